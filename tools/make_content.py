@@ -1,0 +1,50 @@
+#!/usr/bin/env python3
+"""Makes the whole asset folder from content/ and the generators, then checks it.
+
+Usage: make_content.py --content content --out build/assets [--no-check]
+"""
+import argparse
+import os
+import shutil
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--content", required=True)
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--no-check", action="store_true")
+    args = ap.parse_args()
+
+    out = os.path.abspath(args.out)
+    work = tempfile.mkdtemp(prefix="assets.", dir=os.path.dirname(out) or ".")
+    try:
+        import data_gen  # tables, stage maps, the animation pack
+        import art_gen   # sheets, skeletal animations, layouts, scene files, particles, sounds, font
+
+        data_gen.build(os.path.abspath(args.content), work)
+        art_gen.build(os.path.abspath(args.content), work)
+        if not args.no_check:
+            import check_content
+            problems = check_content.check(work)
+            if problems:
+                for p in problems:
+                    print(p, file=sys.stderr)
+                print(f"content check: {len(problems)} problem(s)", file=sys.stderr)
+                return 1
+        # Swap the finished folder in; a failed run leaves the previous one untouched.
+        if os.path.isdir(out):
+            shutil.rmtree(out)
+        os.rename(work, out)
+        work = None
+        return 0
+    finally:
+        if work and os.path.isdir(work):
+            shutil.rmtree(work)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
