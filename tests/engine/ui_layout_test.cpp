@@ -29,7 +29,9 @@ const char* kPause = R"({
        "cellSize": [11, 15], "glyphs": "0123456789X", "text": "X12"},
       {"kind": "gauge", "name": "bossBar", "id": 6, "pos": [240, 780], "size": [300, 12], "percent": 140},
       {"kind": "scroller", "name": "list", "id": 7, "pos": [40, 100], "size": [400, 500], "inner": [400, 1200],
-       "kids": [{"kind": "pane", "name": "row", "id": 9, "pos": [0, 1100], "size": [400, 100], "color": [0, 0, 0, 128]}]},
+       "kids": [{"kind": "pane", "name": "row", "id": 9, "pos": [0, 1100], "size": [400, 100], "color": [0, 0, 0, 128]},
+                {"kind": "pane", "name": "dim", "id": 10, "size": [400, 100], "color": [0, 0, 0], "alpha": 150},
+                {"kind": "pane", "name": "faded", "id": 11, "size": [400, 100], "alpha": 90}]},
       {"kind": "entry", "name": "input", "id": 8, "pos": [240, 400], "size": [300, 48], "placeholder": "name",
        "shown": false, "alpha": 128, "scale": [2, 3], "rot": 90, "anchor": [0, 1], "bright": false, "tint": [1, 2, 3]}
     ]
@@ -137,6 +139,14 @@ TEST_F(Layouts, EveryKindAndItsFields) {
     EXPECT_EQ(row->Parent(), list->Inner());
     EXPECT_TRUE(row->HasFill());
     EXPECT_EQ(row->FillAlpha(), 128);
+    auto* dim = list->KidAs<gx::Pane>("dim");  // with a colour, "alpha" is the fill's
+    ASSERT_TRUE(dim);
+    EXPECT_EQ(dim->FillAlpha(), 150);
+    EXPECT_EQ(dim->Alpha(), 255);
+    auto* faded = list->KidAs<gx::Pane>("faded");  // without one, the pane's own
+    ASSERT_TRUE(faded);
+    EXPECT_FALSE(faded->HasFill());
+    EXPECT_EQ(faded->Alpha(), 90);
 
     auto* input = root->FindAs<gx::EntryField>("input");
     ASSERT_TRUE(input);
@@ -283,7 +293,7 @@ TEST_F(Layouts, ClonesCopyTheWholeSubtree) {
     ASSERT_TRUE(list);
     EXPECT_EQ(list->InnerSize(), (gx::Extent{400, 1200}));
     ASSERT_TRUE(list->KidAs<gx::Pane>("row"));
-    EXPECT_EQ(list->Inner()->Controls().size(), 1u);
+    EXPECT_EQ(list->Inner()->Controls().size(), 3u);
     EXPECT_EQ(copy->FindAs<gx::DigitLabel>("gemNum")->Glyphs(), "0123456789X");
 }
 

@@ -120,7 +120,11 @@ Control* Build(const json& j, int depth, int& count, const std::string& file) {
         Pane* p = Pane::Create();
         Rgb fill;
         uint8_t a = 255;
-        if (auto it = j.find("color"); it != j.end() && Color(*it, fill, &a)) p->SetFill(fill, a);
+        // A pane's "alpha" goes with its "color": the fill's opacity (a fourth colour value also works).
+        if (auto it = j.find("color"); it != j.end() && Color(*it, fill, &a)) {
+            if (it->size() == 3) a = static_cast<uint8_t>(std::clamp(Int(j, "alpha", 255), 0, 255));
+            p->SetFill(fill, a);
+        }
         c = p;
     } else if (kind == "button") {
         PushButton* b = PushButton::Create();
@@ -176,7 +180,8 @@ Control* Build(const json& j, int depth, int& count, const std::string& file) {
         c->SetScaleY(v.y);
     }
     c->SetAngle(Num(j, "rot", 0));
-    c->SetAlpha(static_cast<uint8_t>(std::clamp(Int(j, "alpha", 255), 0, 255)));
+    bool fillAlpha = kind == "pane" && static_cast<Pane*>(c)->HasFill();
+    if (!fillAlpha) c->SetAlpha(static_cast<uint8_t>(std::clamp(Int(j, "alpha", 255), 0, 255)));
     Rgb tint;
     if (auto it = j.find("tint"); it != j.end() && Color(*it, tint)) c->SetTint(tint);
     c->SetShown(Flag(j, "shown", true));
