@@ -245,10 +245,9 @@ void Puppet::QueueCues(const PuppetClip& c, double from, double to) {
 void Puppet::SelfUpdate(float dt) {
     if (!data_ || clip_ < 0 || !playing_) return;
     const PuppetClip& c = data_->clips[static_cast<size_t>(clip_)];
-    double adv = static_cast<double>(dt) * 60.0;
-    // 1/60 s in float is not exactly one frame; a whole number of frames stays whole.
-    double whole = std::round(adv);
-    if (std::fabs(adv - whole) < 1e-4) adv = whole;
+    // The head moves in steps of 1/65536 frame: 1/60 s in float is one whole frame again, half speed is
+    // exactly half a frame, and sums stay exact.
+    double adv = std::round(static_cast<double>(dt) * 60.0 * 65536.0) / 65536.0;
     if (adv <= 0) return;
     queue_.clear();
     if (!begun_) {
