@@ -78,6 +78,7 @@ private:
     std::map<std::string, std::string> values_;
     std::string path_;
     size_t writes_ = 0;
+    bool unsaved_ = false;  // the last write failed: the next change rewrites the whole file
 };
 
 }  // namespace gx

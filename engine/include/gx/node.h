@@ -129,6 +129,8 @@ protected:
 
 private:
     friend class Runner;
+    friend class TweenRunner;
+    void CleanTree();
     Visual* parent_ = nullptr;
     std::vector<Visual*> kids_;
     bool kidsDirty_ = false;
@@ -152,6 +154,7 @@ private:
     std::vector<int> ticks_;
     std::vector<std::pair<std::string, Visual*>> components_;
     int selfTimer_ = 0;
+    int tweenRuns_ = 0;  // live runs in the TweenRunner (lets clean-up skip nodes without tweens)
 };
 
 class Stage : public Visual {

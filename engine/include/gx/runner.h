@@ -2,9 +2,11 @@
 #pragma once
 
 #include <functional>
+#include <deque>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "gx/node.h"
@@ -46,14 +48,19 @@ private:
     struct Timer {
         int id;
         Counted* target;
+        Visual* gate;  // a node target: runs only while it is on the stage and not frozen
         std::function<void(float)> fn;
         float interval, acc;
         bool dead;
-        bool fresh;
     };
-    std::vector<Timer> timers_;
+    Timer* Lookup(int id);
+    void Compact();
+    std::deque<Timer> timers_;  // a deque: adding during the pass keeps the running timer in place
+    std::unordered_map<int, size_t> index_;
     std::vector<Counted*> frozen_;
     int next_ = 1;
+    size_t dead_ = 0;
+    bool inPass_ = false;
     float scale_ = 1;
 };
 
@@ -66,13 +73,20 @@ public:
     virtual Tween* Clone() const = 0;
     // Engine internals: start on a target, advance by dt; returns the time left over once finished
     // (>= 0), or a negative value while still running.
-    virtual void Begin(Visual* target) { target_ = target; }
+    virtual void Begin(Visual* target) {
+        target_ = target;
+        stopped_ = false;
+    }
     virtual double Step(double dt) = 0;
     virtual bool Done() const = 0;
+    // Stopped from outside (StopTweens): a chain stops at once, even in the middle of its own step.
+    virtual void Cancel() { stopped_ = true; }
+    bool Stopped() const { return stopped_; }
     Visual* Target() const { return target_; }
 
 protected:
     Visual* target_ = nullptr;
+    bool stopped_ = false;
 };
 
 namespace tw {
@@ -102,7 +116,7 @@ public:
     void Start(Visual* target, Tween* t);
     void StopAll(Visual* target);
     size_t Count(Visual* target) const;
-    size_t Count() const { return running_.size(); }
+    size_t Count() const { return running_.size() - dead_; }
     void Advance(double dt, const Ticker& frozenCheck);
     void Clear();
 
@@ -110,10 +124,14 @@ private:
     struct Run {
         Visual* target;
         Ptr<Tween> tween;
-        bool fresh;
+        uint64_t startFrame;  // first advanced on a later frame
         bool dead;
+        bool begun;
     };
-    std::vector<Run> running_;
+    void Compact();
+    std::deque<Run> running_;
+    size_t dead_ = 0;
+    bool inPass_ = false;
 };
 
 // Targeted touch handlers: ascending priority; at equal priority the handler whose owner node (or an
