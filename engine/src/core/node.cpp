@@ -56,6 +56,7 @@ Visual::~Visual() {
     if (selfTimer_) run.Clock().Remove(selfTimer_);
     for (int id : ticks_) run.Clock().Remove(id);
     if (!runs_.empty()) run.Tweens().StopAll(this);
+    run.Clock().Thaw(this);  // a later object at the same address must not start out frozen
     for (auto& c : components_) c.second->Release();
     // Kids outlive their parent only if someone else keeps them; they are parentless from now on.
     for (Visual* k : kids_) {
@@ -284,7 +285,9 @@ void Visual::StopTweens() {
     if (!runs_.empty()) Runner::Get().Tweens().StopAll(this);
 }
 
-size_t Visual::TweenCount() const { return runs_.size(); }
+size_t Visual::TweenCount() const {
+    return runs_.size();
+}
 
 // ---- components
 
