@@ -133,8 +133,11 @@ def plist_value(el):
 def read_sheet(ctx, rel):
     if not ctx.exists(rel):
         return None
+    data = ctx.read_bytes(rel)
+    if data.lstrip()[:1] == b"{":
+        return None  # a particle file (JSON), not a sheet
     try:
-        root = ET.fromstring(ctx.read_bytes(rel))
+        root = ET.fromstring(data)
         top = root.find("dict")
         d = plist_value(top) if top is not None else None
     except ET.ParseError:
