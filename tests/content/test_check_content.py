@@ -127,6 +127,35 @@ class GeneratedContent(unittest.TestCase):
             shutil.rmtree(other)
 
 
+class SourceErrors(unittest.TestCase):
+    """A designer's slip in a source stops the generator with the file, the line and the reason."""
+
+    def test_broken_sources(self):
+        cases = [
+            ("stages/normal.stage", lambda t: t.replace("wave row3 ", "wave rowz ", 1), r"normal\.stage:\d+: .*shape"),
+            ("stages/tutorial.stage", lambda t: t.replace("wave row3 1001", "wave row3 9999", 1),
+             r"tutorial\.stage:\d+: monster 9999"),
+            ("tables/missions.csv", lambda t: t.replace("击落敌机100架", "击落敌机,100架", 1), r"missions\.csv:\d+: .*comma"),
+            ("tables/lottery.csv", lambda t: t.replace(",1900", ",1901", 1), r"lottery\.csv: .*10001"),
+            ("tables/bullets.txt", lambda t: t.replace("art=101", "art=150", 1), r"bullets\.txt:\d+: art 150"),
+        ]
+        for rel, fn, pattern in cases:
+            with self.subTest(rel=rel):
+                tmp = tempfile.mkdtemp(prefix="content-src.")
+                try:
+                    src = os.path.join(tmp, "content")
+                    shutil.copytree(CONTENT, src)
+                    p = os.path.join(src, rel)
+                    with open(p, encoding="utf-8") as f:
+                        text = f.read()
+                    with open(p, "w", encoding="utf-8") as f:
+                        f.write(fn(text))
+                    with self.assertRaisesRegex(data_gen.SourceError, pattern):
+                        data_gen.build(src, os.path.join(tmp, "out"))
+                finally:
+                    shutil.rmtree(tmp)
+
+
 class BrokenCopies(unittest.TestCase):
     """Each broken copy yields a line naming the file, the place and the fault."""
 

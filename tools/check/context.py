@@ -77,7 +77,8 @@ class Context:
         """Every frame name of every sheet in the asset folder (the game's frame names are global)."""
         if self._all_frames is None:
             frames = set()
-            for dirpath, _, files in os.walk(self.root):
+            for dirpath, dirs, files in os.walk(self.root):
+                dirs.sort()
                 for fn in files:
                     if fn.endswith(".plist"):
                         rel = os.path.relpath(os.path.join(dirpath, fn), self.root).replace(os.sep, "/")
