@@ -62,6 +62,9 @@ class GBaseBullet {
     void SetSpinning(bool on) { spinning = on; }
     bool IsSpinning() const { return spinning; }
     eBulletNodeKind GetNodeKind() const { return nodeKind; }
+    // Removed at once while the registry walks its list: erased (node and all) right after the walk.
+    void SetPurge(bool on) { purge = on; }
+    bool IsPurge() const { return purge; }
     // The world position of the node (through the cached transform of its parent during a registry pass).
     gx::Pt WorldPos() const;
 
@@ -96,6 +99,7 @@ class GBaseBullet {
     int atk = 0;
     bool spinning = false;
     eBulletNodeKind nodeKind = eBulletNodeNone;
+    bool purge = false;
     gx::Ptr<gx::Picture> pooledSprite;  // kept across reuse so that no sprite is allocated per bullet
     gx::Ptr<gx::Visual> holdNode;       // keeps the node alive while the bullet uses it
 };

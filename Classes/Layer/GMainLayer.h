@@ -5,6 +5,9 @@
 
 #include <gx/gx.h>
 
+#include "Common/GameDefine.h"
+#include "Layer/GBaseLayer.h"
+
 class GSelfPlane;
 
 enum eMapEvent {
@@ -18,27 +21,19 @@ enum ENUM_MAIN_BAR {
     ENUM_MAIN_BAR_2 = 1,
 };
 
-enum eUpdateInfo {
-    eUpdateInfoGem = 1,
-    eUpdateInfoLife = 2,
-    eUpdateInfoPlaneHelp = 4,
-    eUpdateInfoBlast = 8,
-    eUpdateInfoEnergy = 16,
-    eUpdateInfoAll = 31,
-};
-
-class GMainLayer : public gx::InputNode {
+class GMainLayer : public GBaseLayer {
   public:
     static GMainLayer* Create();
+    // The battle layer when it is the current main screen; null otherwise.
+    static GMainLayer* Current();
     bool Init() override;
     void OnEnterStage() override;
     void OnExitStage() override;
 
     // ---- screen
-    bool EnterNextScene() { return true; }
-    bool BackPreviousScene();
-    void UpdateInformation(int mask);
-    void OnBack() override;
+    bool EnterNextScene() override { return true; }
+    bool BackPreviousScene() override;
+    void UpdateInformation(int mask) override;
 
     // ---- called by other parts
     void PassCheckPoints();

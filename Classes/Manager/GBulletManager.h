@@ -9,7 +9,9 @@
 
 #include "Bullet/GBaseBullet.h"
 #include "Bullet/GBulletUnion.h"
+#include "Manager/GGameManager.h"
 
+struct sBltUnionTemplateData;
 class GBaseObj;
 class GLineBullet;
 class GTailBullet;
@@ -65,38 +67,17 @@ enum eBulletIndex {
     BULLET_INDEX_ALL,
 };
 
-// One row of a bullet template table: one emitter.
-struct sBltUnionTemplateData {
-    unsigned int id;
-    int type;
-    int index;
-    int speed;
-    int offsetX;
-    int offsetY;
-    int startAngle;
-    int interval;
-    int count;
-    int delay;
-    int stepX;
-    int stepY;
-    int angleStep;
-    int speedStepTenths;
-    int burstGap;
-    int spin;
-    int accelHundredths;
-    int accelFrames;
-};
-
 // Asset name of a bullet index ("Bullet_11.png" …); "" outside 1..38.
 const std::string& GetBulletTextureName(int index);
 // The launch-curve table: row 0..5, point 0..4.
 gx::Pt GetBulletCurvePoint(int row, int i);
 
-class GBulletManager : public gx::Counted {
+class GBulletManager : public gx::Counted, public GBattleTickable {
   public:
+    static constexpr int kTeardownOrder = eTeardownBulletManager;
     GBulletManager();
     ~GBulletManager() override;
-    virtual void Tick(float dt);
+    void Tick(float dt) override;
 
     GBulletUnion* CreateBulletUnion(GBaseObj* owner, int type, int index, float speed, int atk, gx::Pt offset,
                                     float startAngle, int interval, int count, int delay, gx::Pt stepOffset,
@@ -120,7 +101,7 @@ class GBulletManager : public gx::Counted {
     bool IsStopBullet() const { return stopped; }
     void Init() {}
     void Release();
-    void Reset();
+    void Reset() override;
 
     void SetBulletParents(gx::Visual* sprite, gx::Visual* particle, gx::Visual* node);
     gx::Visual* GetSpriteParent() const { return spriteParent; }
@@ -146,6 +127,8 @@ class GBulletManager : public gx::Counted {
     };
     const std::vector<Candidate>& Candidates(int mask);
     gx::Pt WorldOf(const gx::Visual* node) const;
+    // The cached transforms are stale once the battle root moves (the shake).
+    void InvalidatePassCache();
     gx::Pt LocalIn(gx::Visual* parent, gx::Pt world) const;
 
   private:
@@ -173,11 +156,13 @@ class GBulletManager : public gx::Counted {
 
     bool passCache = false;
     unsigned cacheVersion = ~0u;
-    std::vector<Candidate> cand1, cand12;
+    std::vector<Candidate> cand1, cand12, candOther;
+    std::vector<GBaseObj*> scratch;
     bool cand1Valid = false, cand12Valid = false;
     struct ParentXf {
         const gx::Visual* node;
         gx::Affine toWorld;
+        gx::Affine toLocal;
     };
     ParentXf xf[3] = {};
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Manager/GGameManager.h"
 #include "Object/GBaseObj.h"
 #include "Object/GSelfPlane.h"
 
@@ -29,18 +30,19 @@ enum eEnterSys {
     eEnterSysRight = 6,
 };
 
-class GObjManager : public gx::Counted {
+class GObjManager : public gx::Counted, public GBattleTickable {
   public:
-    GObjManager() = default;
-    ~GObjManager() override = default;
-    virtual void Tick(float dt);
+    static constexpr int kTeardownOrder = eTeardownObjManager;
+    GObjManager();
+    ~GObjManager() override;
+    void Tick(float dt) override;
 
     // ---- registry
     void AddToPlaneList(GBaseObj* obj);
     void RemoveFromPlaneList(GBaseObj* obj);
     void Release();
     void Init() {}
-    void Reset();
+    void Reset() override;
     const std::vector<GBaseObj*>& GetPlaneList() const { return planeList; }
     // Changes whenever a plane joins or leaves the list (bullets cache their candidates by it).
     unsigned GetListVersion() const { return listVersion; }
@@ -75,7 +77,7 @@ class GObjManager : public gx::Counted {
     GSelfPlane* CreateSlefPlane(gx::Visual* node, float value, eSelfPlaneType type);
     // Enemy creation lives with the enemy planes (GEnemyPlane.cpp): it needs their class.
     GBaseObj* CreateEnemyPlane(gx::Visual* node, float speed, int type, const char* name,
-                               sEnemyPlaneData* data, gx::Pt point, int level, bool dropLevelUp);
+                               const sEnemyPlaneData* data, gx::Pt point, int level, bool dropLevelUp);
     bool CreateEnemyByRefreshUnion(sRefreshEnemyUnion* u);
     gx::Pt GetPointByEnterSys(int enterSys, gx::Pt target, float d) const;
     gx::Pt GetPointByorderSys(int orderSys, gx::Pt base, int n, sRefreshEnemyUnion* u = nullptr) const;

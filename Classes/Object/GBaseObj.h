@@ -84,6 +84,8 @@ struct GBattleLinks {
     std::function<bool(GEffect*, gx::Pt world)> shieldContains;  // GPHelpEffect::CrashByPoint
     std::function<void(GEffect* energy)> listenEnergyEffect;     // register the energy listeners
     std::function<gx::Visual*(int promptIndex)> createPrompt;    // level-up banner node
+    std::function<GBaseObj*(GEffect*)> effectTarget;             // the beam's current target
+    std::function<void(GBaseObj* owner)> forgetEffectOwner;      // a plane leaves: effects drop it
     // ---- items (GItemManager) and drops (GDropManager)
     std::function<int(int index)> getItemNum;  // default 0
     std::function<void(int index, int delta, bool save)> addItemNum;
@@ -100,11 +102,7 @@ struct GBattleLinks {
     std::function<float()> eruptionByStrong;                    // seconds, default 0
     // ---- progress (GSaveManager)
     std::function<bool(int guide)> isFinishedGuide;  // default true
-    // ---- host bridge and sound
-    std::function<void()> vibrate;
-    std::function<void(int effect)> playEffect;
-    // ---- goods prompt (GPayManager)
-    std::function<void(gx::Visual* node, GMainLayer* layer, int tag)> openPromptPayLayer;
+    // ---- goods prompt (GPayManager; opening goes through GameHooks().payOpenPromptPayLayer)
     std::function<bool(int tag)> canBuyProp;  // default false
     // ---- pop-ups of the battle screen (pause, upgrade panel)
     std::function<void(GMainLayer*)> openPauseLayer;

@@ -3,17 +3,11 @@
 
 #include <vector>
 
+#include "Common/GameDefine.h"
 #include "Object/GBaseObj.h"
 
 class GFriendPlane;
 class GBulletUnion;
-
-enum eSelfPlaneType {
-    eSelfPlaneType1 = 1,
-    eSelfPlaneType2 = 2,
-    eSelfPlaneType3 = 3,
-    eSelfPlaneType4 = 4,
-};
 
 // The state is also the index of the animation it plays.
 enum eSelfPlaneState {
@@ -74,7 +68,7 @@ class GSelfPlane : public GBaseObj {
 
     // ---- hits and lives
     bool UseEnergyUnActive();
-    void UseLife();
+    bool UseLife();
     int GetAbsorbedHits() const { return absorbedHits; }
 
     // ---- props and effects
