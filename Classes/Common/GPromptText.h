@@ -22,6 +22,8 @@ class GPromptText : public gx::Caption {
                                      gx::Rgb colour, float shadowOffset, float opacity);
 
     bool Init() override;
+    // Rise from `point` by 100 over 0.5 s, hold 0.5 s; the fade starts at once.
+    void StartRiseTo(gx::Pt point);
     void Tick(float dt);
     bool IsFading() const { return fading; }
     int FadeFrames() const { return fadeFrames; }
@@ -30,7 +32,6 @@ class GPromptText : public gx::Caption {
     ~GPromptText() override;
 
   private:
-    void StartRise(gx::Pt point);
     bool fading = false;
     int fadeFrames = 0;
     int tickId = 0;

@@ -31,7 +31,7 @@ class GLogoLayer : public GBaseLayer {
     int GetLogoState() const { return logoState; }
     int GetLoadFrameCount() const { return loadFrameCount; }
     bool IsMusicOn() const { return musicOn; }
-    gx::Visual* GetHelpLayer() const { return helpLayer; }
+    gx::Visual* GetHelpLayer() const { return helpLayer.get(); }
 
   protected:
     ~GLogoLayer() override;
@@ -50,5 +50,5 @@ class GLogoLayer : public GBaseLayer {
     int loadFrameCount = 0;
     gx::Puppet* logoArmature = nullptr;
     bool musicOn = true;
-    gx::Visual* helpLayer = nullptr;
+    gx::Ptr<gx::Visual> helpLayer;  // also a child while shown
 };

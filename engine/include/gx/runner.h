@@ -134,8 +134,9 @@ private:
     bool inPass_ = false;
 };
 
-// Targeted touch handlers: ascending priority; at equal priority the handler whose owner node (or an
-// ancestor) was most recently attached or shown goes first, then the newest registration.
+// Targeted touch handlers: ascending priority; at equal priority the handler goes first whose latest
+// event is newest, counting its own registration and the attach or hidden→shown switch of its owner node
+// or any ancestor (one shared counter); a pop-up shown again comes to the front.
 class TouchRouter {
 public:
     void Add(TouchClient* c, int priority, bool swallow);

@@ -112,7 +112,8 @@ void Ticker::Clear() {
 void TouchRouter::Add(TouchClient* c, int priority, bool swallow) {
     if (!c) return;
     Remove(c);
-    entries_.push_back(Entry{c, priority, swallow, ++order_});
+    // Registration shares the recency counter of attach and show: whichever happened last counts.
+    entries_.push_back(Entry{c, priority, swallow, detail::NextRecency()});
 }
 
 void TouchRouter::Remove(TouchClient* c) {
@@ -160,7 +161,7 @@ void TouchRouter::Feed(int phase, int id, Pt design) {
         };
         std::vector<Cand> order;
         order.reserve(entries_.size());
-        for (auto& e : entries_) order.push_back({e, TreeRecency(e.client)});
+        for (auto& e : entries_) order.push_back({e, std::max(e.order, TreeRecency(e.client))});
         std::stable_sort(order.begin(), order.end(), [](const Cand& l, const Cand& r) {
             if (l.e.priority != r.e.priority) return l.e.priority < r.e.priority;
             if (l.recency != r.recency) return l.recency > r.recency;

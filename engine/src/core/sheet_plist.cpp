@@ -1,9 +1,12 @@
 // Sprite sheets: property-list XML as common sheet packers write it (format 2).
 #include "core/sheet_plist.h"
 
+#include "core/cellbook_internal.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -184,3 +187,65 @@ bool ParsePlist(const std::string& bytes, SheetData& out, std::string& why,
 }
 
 }  // namespace gx::sheet
+
+namespace gx {
+
+bool CellBook::AddSheet(const std::string& sheet, const std::string& image) {
+    try {
+        std::string full = Assets::Resolve(sheet);
+        std::optional<std::string> bytes = full.empty() ? std::nullopt : Assets::Read(full);
+        if (!bytes) {
+            Log("CellBook: cannot read the sheet %s", sheet.c_str());
+            return false;
+        }
+        sheet::SheetData data;
+        std::string why;
+        std::vector<std::string> skipped;
+        if (!sheet::ParsePlist(*bytes, data, why, skipped)) {
+            Log("CellBook: %s is not a usable sheet: %s", sheet.c_str(), why.c_str());
+            return false;
+        }
+        for (const std::string& s : skipped) Log("CellBook: %s: cell %s; skipped", sheet.c_str(), s.c_str());
+        // The texture: the caller's, else the one the sheet names, else the sheet's stem with ".png",
+        // looked for beside the sheet first.
+        std::string texture = image;
+        std::string texFull;
+        if (!texture.empty()) {
+            texFull = Assets::Resolve(texture);
+        } else {
+            if (data.texture.empty()) {
+                size_t slash = full.find_last_of('/');
+                std::string base = slash == std::string::npos ? full : full.substr(slash + 1);
+                size_t dot = base.find_last_of('.');
+                data.texture = (dot == std::string::npos ? base : base.substr(0, dot)) + ".png";
+            }
+            texture = data.texture;
+            texFull = Assets::ResolveBeside(texture, full);
+        }
+        Image* img = texFull.empty() ? nullptr : ImageStore::Load(texFull);
+        if (!img) {
+            Log("CellBook: the texture %s of the sheet %s is missing or unreadable", texture.c_str(),
+                sheet.c_str());
+            return false;
+        }
+        std::vector<Cell> cells;
+        cells.reserve(data.cells.size());
+        for (sheet::SheetCell& sc : data.cells) {
+            Cell c;
+            c.image = img;
+            c.rect = sc.rect;
+            c.rotated = sc.rotated;
+            c.offset = sc.offset;
+            c.source = sc.source;
+            c.name = std::move(sc.name);
+            cells.push_back(std::move(c));
+        }
+        cellbook::RegisterSheet(cellbook::SheetKey(sheet), std::move(cells));
+        return true;
+    } catch (const std::exception& e) {
+        Log("CellBook: %s: %s", sheet.c_str(), e.what());
+        return false;
+    }
+}
+
+}  // namespace gx
