@@ -75,7 +75,9 @@ class GBaseObj : public gx::Puppet {
 // call do nothing (or answer the stated default), so the battle core runs and tests on its own.
 struct GBattleLinks {
     static GBattleLinks& Get();
-    void Clear() { *this = GBattleLinks(); }
+    // The slots that the application frame can answer (upgrades, tutorial steps) call it; the rest empty.
+    static GBattleLinks Defaults();
+    void Clear() { *this = Defaults(); }
 
     // ---- effects (GEffectManager)
     std::function<void(const std::string& name, gx::Pt world)> createParticle;
