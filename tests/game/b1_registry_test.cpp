@@ -30,10 +30,15 @@ TEST_F(BattleTest, FormationGeometry) {
     struct Case {
         int sys;
         gx::Pt start;
-    } cases[] = {{eEnterSysTopLeft, {0, 900}}, {eEnterSysTop, {100, 900}}, {eEnterSysTopRight, {200, 900}},
-                 {eEnterSysLeft, {0, 500}},     {eEnterSysBottom, {100, 0}}, {eEnterSysRight, {480, -60}},
+    } cases[] = {{eEnterSysTopLeft, {0, 900}},
+                 {eEnterSysTop, {100, 900}},
+                 {eEnterSysTopRight, {200, 900}},
+                 {eEnterSysLeft, {0, 500}},
+                 {eEnterSysBottom, {100, 0}},
+                 {eEnterSysRight, {480, -60}},
                  {9, {0, 0}}};
-    for (const auto& c : cases) EXPECT_EQ(Objs()->GetPointByEnterSys(c.sys, {100, 700}, 200), c.start) << c.sys;
+    for (const auto& c : cases)
+        EXPECT_EQ(Objs()->GetPointByEnterSys(c.sys, {100, 700}, 200), c.start) << c.sys;
 }
 
 TEST_F(BattleTest, BombDamagesEveryLivingEnemyAndBoss) {
