@@ -204,6 +204,7 @@ def check_layout(ctx, rel, root_name, tag, actions, widgets):
 
 
 def check_screens(ctx):
+    """Scene files hold their child tags and components; layouts hold every widget by parent and kind."""
     for name, (scene, ui_tag, layout, root, puppets, tag, actions, widgets) in SCREENS.items():
         doc = ctx.json(scene)
         if not isinstance(doc, dict) or doc.get("kind") != "scene":
