@@ -1,0 +1,82 @@
+// A whole generated stage played headless on the battle screen: the spawner releases the map's
+// groups, a pilot shoots down what comes on screen (the boss in its two phases), and the stage is
+// passed at its pass point and saved.
+#include <filesystem>
+
+#include "Common/GGameApp.h"
+#include "Layer/GMainLayer.h"
+#include "Manager/GSaveManager.h"
+#include "Manager/GSceneManager.h"
+#include "b2_world.h"
+
+namespace b2 {
+namespace {
+
+bool OnScreen(gx::Pt p) {
+    return p.x >= 0 && p.x <= 480 && p.y >= 0 && p.y <= 800;
+}
+
+TEST(WholeStage, StageThreePlaysFromItsFirstGroupToItsPassPoint) {
+    namespace fs = std::filesystem;
+    if (!fs::exists(fs::path(SKYBOLT_ASSETS) / "Scene/scene_main.json") ||
+        !fs::exists(fs::path(SKYBOLT_ASSETS) / "Map/stage_03.tmx"))
+        GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+
+    GSingletonRegistry::ResetForTests();
+    gx::RigOptions opts;
+    opts.assetRoot = SKYBOLT_ASSETS;
+    opts.searchPaths = GGameApp::SearchPaths();
+    gx::TestRig rig(opts);
+    GGameManager* game = GSingleton<GGameManager>::Instance();
+    for (int step = eLoadStepTables; step <= eLoadStepSceneAnimations; ++step) game->Game_Init(step);
+    game->Set_GameMode(eGameModeNormal);
+    game->Set_SctCheckPointsIndex(100003);
+    ASSERT_NE(game->Get_SctCheckPointsData(), nullptr);
+    GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagMain, eChangeSceneEffectNone);
+    rig.Step(2);
+    ASSERT_NE(GMainLayer::Current(), nullptr);
+
+    GRefreshManager* spawner = GSingleton<GRefreshManager>::Instance();
+    GObjManager* objs = GSingleton<GObjManager>::Instance();
+    EXPECT_EQ(spawner->GetMapName(), "stage_03.tmx");
+    EXPECT_FALSE(spawner->GetRefreshEnemies().empty());
+
+    int bosses = 0, transformed = 0, kills = 0;
+    for (int frame = 0; frame < 20000 && !spawner->IsPassed(); ++frame) {
+        rig.Step(1);
+        for (GBaseObj* obj : objs->GetPlaneList()) {
+            auto* plane = dynamic_cast<GEnemyPlane*>(obj);
+            if (!plane || plane->IsDead() || !OnScreen(plane->Pos())) continue;
+            if (plane->IsBossPlane()) {
+                if (plane->GetState() == eEnemyStateBossPhase1) {
+                    ++bosses;
+                    plane->BeHurtedHp(plane->GetHp() - plane->GetMaxHp() / 2);  // exactly half
+                    if (plane->GetState() == eEnemyStateBossTransform) ++transformed;
+                } else if (plane->GetState() == eEnemyStateBossPhase2) {
+                    plane->BeHurtedHp(plane->GetHp());
+                    ++kills;
+                }
+            } else {
+                plane->BeHurtedHp(plane->GetHp() > 0 ? plane->GetHp() : 1);
+                ++kills;
+            }
+        }
+    }
+    ASSERT_TRUE(spawner->IsPassed());
+    EXPECT_EQ(bosses, 1);
+    EXPECT_EQ(transformed, 1);
+    EXPECT_GT(kills, 10);
+    EXPECT_EQ(objs->GetBossCnt(), 0);
+    EXPECT_FALSE(GSingleton<GBulletManager>::Instance()->IsStopBullet());
+    EXPECT_EQ(GSingleton<GSaveManager>::Instance()->GetPassCheckPoints(), 3);
+    EXPECT_TRUE(spawner->GetRefreshEnemies().empty());
+    // The plane flies off and the results screen is asked for.
+    for (int frame = 0; frame < 600 && rig.Current() && rig.Current()->Tag() != eSceneTagWin; ++frame)
+        rig.Step(1);
+    ASSERT_NE(rig.Current(), nullptr);
+    EXPECT_EQ(rig.Current()->Tag(), eSceneTagWin);
+    GSingletonRegistry::ResetForTests();
+}
+
+}  // namespace
+}  // namespace b2
