@@ -41,6 +41,9 @@ TEST(WholeStage, StageThreePlaysFromItsFirstGroupToItsPassPoint) {
     EXPECT_EQ(spawner->GetMapName(), "stage_03.tmx");
     EXPECT_FALSE(spawner->GetRefreshEnemies().empty());
 
+    gx::Gauge* bars[2] = {dynamic_cast<gx::Gauge*>(rig.FindControl("BossHp01")),
+                          dynamic_cast<gx::Gauge*>(rig.FindControl("BossHp02"))};
+    ASSERT_TRUE(bars[0] && bars[1]);
     int bosses = 0, transformed = 0, kills = 0;
     for (int frame = 0; frame < 20000 && !spawner->IsPassed(); ++frame) {
         rig.Step(1);
@@ -48,12 +51,27 @@ TEST(WholeStage, StageThreePlaysFromItsFirstGroupToItsPassPoint) {
             auto* plane = dynamic_cast<GEnemyPlane*>(obj);
             if (!plane || plane->IsDead() || !OnScreen(plane->Pos())) continue;
             if (plane->IsBossPlane()) {
-                if (plane->GetState() == eEnemyStateBossPhase1) {
+                const int h = plane->GetMaxHp() / 2;
+                if (plane->GetState() == eEnemyStateBossPhase1 && plane->GetHp() == plane->GetMaxHp()) {
                     ++bosses;
-                    plane->BeHurtedHp(plane->GetHp() - plane->GetMaxHp() / 2);  // exactly half
+                    EXPECT_TRUE(bars[0]->Shown());
+                    EXPECT_EQ(bars[0]->Percent(), 100);
+                    plane->BeHurtedHp(plane->GetMaxHp() / 4);  // the upper half of the bar empties first
+                    EXPECT_TRUE(bars[0]->Shown());
+                    EXPECT_FALSE(bars[1]->Shown());
+                    EXPECT_EQ(bars[0]->Percent(),
+                              static_cast<int>(static_cast<float>(plane->GetHp() - h) / h * 100));
+                } else if (plane->GetState() == eEnemyStateBossPhase1) {
+                    plane->BeHurtedHp(plane->GetHp() - h);  // exactly half
                     if (plane->GetState() == eEnemyStateBossTransform) ++transformed;
+                    EXPECT_TRUE(GSingleton<GBulletManager>::Instance()->IsStopBullet());
+                    EXPECT_FALSE(bars[0]->Shown());
+                    EXPECT_TRUE(bars[1]->Shown());
+                    EXPECT_EQ(bars[1]->Percent(), 100);
                 } else if (plane->GetState() == eEnemyStateBossPhase2) {
                     plane->BeHurtedHp(plane->GetHp());
+                    EXPECT_FALSE(bars[0]->Shown());
+                    EXPECT_FALSE(bars[1]->Shown());
                     ++kills;
                 }
             } else {
