@@ -16,19 +16,30 @@ bool OnScreen(gx::Pt p) {
     return p.x >= 0 && p.x <= 480 && p.y >= 0 && p.y <= 800;
 }
 
-TEST(WholeStage, StageThreePlaysFromItsFirstGroupToItsPassPoint) {
+bool HaveContent() {
     namespace fs = std::filesystem;
-    if (!fs::exists(fs::path(SKYBOLT_ASSETS) / "Scene/scene_main.json") ||
-        !fs::exists(fs::path(SKYBOLT_ASSETS) / "Map/stage_03.tmx"))
-        GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+    return fs::exists(fs::path(SKYBOLT_ASSETS) / "Scene/scene_main.json") &&
+           fs::exists(fs::path(SKYBOLT_ASSETS) / "Map/stage_03.tmx");
+}
 
+gx::RigOptions ContentRig() {
     GSingletonRegistry::ResetForTests();
     gx::RigOptions opts;
     opts.assetRoot = SKYBOLT_ASSETS;
     opts.searchPaths = GGameApp::SearchPaths();
-    gx::TestRig rig(opts);
+    return opts;
+}
+
+GGameManager* LoadEverything() {
     GGameManager* game = GSingleton<GGameManager>::Instance();
     for (int step = eLoadStepTables; step <= eLoadStepSceneAnimations; ++step) game->Game_Init(step);
+    return game;
+}
+
+TEST(WholeStage, StageThreePlaysFromItsFirstGroupToItsPassPoint) {
+    if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+    gx::TestRig rig(ContentRig());
+    GGameManager* game = LoadEverything();
     game->Set_GameMode(eGameModeNormal);
     game->Set_SctCheckPointsIndex(100003);
     ASSERT_NE(game->Get_SctCheckPointsData(), nullptr);
@@ -93,6 +104,41 @@ TEST(WholeStage, StageThreePlaysFromItsFirstGroupToItsPassPoint) {
         rig.Step(1);
     ASSERT_NE(rig.Current(), nullptr);
     EXPECT_EQ(rig.Current()->Tag(), eSceneTagWin);
+    GSingletonRegistry::ResetForTests();
+}
+
+TEST(WholeStage, AnEndlessRunChainsGeneratedMapsLevelByLevel) {
+    if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+    gx::TestRig rig(ContentRig());
+    GGameManager* game = LoadEverything();
+    game->Set_GameMode(eGameModeEndless);
+    game->Set_SctCheckPointsEndless();
+    ASSERT_NE(game->Get_SctCheckPointsData(), nullptr);
+    GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagMain, eChangeSceneEffectNone);
+    rig.Step(2);
+    ASSERT_NE(GMainLayer::Current(), nullptr);
+
+    GRefreshManager* spawner = GSingleton<GRefreshManager>::Instance();
+    GObjManager* objs = GSingleton<GObjManager>::Instance();
+    std::vector<std::string> maps{spawner->GetMapName()};
+    for (int frame = 0; frame < 60000 && maps.size() < 9; ++frame) {
+        rig.Step(1);
+        if (spawner->GetMapName() != maps.back()) maps.push_back(spawner->GetMapName());
+        for (GBaseObj* obj : objs->GetPlaneList()) {
+            auto* plane = dynamic_cast<GEnemyPlane*>(obj);
+            if (plane && !plane->IsDead() && OnScreen(plane->Pos())) plane->BeHurtedHp(plane->GetHp() + 1);
+        }
+    }
+    ASSERT_EQ(maps.size(), 9u);
+    EXPECT_EQ(maps[0], "map2001.tmx");
+    std::string levels;
+    for (size_t i = 1; i < maps.size(); ++i) {
+        EXPECT_EQ(maps[i].size(), 11u) << maps[i];
+        EXPECT_EQ(maps[i].substr(0, 4), "map2") << maps[i];
+        levels += maps[i].substr(4, 1);
+    }
+    EXPECT_EQ(levels, "12222233");  // the chained maps' levels 0, 1, 1, 1, 1, 1, 2, 2
+    EXPECT_FALSE(spawner->IsPassed());
     GSingletonRegistry::ResetForTests();
 }
 
