@@ -423,7 +423,7 @@ def guide(out):
         else:
             style = {"energy": "orange", "planeHelp": "teal", "blast": "red"}[btn]
             b = L.button(p, btn, hud, 72, 72, style, icon=btn, round_=True)
-            L.pic(b, "ring", hud, 100, 100, lambda c, w, h: fx.ring(c, w, h, "#fff07a", 4), key="ring")
+            L.pic(b, "ring", hud, 90, 90, lambda c, w, h: fx.ring(c, w, h, "#fff07a", 4), key="ring")
         if hud is not None:
             L.pic(p, "arrow", (hud[0], hud[1] + 74), 40, 48, _arrow_down, key="arrow")
         ctl[btn + str(i)] = b
