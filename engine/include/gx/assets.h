@@ -1,6 +1,7 @@
 // Files, images, sheet cells, frame animations and shaders.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,6 +93,7 @@ public:
 
 private:
     std::vector<const Cell*> cells_;
+    std::vector<std::shared_ptr<const Cell>> keep_;  // the cells stay valid after their sheet is removed
     float delay_;
 };
 

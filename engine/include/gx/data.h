@@ -21,7 +21,7 @@ struct XmlSink {
 };
 
 class XmlStream {
-public:
+  public:
     // Parses everything first, then replays; a malformed document gives false and no calls at all.
     static bool ParseFile(const std::string& fullPath, XmlSink& sink, const char* encoding = "UTF-8");
     static bool ParseText(std::string_view text, XmlSink& sink);
@@ -35,7 +35,7 @@ struct TmxGroup {
 };
 
 class TmxMap {
-public:
+  public:
     // y counts upward from the map's bottom edge: height × tileheight − editor y − object height.
     static std::unique_ptr<TmxMap> Load(const std::string& file);  // null on failure (logged)
     static std::unique_ptr<TmxMap> Parse(const std::string& bytes);
@@ -44,7 +44,7 @@ public:
     int Height() const { return h_; }
     Extent Tile() const { return tile_; }
 
-private:
+  private:
     int w_ = 0, h_ = 0;
     Extent tile_;
     std::vector<TmxGroup> groups_;
@@ -53,7 +53,7 @@ private:
 // Named values kept as text. Every set is durable by the end of the call (temporary file, sync, rename).
 // Integers are written with "%d" and read with atoi; booleans are "1"/"0" (read as atoi != 0).
 class Prefs {
-public:
+  public:
     static Prefs& Get();
     int GetInt(const std::string& k, int def = 0) const;
     bool GetBool(const std::string& k, bool def = false) const;
@@ -73,11 +73,12 @@ public:
     static bool Decode(const std::string& bytes, std::map<std::string, std::string>& out);
     size_t Writes() const { return writes_; }
 
-private:
+  private:
     void Persist();
     std::map<std::string, std::string> values_;
     std::string path_;
     size_t writes_ = 0;
+    bool unsaved_ = false;  // the last write failed: the next change rewrites the whole file
 };
 
 }  // namespace gx

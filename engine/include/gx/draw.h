@@ -26,6 +26,7 @@ public:
 
 protected:
     const Cell* cell_ = nullptr;
+    std::shared_ptr<const Cell> keep_;  // keeps a sheet cell valid after its sheet is removed
     Cell own_;  // for whole-image pictures
     bool mx_ = false, my_ = false;
 };

@@ -10,6 +10,7 @@
 namespace gx {
 
 class Tween;
+struct TweenRun;
 
 // A 2-D affine transform: x' = a x + c y + tx, y' = b x + d y + ty.
 struct Affine {
@@ -129,6 +130,8 @@ protected:
 
 private:
     friend class Runner;
+    friend class TweenRunner;
+    void CleanTree();
     Visual* parent_ = nullptr;
     std::vector<Visual*> kids_;
     bool kidsDirty_ = false;
@@ -152,6 +155,7 @@ private:
     std::vector<int> ticks_;
     std::vector<std::pair<std::string, Visual*>> components_;
     int selfTimer_ = 0;
+    std::vector<TweenRun*> runs_;  // this node's live runs in the TweenRunner (stopping them is O(own))
 };
 
 class Stage : public Visual {

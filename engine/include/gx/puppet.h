@@ -80,7 +80,7 @@ public:
     const std::string& ClipName() const;
     int ClipCount() const;
     int ClipFrames(int clip) const;
-    float Head() const { return head_; }
+    float Head() const { return static_cast<float>(head_); }
     using ClipFn = std::function<void(Puppet&, ClipEvent, const std::string& clip)>;
     using CueFn = std::function<void(Puppet&, const std::string& cue, int frame)>;
     void OnClip(ClipFn fn) { onClip_ = std::move(fn); }  // one slot each; setting again replaces
@@ -108,9 +108,20 @@ protected:
     std::shared_ptr<const PuppetData> data_;
     int clip_ = -1;
     bool playing_ = false, loop_ = true, begun_ = false;
-    float head_ = 0;
+    double head_ = 0;  // in frames
     ClipFn onClip_;
     CueFn onCue_;
+
+private:
+    struct Pending {
+        bool cue;
+        ClipEvent event;
+        std::string name;
+        int frame;
+    };
+    void QueueCues(const PuppetClip& c, double from, double to);
+    std::vector<Pending> queue_;
+    uint64_t playGen_ = 0;  // a play or stop from a handler drops the rest of that advance's events
 };
 
 }  // namespace gx

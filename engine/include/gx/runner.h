@@ -2,9 +2,11 @@
 #pragma once
 
 #include <functional>
+#include <deque>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "gx/node.h"
@@ -46,14 +48,18 @@ private:
     struct Timer {
         int id;
         Counted* target;
+        Visual* gate;  // a node target: runs only while it is on the stage and not frozen
         std::function<void(float)> fn;
         float interval, acc;
         bool dead;
-        bool fresh;
     };
-    std::vector<Timer> timers_;
+    Timer* Lookup(int id);
+    void Compact();
+    std::deque<Timer> timers_;  // sorted by id; a deque keeps the running timer in place while timers are added
     std::vector<Counted*> frozen_;
     int next_ = 1;
+    size_t dead_ = 0;
+    bool inPass_ = false;
     float scale_ = 1;
 };
 
@@ -66,13 +72,21 @@ public:
     virtual Tween* Clone() const = 0;
     // Engine internals: start on a target, advance by dt; returns the time left over once finished
     // (>= 0), or a negative value while still running.
-    virtual void Begin(Visual* target) { target_ = target; }
+    virtual void Begin(Visual* target) {
+        target_ = target;
+        stopped_ = false;
+    }
     virtual double Step(double dt) = 0;
     virtual bool Done() const = 0;
+    // Stopped from outside (StopTweens): a chain stops at once, even in the middle of its own step.
+    virtual void Cancel() { stopped_ = true; }
+    bool Stopped() const { return stopped_; }
+    int liveRuns = 0;  // started and not finished (a tween started again while running runs a copy)
     Visual* Target() const { return target_; }
 
 protected:
     Visual* target_ = nullptr;
+    bool stopped_ = false;
 };
 
 namespace tw {
@@ -97,27 +111,34 @@ Tween* Forever(Tween* t);
 Tween* On(Visual* other, Tween* t);   // targeted: runs on another node inside a chain
 }  // namespace tw
 
+// One started tween on one node (engine internal).
+struct TweenRun {
+    Visual* target;
+    Ptr<Tween> tween;
+    uint64_t startFrame;  // first advanced on a later frame
+    bool dead;
+    bool begun;
+};
+
 class TweenRunner {
 public:
     void Start(Visual* target, Tween* t);
     void StopAll(Visual* target);
     size_t Count(Visual* target) const;
-    size_t Count() const { return running_.size(); }
+    size_t Count() const { return running_.size() - dead_; }
     void Advance(double dt, const Ticker& frozenCheck);
     void Clear();
 
 private:
-    struct Run {
-        Visual* target;
-        Ptr<Tween> tween;
-        bool fresh;
-        bool dead;
-    };
-    std::vector<Run> running_;
+    void Finish(TweenRun* r);
+    void Compact();
+    std::vector<std::unique_ptr<TweenRun>> running_;  // runs stay in place while the list grows
+    size_t dead_ = 0;
 };
 
-// Targeted touch handlers: ascending priority; at equal priority the handler whose owner node (or an
-// ancestor) was most recently attached or shown goes first, then the newest registration.
+// Targeted touch handlers: ascending priority; at equal priority the handler goes first whose latest
+// event is newest, counting its own registration and the attach or hidden→shown switch of its owner node
+// or any ancestor (one shared counter); a pop-up shown again comes to the front.
 class TouchRouter {
 public:
     void Add(TouchClient* c, int priority, bool swallow);

@@ -16,17 +16,21 @@ enum class ControlKind { Pane, Button, Still, Text, Digits, Gauge, Scroller, Ent
 
 // Children (controls and plain nodes) sit relative to the control's anchor point.
 class Control : public Visual {
-public:
+  public:
     virtual ControlKind Type() const = 0;
     int Id() const { return id_; }
     void SetId(int id) { id_ = id; }
     Control* Kid(const std::string& name) const;   // direct child control
     Control* Find(const std::string& name) const;  // depth-first, child order
     template <class T>
-    T* KidAs(const std::string& n) const { return dynamic_cast<T*>(Kid(n)); }
+    T* KidAs(const std::string& n) const {
+        return dynamic_cast<T*>(Kid(n));
+    }
     template <class T>
-    T* FindAs(const std::string& n) const { return dynamic_cast<T*>(Find(n)); }
-    std::vector<Control*> Controls() const;        // direct child controls
+    T* FindAs(const std::string& n) const {
+        return dynamic_cast<T*>(Find(n));
+    }
+    std::vector<Control*> Controls() const;  // direct child controls
     void SetTouchable(bool on) { touchable_ = on; }
     bool Touchable() const { return touchable_; }
     void SetBright(bool on) { bright_ = on; }
@@ -37,38 +41,47 @@ public:
     void AddControl(Control* c, int z = 0);
     void AddNode(Visual* v, int z = 0, int tag = -1);  // plain (non-control) children
     void RemoveAllNodes();
-    virtual Control* Clone() const = 0;               // deep copy of the control subtree
-    Pt ChildOrigin() const override;                  // the anchor point
-    bool HitTest(Pt world) const;                     // inside the box, edges included
+    virtual Control* Clone() const = 0;  // deep copy of the control subtree
+    Pt ChildOrigin() const override;     // the anchor point
+    bool HitTest(Pt world) const;        // inside the box, edges included
     DrawKind Kind() const override { return DrawKind::Control; }
     // Whole-tree pressed state for drawing buttons.
     bool pressed = false;
 
-protected:
+  protected:
+    ~Control() override;
     void CopyInto(Control* c) const;  // properties and child controls
     int id_ = 0;
     bool touchable_ = false, bright_ = true;
     TouchFn onTouch_;
+
+  private:
+    friend class LayoutLoader;
+    bool layoutCopy_ = false;  // the root of a loaded layout (registered for layout clips)
 };
 
 class Pane : public Control {
-public:
+  public:
     static Pane* Create();
     ControlKind Type() const override { return ControlKind::Pane; }
     Control* Clone() const override;
-    void SetFill(Rgb c, uint8_t alpha) { fill_ = c; fillAlpha_ = alpha; hasFill_ = true; }
+    void SetFill(Rgb c, uint8_t alpha) {
+        fill_ = c;
+        fillAlpha_ = alpha;
+        hasFill_ = true;
+    }
     bool HasFill() const { return hasFill_; }
     Rgb Fill() const { return fill_; }
     uint8_t FillAlpha() const { return fillAlpha_; }
 
-private:
+  private:
     bool hasFill_ = false;
     Rgb fill_;
     uint8_t fillAlpha_ = 0;
 };
 
 class PushButton : public Control {  // normal, pressed and dimmed cells; its own alpha only
-public:
+  public:
     static PushButton* Create();
     ControlKind Type() const override { return ControlKind::Button; }
     Control* Clone() const override;
@@ -77,26 +90,26 @@ public:
     const std::string& PressedCell() const { return pressedCell_; }
     const std::string& DisabledCell() const { return disabled_; }
 
-private:
+  private:
     std::string normal_, pressedCell_, disabled_;
 };
 
 class Still : public Control {  // an image
-public:
+  public:
     static Still* Create();
     ControlKind Type() const override { return ControlKind::Still; }
     Control* Clone() const override;
-    void LoadCell(const std::string& cellName);   // picture from a named sheet cell
-    void LoadImage(const std::string& imageFile); // picture from a whole image
+    void LoadCell(const std::string& cellName);    // picture from a named sheet cell
+    void LoadImage(const std::string& imageFile);  // picture from a whole image
     const std::string& CellName() const { return cell_; }
     const std::string& ImageFile() const { return image_; }
 
-private:
+  private:
     std::string cell_, image_;
 };
 
 class TextLabel : public Control {
-public:
+  public:
     static TextLabel* Create();
     ControlKind Type() const override { return ControlKind::Text; }
     Control* Clone() const override;
@@ -107,14 +120,14 @@ public:
     void SetColor(Rgb c) { color_ = c; }
     Rgb Color() const { return color_; }
 
-private:
+  private:
     std::string text_;
     float fontSize_ = 24;
     Rgb color_;
 };
 
 class DigitLabel : public Control {
-public:
+  public:
     static DigitLabel* Create();
     ControlKind Type() const override { return ControlKind::Digits; }
     Control* Clone() const override;
@@ -126,13 +139,13 @@ public:
     int CellW() const { return cw_; }
     int CellH() const { return ch_; }
 
-private:
+  private:
     std::string text_, image_, glyphs_ = "0123456789";
     int cw_ = 0, ch_ = 0;
 };
 
 class Gauge : public Control {  // loading bar
-public:
+  public:
     static Gauge* Create();
     ControlKind Type() const override { return ControlKind::Gauge; }
     Control* Clone() const override;
@@ -141,13 +154,13 @@ public:
     void SetCell(const std::string& c) { cell_ = c; }
     const std::string& CellName() const { return cell_; }
 
-private:
+  private:
     int percent_ = 100;
     std::string cell_;
 };
 
 class Scroller : public Control {
-public:
+  public:
     static Scroller* Create();
     ControlKind Type() const override { return ControlKind::Scroller; }
     Control* Clone() const override;
@@ -157,29 +170,38 @@ public:
     void SetInnerPos(Pt p);  // set directly, without clamping
     Pt InnerPos() const;
     void JumpToTop();
-    void DragBy(float dy);   // a drag moves the inner y (clamped)
+    void DragBy(float dy);  // a drag moves the inner y (clamped)
     bool Init() override;
 
-private:
+  private:
     Pane* inner_ = nullptr;
 };
 
 class EntryField : public Control {
-public:
+  public:
     static EntryField* Create();
     ControlKind Type() const override { return ControlKind::Entry; }
     Control* Clone() const override;
     void SetText(const std::string& utf8) { text_ = utf8; }
     const std::string& Text() const { return text_; }
-    void AppendText(const std::string& utf8) { text_ += utf8; }
-    void Backspace();        // removes one UTF-8 character
-    void Focus();            // the entry field that receives typed text
+    void AppendText(const std::string& utf8);  // typed text; a '\b' removes the last character
+    void Backspace();                          // removes one UTF-8 character
+    void Focus();  // the entry field that receives typed text (tapping it does this)
     void Blur();
     bool Focused() const;
-    static EntryField* FocusedField();
+    static EntryField* FocusedField();  // null when none, or when it is hidden or off the stage
+    void SetPlaceholder(const std::string& utf8) { placeholder_ = utf8; }
+    const std::string& Placeholder() const { return placeholder_; }
+    void SetFontSize(float s) { fontSize_ = s; }
+    float FontSize() const { return fontSize_; }
+    void OnExitStage() override;  // leaving the stage drops the focus
 
-private:
-    std::string text_;
+  protected:
+    ~EntryField() override;
+
+  private:
+    std::string text_, placeholder_;
+    float fontSize_ = 24;
 };
 
 // The UI touch layer: claims a touch only when a touchable, shown control is under the finger; swallows.
@@ -188,32 +210,34 @@ private:
 // winner gets Ended if the point is inside it and it is still touchable and shown, otherwise Canceled.
 // Moved events go to the winner and to its nearest ancestor scroller.
 class UiRoot : public InputNode {
-public:
+  public:
     static UiRoot* Create();
     bool Init() override;
     void AddControl(Control* c);
     Control* Find(const std::string& name) const;
     template <class T>
-    T* FindAs(const std::string& n) const { return dynamic_cast<T*>(Find(n)); }
+    T* FindAs(const std::string& n) const {
+        return dynamic_cast<T*>(Find(n));
+    }
     Control* FindPath(const std::string& slashPath) const;  // "layer_cover/middle/leftPage"
     bool TouchDown(const TouchPoint& p) override;
     void TouchMove(const TouchPoint& p) override;
     void TouchUp(const TouchPoint& p) override;
     void TouchAbort(const TouchPoint& p) override;
 
-private:
+  private:
     Ptr<Control> active_;
     Ptr<Scroller> scroller_;
 };
 
 class LayoutLoader {
-public:
+  public:
     static Control* Load(const std::string& file);  // a fresh control tree; null with a log line on failure
-    static void Purge();                             // forgets parsed files only
+    static void Purge();                            // forgets parsed files only
 };
 
 class LayoutClips {
-public:
+  public:
     // By the layout file name as written ("layer_pause_1.ExportJson"; folder-less, with or without the
     // extension). Targets the newest live copy of that layout; playing again restarts.
     static bool Play(const std::string& layoutName, const std::string& clip);
@@ -222,7 +246,7 @@ public:
 };
 
 class SceneLoader {
-public:
+  public:
     static Visual* Load(const std::string& file);  // null when missing or unusable
     static void Purge();
 };

@@ -1,0 +1,264 @@
+#include "Bullet/GBaseBullet.h"
+
+#include <cstdlib>
+
+#include "Manager/GBulletManager.h"
+#include "Manager/GObjManager.h"
+
+namespace {
+GBulletManager* Mgr() {
+    return GSingleton<GBulletManager>::Instance();
+}
+}  // namespace
+
+GBaseBullet::~GBaseBullet() = default;
+
+void GBaseBullet::SetTextureNode(gx::Visual* node) {
+    textureNode = node;
+    holdNode = node;
+}
+
+gx::Visual* GBaseBullet::GetTextureNode() {
+    return textureNode;
+}
+
+void GBaseBullet::RemoveTextureNode() {
+    if (textureNode && textureNode->Parent()) textureNode->Detach(true);
+    textureNode = nullptr;
+    holdNode = nullptr;
+}
+
+void GBaseBullet::SetDieOut(bool on) {
+    dieOut = on;
+    if (on && textureNode) textureNode->SetShown(false);
+}
+
+void GBaseBullet::SetOwner(GBaseObj* o) {
+    if (o == owner) return;
+    if (o) {
+        if (o->IsSelfPlane() || o->IsFriendPlane())
+            crashType = eObjTypeEnemyPlane | eObjTypeBossPlane;
+        else if (o->IsEnemyPlane() || o->IsBossPlane())
+            crashType = eObjTypeSelfPlane;
+    }
+    owner = o;
+}
+
+int GBaseBullet::GetZorderByOwner() const {
+    return owner && (owner->IsEnemyPlane() || owner->IsBossPlane()) ? 20 : 10;
+}
+
+gx::Pt GBaseBullet::WorldPos() const {
+    return textureNode ? Mgr()->WorldOf(textureNode) : gx::Pt();
+}
+
+bool GBaseBullet::ReqReleased() {
+    if (!textureNode) return true;
+    gx::Extent v = gx::Runner::Get().VisibleSize();
+    gx::Box keep = index == ANI_BULLET_TAILING ? gx::Box{0, 0, 3 * v.w, 3 * v.h}
+                                               : gx::Box{-400, -200, v.w + 800, v.h + 400};
+    return !keep.Contains(WorldPos());
+}
+
+bool GBaseBullet::BeWithstandByPlaneHelp(gx::Pt w) {
+    if (!textureNode || !textureNode->Shown() || !(crashType & eObjTypeSelfPlane)) return false;
+    GSelfPlane* p = GSingleton<GObjManager>::Instance()->GetSelfPlane();
+    if (!p || !p->CheckPropState(ePropStatePlaneHelp)) return false;
+    GEffect* shield = p->GetSelfPlaneEffect(eEffectIndexPlaneHelp);
+    auto& links = GBattleLinks::Get();
+    return shield && links.shieldContains && links.shieldContains(shield, w);
+}
+
+void GBaseBullet::CheckCrash() {
+    if (dieOut || !textureNode || !textureNode->Shown()) return;
+    gx::Pt w = WorldPos();
+    if (BeWithstandByPlaneHelp(w)) {
+        AddDisappearParticle(w);
+        SetDieOut(true);
+        return;
+    }
+    for (const auto& c : Mgr()->Candidates(crashType)) {
+        if (c.box.w == 0 && c.box.h == 0) continue;
+        if (c.obj->IsDead()) continue;
+        if (c.box.Contains(w)) {
+            MakeHurt(w, c.obj);
+            return;
+        }
+    }
+}
+
+void GBaseBullet::AddDisappearParticle(gx::Pt w) {
+    auto& links = GBattleLinks::Get();
+    if (!links.createParticle) return;
+    size_t cut = textureName.find(".png");
+    if (cut == std::string::npos) cut = textureName.find(".plist");
+    std::string name = cut == std::string::npos ? std::string() : textureName.substr(0, cut);
+    name += "_Blast";
+    links.createParticle(name, w);
+}
+
+void GBaseBullet::MakeHurt(gx::Pt w, GBaseObj* target) {
+    AddDisappearParticle(w);
+    if (GetAtk() > 0 && target) target->BeHurted(GetAtk(), this);
+    if (!dieOut) {
+        if (index >= PL_01_ERUPTION_11 && index <= ANI_BULLET_TAILING) {
+            if (textureNode) textureNode->SetShown(false);
+        } else {
+            SetDieOut(true);
+        }
+    }
+}
+
+void GBaseBullet::MoveTowards(gx::Pt t) {
+    gx::Pt p = textureNode->Pos();
+    if (p == t) return;
+    gx::Pt d = t - p;
+    float len = d.Len();
+    textureNode->SetPos(len <= speed ? t : p + d * (speed / len));
+}
+
+void GBaseBullet::MoveToNextPoint() {
+    MoveTowards(nextPoint);
+}
+
+void GBaseBullet::Tick(float dt) {
+    if (dieOut) return;
+    if (!textureNode) {
+        SetDieOut(true);
+        return;
+    }
+    MoveToNextPoint();
+    if (index >= PL_01_ERUPTION_11 && index <= PL_ERUPTION_02 && owner) {
+        GBulletManager* bm = Mgr();
+        gx::Pt ownerLocal = bm->LocalIn(textureNode->Parent(), owner->WorldPos());
+        gx::Pt pos = textureNode->Pos();
+        textureNode->SetPos(gx::Pt(ownerLocal.x + offset.x, pos.y));
+        auto* self = owner->IsSelfPlane() ? static_cast<GSelfPlane*>(owner) : nullptr;
+        GEffect* beam = self ? self->GetBeamEffect() : nullptr;
+        if (beam) {
+            auto& links = GBattleLinks::Get();
+            GBaseObj* target = links.effectTarget ? links.effectTarget(beam) : nullptr;
+            if (pos.y < ownerLocal.y) {
+                textureNode->SetShown(false);
+            } else if (target) {
+                gx::Pt tl = bm->LocalIn(textureNode->Parent(), target->WorldPos());
+                float edge = tl.y - target->GetCrashSize().h / 2;
+                if (pos.y >= edge) {
+                    if (index == PL_01_ERUPTION_11 || index == PL_02_ERUPTION_11) CheckCrash();
+                    textureNode->SetShown(false);
+                } else {
+                    textureNode->SetShown(true);
+                }
+            } else if (!textureNode->Shown()) {
+                textureNode->SetShown(true);
+            }
+        }
+    }
+    if (accelFrames > 0) {
+        speed += accel;
+        --accelFrames;
+    }
+    if (ReqReleased()) SetDieOut(true);
+    if (!Mgr()->IsStopBullet()) CheckCrash();
+}
+
+bool GBaseBullet::SetBulletSprite(gx::Picture* sprite) {
+    gx::Visual* parent = Mgr()->GetBulletPatent(index);
+    if (!sprite || !parent) return false;
+    SetTextureNode(sprite);
+    nodeKind = eBulletNodeSprite;
+    if (sprite->Parent()) sprite->Detach(true);
+    if (auto* c = dynamic_cast<gx::Control*>(parent))
+        c->AddNode(sprite);
+    else
+        parent->Attach(sprite, GetZorderByOwner());
+    return true;
+}
+
+bool GBaseBullet::SetBulletParticle(gx::Sparks* sparks) {
+    gx::Visual* parent = Mgr()->GetParticleParent();
+    if (!sparks || !parent) return false;
+    SetTextureNode(sparks);
+    nodeKind = eBulletNodeParticle;
+    if (auto* c = dynamic_cast<gx::Control*>(parent))
+        c->AddNode(sparks);
+    else
+        parent->Attach(sparks, GetZorderByOwner());
+    return true;
+}
+
+bool GBaseBullet::SetBulletArmature(gx::Puppet* armature, int movement) {
+    gx::Visual* parent = Mgr()->GetBulletPatent(index);
+    if (!armature || !parent) return false;
+    SetTextureNode(armature);
+    nodeKind = eBulletNodeArmature;
+    if (auto* c = dynamic_cast<gx::Control*>(parent))
+        c->AddNode(armature);
+    else
+        parent->Attach(armature, GetZorderByOwner());
+    armature->PlayIndex(movement, true);
+    return true;
+}
+
+void GBaseBullet::FinishCreate(const std::string& name) {
+    textureName = name;
+    AddToList();
+    Mgr()->AddToBulletList(this);
+}
+
+void GBaseBullet::ResetForPool() {
+    nextPoint = gx::Pt(-1000, -1000);
+    speed = accel = 0;
+    accelFrames = 0;
+    dieOut = false;
+    crashType = 0;
+    owner = armPlane = nullptr;
+    textureName.clear();
+    index = 0;
+    textureNode = nullptr;
+    holdNode = nullptr;
+    offset = gx::Pt();
+    atk = 0;
+    spinning = false;
+    nodeKind = eBulletNodeNone;
+    purge = false;
+}
+
+// ---------------------------------------------------------------- shared by the kinds' Create
+
+namespace gbullet {
+// A sprite for a ".png" name, reusing the bullet's pooled sprite; null when the frame is unknown.
+gx::Picture* SpriteFor(GBaseBullet* b, const std::string& name) {
+    const gx::Cell* cell = gx::CellBook::Find(name);
+    if (!cell) return nullptr;
+    gx::Picture* p = b->PooledSprite();
+    if (p) {
+        if (p->Parent()) p->Detach(true);
+        p->SetCell(cell);
+        p->SetShown(true);
+        p->SetAngle(0);
+        p->SetScale(1);
+        p->SetShader("");
+        p->SetPos(gx::Pt());
+        return p;
+    }
+    p = gx::Picture::FromCell(cell);
+    if (p) b->KeepSprite(p);
+    return p;
+}
+
+bool BuildNode(GBaseBullet* b, const std::string& name, bool allowParticle, bool allowArmature,
+               int movement) {
+    if (name.find(".png") != std::string::npos) return b->SetBulletSprite(SpriteFor(b, name));
+    if (name.find(".plist") != std::string::npos) {
+        if (!allowParticle) return false;
+        gx::Sparks* s = gx::Sparks::Create(name);
+        if (!s) return false;
+        s->SetAutoRemove(false);
+        return b->SetBulletParticle(s);
+    }
+    if (!allowArmature) return false;
+    gx::Puppet* a = gx::Puppet::Create(name);
+    return a && b->SetBulletArmature(a, movement);
+}
+}  // namespace gbullet

@@ -1,0 +1,105 @@
+// What every bullet has: display node, owner, target, speed, damage, aim point; flight, hits, dying.
+#pragma once
+
+#include <string>
+
+#include <gx/gx.h>
+
+class GBaseObj;
+
+enum eBulletNodeKind {
+    eBulletNodeNone = 0,
+    eBulletNodeSprite = 1,
+    eBulletNodeParticle = 2,
+    eBulletNodeArmature = 3
+};
+
+class GBaseBullet {
+  public:
+    GBaseBullet() = default;
+    GBaseBullet(const GBaseBullet&) = delete;
+    GBaseBullet& operator=(const GBaseBullet&) = delete;
+    virtual ~GBaseBullet();
+
+    virtual void Tick(float dt);
+    virtual void AddToList() = 0;
+    virtual void RemoveFromList() = 0;
+    virtual void SetTextureNode(gx::Visual* node);
+    virtual gx::Visual* GetTextureNode();
+    virtual void RemoveTextureNode();
+    virtual void SetAtk(int a) { atk = a; }
+    virtual int GetAtk() { return atk; }
+    virtual void MakeHurt(gx::Pt world, GBaseObj* target);
+
+    void SetDieOut(bool on);
+    bool IsDieOut() const { return dieOut; }
+    void SetOwner(GBaseObj* o);
+    GBaseObj* GetOwner() const { return owner; }
+    void SetArmPlane(GBaseObj* o) { armPlane = o; }
+    GBaseObj* GetArmPlane() const { return armPlane; }
+    int GetZorderByOwner() const;
+    bool ReqReleased();
+    void CheckCrash();
+    bool BeWithstandByPlaneHelp(gx::Pt world);
+    void AddDisappearParticle(gx::Pt world);
+
+    void SetNextPoint(gx::Pt p) { nextPoint = p; }
+    gx::Pt GetNextPoint() const { return nextPoint; }
+    void SetSpeed(float s) { speed = s; }
+    float GetSpeed() const { return speed; }
+    void SetAccel(float a, int frames) {
+        accel = a;
+        accelFrames = frames;
+    }
+    float GetAccel() const { return accel; }
+    int GetAccelFrames() const { return accelFrames; }
+    int GetCrashType() const { return crashType; }
+    const std::string& GetTextureName() const { return textureName; }
+    int GetIndex() const { return index; }
+    void SetIndex(int i) { index = i; }
+    void SetOffset(gx::Pt p) { offset = p; }
+    gx::Pt GetOffset() const { return offset; }
+    void SetSpinning(bool on) { spinning = on; }
+    bool IsSpinning() const { return spinning; }
+    eBulletNodeKind GetNodeKind() const { return nodeKind; }
+    // Removed at once while the registry walks its list: erased (node and all) right after the walk.
+    void SetPurge(bool on) { purge = on; }
+    bool IsPurge() const { return purge; }
+    // The world position of the node (through the cached transform of its parent during a registry pass).
+    gx::Pt WorldPos() const;
+
+    // ---- building the display node (Create of each kind)
+    bool SetBulletSprite(gx::Picture* sprite);
+    bool SetBulletParticle(gx::Sparks* sparks);
+    bool SetBulletArmature(gx::Puppet* armature, int movement);
+    // The last step of every Create: name, AddToList, registration.
+    void FinishCreate(const std::string& name);
+    // Back to a blank state for reuse from the pool (the sprite node is kept).
+    virtual void ResetForPool();
+    gx::Picture* PooledSprite() const { return pooledSprite.get(); }
+    void KeepSprite(gx::Picture* p) { pooledSprite = p; }
+
+  protected:
+    // One frame of the straight flight towards nextPoint.
+    void MoveToNextPoint();
+    void MoveTowards(gx::Pt target);
+
+    gx::Pt nextPoint{-1000, -1000};
+    float speed = 0;
+    float accel = 0;
+    int accelFrames = 0;
+    bool dieOut = false;
+    int crashType = 0;
+    GBaseObj* owner = nullptr;
+    GBaseObj* armPlane = nullptr;
+    std::string textureName;
+    int index = 0;
+    gx::Visual* textureNode = nullptr;
+    gx::Pt offset;
+    int atk = 0;
+    bool spinning = false;
+    eBulletNodeKind nodeKind = eBulletNodeNone;
+    bool purge = false;
+    gx::Ptr<gx::Picture> pooledSprite;  // kept across reuse so that no sprite is allocated per bullet
+    gx::Ptr<gx::Visual> holdNode;       // keeps the node alive while the bullet uses it
+};

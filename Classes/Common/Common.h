@@ -1,0 +1,76 @@
+// Shared helpers: the clock and calendar, random seeding, GBK/UTF-8 text, angles, mirror points,
+// Bezier sampling and the bullet highlight shader.
+//
+// Wall-clock time reaches the game only through Common::Now(); tests replace it with SetClock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Common/GSingleton.h"
+#include "gx/core.h"
+
+namespace gx {
+class Visual;
+}
+
+enum eAngleType {
+    eAngleTypeFromRight = 0,  // clockwise from +x
+    eAngleTypeFromUp = 1,     // clockwise from +y
+};
+
+struct GClockValue {
+    int64_t seconds = 0;       // Unix seconds
+    int64_t microseconds = 0;  // 0 … 999999
+};
+
+class Common {
+  public:
+    static constexpr int kTeardownOrder = eTeardownCommon;
+    virtual ~Common() = default;
+
+    // ---- the one clock
+    static GClockValue Now();
+    // Replace the clock (tests); an empty function restores the system clock.
+    static void SetClock(std::function<GClockValue()> clock);
+    // Convenience for tests: a fixed clock at the given time, and moving it.
+    static void SetFixedClock(int64_t unixSeconds, int64_t micros = 0);
+    static void AdvanceFixedClock(double seconds);
+    static void UseSystemClock();
+
+    // ---- time and calendar
+    // seconds × 1000 + microseconds / 1000, truncated to 32 bits (wraps; only differences matter).
+    static int32_t GetMillisecondNow();
+    static int64_t GetCurTimeBySecond();
+    static bool IsInTheSameDay(int64_t t1, int64_t t2);
+    // t2 is the calendar day after t1 (local time).
+    static bool BeContinuousLanding(int64_t t1, int64_t t2);
+    static bool LocalCalendar(int64_t t, std::tm& out);
+
+    // ---- randomness: seeds lrand48's generator with the current microseconds
+    static void SetSrand();
+
+    // ---- text
+    static std::string a2u(const std::string& gbk);   // GBK → UTF-8; "" on failure
+    static std::string u2a(const std::string& utf8);  // UTF-8 → GB2312; "" on failure
+    // Converts through iconv; -1 when the converter cannot open or the input does not convert.
+    // On success `out` holds exactly the bytes produced.
+    static int code_convert(const char* fromCharset, const char* toCharset, const char* in, size_t inLen,
+                            std::string& out);
+
+    // ---- geometry
+    static float GetAngle(eAngleType type, gx::Pt from, gx::Pt to);
+    static gx::Pt GetSymmetryPointByLine(gx::Pt a, gx::Pt b, gx::Pt p);
+    static void GetBezierPath3Points(gx::Pt start, gx::Pt end, gx::Pt control, int n,
+                                     std::vector<gx::Pt>& out);
+    static void GetBezierPath4Points(gx::Pt start, gx::Pt end, gx::Pt control1, gx::Pt control2, int n,
+                                     std::vector<gx::Pt>& out);
+
+    // ---- shaders
+    static void AddTextureHighLight(gx::Visual* node);
+    static void RemoveTextureHighLight(gx::Visual* node);
+};

@@ -1,0 +1,6 @@
+#include "Common/GGameHooks.h"
+
+GGameHooks& GameHooks() {
+    static GGameHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,38 @@
+// The floating message: an outlined, shadowed text that rises, then fades out and removes itself.
+#pragma once
+
+#include <string>
+
+#include "gx/draw.h"
+
+enum GFONTSIZE {
+    GFONTSIZE_28 = 28,
+};
+
+class GPromptText : public gx::Caption {
+  public:
+    // The text node added to `parent` at `point`, or null when there is no parent or no label.
+    static GPromptText* CreateOutlineAndShadow(gx::Visual* parent, gx::Pt point, const std::string& utf8Text,
+                                               int size, gx::Rgb colour, float outlineWidth,
+                                               float shadowOffset, float opacity);
+    // Variants kept for completeness; the game uses CreateOutlineAndShadow only.
+    static GPromptText* CreateOutline(gx::Visual* parent, gx::Pt point, const std::string& utf8Text, int size,
+                                      gx::Rgb colour, float outlineWidth, float opacity);
+    static GPromptText* CreateShadow(gx::Visual* parent, gx::Pt point, const std::string& utf8Text, int size,
+                                     gx::Rgb colour, float shadowOffset, float opacity);
+
+    bool Init() override;
+    // Rise from `point` by 100 over 0.5 s, hold 0.5 s; the fade starts at once.
+    void StartRiseTo(gx::Pt point);
+    void Tick(float dt);
+    bool IsFading() const { return fading; }
+    int FadeFrames() const { return fadeFrames; }
+
+  protected:
+    ~GPromptText() override;
+
+  private:
+    bool fading = false;
+    int fadeFrames = 0;
+    int tickId = 0;
+};

@@ -1,0 +1,210 @@
+#include "Layer/GLogoLayer.h"
+
+#include <cinttypes>
+
+#include "Common/Common.h"
+#include "Common/GGameHooks.h"
+#include "Manager/GGameManager.h"
+#include "Manager/GMusicManager.h"
+#include "Manager/GSaveManager.h"
+#include "Manager/GSceneManager.h"
+#include "gx/assets.h"
+#include "gx/ui.h"
+
+namespace {
+
+const char* const kButtonNames[4] = {"music", "unmusic", "help", "moreGame"};
+enum { kMusic = 0, kUnMusic = 1, kHelp = 2, kMoreGame = 3 };
+
+GBaseLayer* CreateLogoLayer() {
+    return GLogoLayer::create();
+}
+
+GAutoRegister g_register([] { GSceneManager::RegisterLayer(eSceneTagLogo, &CreateLogoLayer); });
+
+}  // namespace
+
+GLogoLayer* GLogoLayer::create() {
+    return gx::Make<GLogoLayer>();
+}
+
+bool GLogoLayer::Init() {
+    Every([this](float dt) { Tick(dt); });
+    return true;
+}
+
+GLogoLayer::~GLogoLayer() {
+    StopTicks();
+}
+
+void GLogoLayer::OnEnterStage() {
+    GBaseLayer::OnEnterStage();
+    GSingleton<GGameManager>::Instance()->Game_Init(eLoadStepCommon);
+    gx::CellBook::AddSheet("Scene/layer_logo0.plist", "Scene/layer_logo0.png");
+    BuildScene();
+}
+
+void GLogoLayer::BuildScene() {
+    gx::Visual* scene = gx::SceneLoader::Load("Scene/scene_logo.json");
+    if (!scene) {
+        gx::Log("######## GLogoLayer::BuildScene scene_logo.json missing ##########");
+        return;
+    }
+    Attach(scene);
+    gx::Visual* uiNode = scene->KidByTag(10003);
+    if (!uiNode) return;
+    uiLayer = dynamic_cast<gx::UiRoot*>(uiNode->Attached("UI"));
+    if (!uiLayer) return;
+    rootLayout = uiLayer->Find("layer_logo");
+    if (!rootLayout) return;
+    for (int i = 0; i < 4; ++i) {
+        buttons[i] = rootLayout->Find(kButtonNames[i]);
+        if (!buttons[i]) return;
+    }
+    buttons[kMoreGame]->SetShown(false);
+    buttons[kMoreGame]->SetTouchable(false);
+    for (int i = 0; i < 4; ++i)
+        buttons[i]->OnTouch(
+            [this](gx::Control& c, gx::TouchKind k, const gx::TouchPoint&) { OnButton(c, k); });
+    gx::Visual* aniNode = scene->KidByTag(10004);
+    if (!aniNode) return;
+    logoArmature = aniNode->AttachedAs<gx::Puppet>();
+    if (!logoArmature) return;
+    logoArmature->PlayIndex(0, true);
+    logoArmature->OnClip([this](gx::Puppet& p, gx::ClipEvent e, const std::string&) { OnLogoClip(p, e); });
+    rootLayout->OnTouch([this](gx::Control& c, gx::TouchKind k, const gx::TouchPoint&) { OnLayout(c, k); });
+    rootLayout->SetTouchable(true);
+    musicOn = !GSingleton<GSaveManager>::Instance()->GetUnMusicVaule();
+    ChangeMusicState();
+    logoState = eLogoStateAnimating;
+    GSingleton<GMusicManager>::Instance()->Play_BackgroundMusic(GBACKGROUNDMIC_LOGO);
+}
+
+void GLogoLayer::OnExitStage() {
+    DetachAll(true);
+    helpLayer = nullptr;
+    uiLayer = nullptr;
+    rootLayout = nullptr;
+    logoArmature = nullptr;
+    for (auto*& b : buttons) b = nullptr;
+    gx::SceneLoader::Purge();
+    gx::LayoutLoader::Purge();
+    gx::ImageStore::Drop("layer_logo0.png");
+    GBaseLayer::OnExitStage();
+}
+
+void GLogoLayer::OnLogoClip(gx::Puppet& puppet, gx::ClipEvent event) {
+    if (!puppet.Shown()) return;
+    if (event != gx::ClipEvent::End && event != gx::ClipEvent::LoopEnd) return;
+    if (puppet.ClipIndex() == 0 && logoState == eLogoStateAnimating) logoState = eLogoStateLoading;
+}
+
+void GLogoLayer::Tick(float) {
+    if (logoState != eLogoStateLoading) return;
+    ++loadFrameCount;
+    GGameManager* gm = GSingleton<GGameManager>::Instance();
+    switch (loadFrameCount) {
+        case 2:
+            gm->Game_Init(eLoadStepTables);
+            break;
+        case 4:
+            gm->Game_Init(eLoadStepMaps);
+            break;
+        case 8:
+            gm->Game_Init(eLoadStepPlanes);
+            break;
+        case 10: {
+            gx::Log("Game_Init step 555555 start time = %ld", static_cast<long>(Common::GetMillisecondNow()));
+            gx::Log("Game_Init step 555555 end time = %ld", static_cast<long>(Common::GetMillisecondNow()));
+            break;
+        }
+        case 14:
+            gm->Game_Init(eLoadStepEffects);
+            break;
+        case 18:
+            if (logoArmature) {
+                logoArmature->SetShown(true);
+                logoArmature->PlayIndex(1, true);
+            }
+            logoState = eLogoStateWaitTap;
+            break;
+        default:
+            break;
+    }
+}
+
+void GLogoLayer::OnButton(gx::Control& sender, gx::TouchKind kind) {
+    if (kind != gx::TouchKind::Ended) return;
+    if (&sender == buttons[kMoreGame]) return;  // hidden, silent
+    if (&sender == buttons[kMusic]) {
+        musicOn = false;
+        ChangeMusicState();
+    } else if (&sender == buttons[kUnMusic]) {
+        musicOn = true;
+        ChangeMusicState();
+    } else if (&sender == buttons[kHelp]) {
+        OpenHelpLayer();
+    }
+    GSingleton<GMusicManager>::Instance()->Play_MusicEft(GMICEFFECT_BUTTON);
+}
+
+void GLogoLayer::OnLayout(gx::Control&, gx::TouchKind kind) {
+    if (kind != gx::TouchKind::Ended) return;
+    if (logoState == eLogoStateWaitTap) EndLogo();
+}
+
+void GLogoLayer::ChangeMusicState() {
+    if (buttons[kMusic]) {
+        buttons[kMusic]->SetShown(musicOn);
+        buttons[kMusic]->SetTouchable(musicOn);
+    }
+    if (buttons[kUnMusic]) {
+        buttons[kUnMusic]->SetShown(!musicOn);
+        buttons[kUnMusic]->SetTouchable(!musicOn);
+    }
+    GMusicManager* music = GSingleton<GMusicManager>::Instance();
+    music->Set_UnMusic(!musicOn);
+    music->Set_UnMusicEffect(!musicOn);
+    GSingleton<GSaveManager>::Instance()->SaveUnMusic(!musicOn);
+    if (musicOn) music->Play_BackgroundMusic(GBACKGROUNDMIC_LOGO);
+}
+
+void GLogoLayer::EndLogo() {
+    logoState = eLogoStateLeaving;
+    EnterNextScene();
+    GGameManager* gm = GSingleton<GGameManager>::Instance();
+    gm->Game_Init(eLoadStepEnemies);
+    gm->Game_Init(eLoadStepBosses);
+    gm->Game_Init(eLoadStepSceneAnimations);
+}
+
+bool GLogoLayer::EnterNextScene() {
+    GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagCover, eChangeSceneEffectNone);
+    return true;
+}
+
+bool GLogoLayer::BackPreviousScene() {
+    GGameHooks& h = GameHooks();
+    if (helpLayer && helpLayer->Shown()) {
+        if (h.helpReturn) h.helpReturn(helpLayer.get());
+        return false;
+    }
+    if (h.payOpenPromptPayLayer)
+        h.payOpenPromptPayLayer(15, this);
+    else
+        gx::Log("######## GLogoLayer::BackPreviousScene no goods prompt for the exit ##########");
+    return true;
+}
+
+void GLogoLayer::OpenHelpLayer() {
+    GGameHooks& h = GameHooks();
+    if (!helpLayer) {
+        if (!h.createHelpLayer) return;
+        gx::Visual* help = h.createHelpLayer(this);
+        if (!help) return;
+        Attach(help, 1031);
+        helpLayer = help;
+        return;
+    }
+    if (h.helpOpen) h.helpOpen(helpLayer.get());
+}

@@ -1,0 +1,446 @@
+#include "Manager/GBulletManager.h"
+
+#include <algorithm>
+
+#include "Bullet/GBezierBullet.h"
+#include "Bullet/GLineBullet.h"
+#include "Bullet/GTailBullet.h"
+#include "Data/DBCStructure.h"
+#include "Layer/GMainLayer.h"
+#include "Manager/GObjManager.h"
+
+namespace {
+const std::string kNoName;
+const std::string kBulletNames[39] = {
+    "",
+    "Bullet_11.png",
+    "Bullet_12.png",
+    "Bullet_13.png",
+    "Bullet_21.png",
+    "Bullet_22.png",
+    "Bullet_23.png",
+    "Bullet_24.png",
+    "Bullet_25.png",
+    "Bullet_26.png",
+    "Bullet_31.png",
+    "Bullet_32.png",
+    "Bullet_33.png",
+    "Bullet_34.png",
+    "Bullet_41.png",
+    "Bullet_42.png",
+    "Bullet_43.png",
+    "Bullet_44.png",
+    "Bullet_101.png",
+    "Bullet_102.png",
+    "Bullet_103.png",
+    "Bullet_104.png",
+    "Bullet_105.png",
+    "Bullet_106.png",
+    "Bullet_107.png",
+    "Bullet_108.png",
+    "Bullet_109.png",
+    "Bullet_110.png",
+    "Bullet_111.png",
+    "Bullet_112.png",
+    "Bullet_113.png",
+    "Bullet_114.png",
+    "Bullet_Ptl_01.plist",
+    "Bullet_Ptl_02.plist",
+    "Pl_01_Eruption_11.png",
+    "Pl_02_Eruption_11.png",
+    "Pl_Eruption_01",
+    "Pl_Eruption_02",
+    "ani_bullet_tailing",
+};
+const float kCurve[6][5][2] = {
+    {{0, 0}, {15, 5}, {31, 17}, {47, 37}, {64, 110}},
+    {{0, 0}, {-15, 5}, {-31, 17}, {-47, 37}, {-64, 110}},
+    {{0, -22}, {33, -24}, {65, -12}, {97, 13}, {128, 106}},
+    {{0, -22}, {-33, -24}, {-65, -12}, {-97, 13}, {-128, 106}},
+    {{0, -46}, {49, -58}, {100, -47}, {147, -14}, {188, 68}},
+    {{0, -46}, {-49, -58}, {-100, -47}, {-147, -14}, {-188, 68}},
+};
+const char kCreateUnionError[] = "########### GBulletManager::CreateBulletUnion error !!!!###########";
+
+template <class T>
+T* Take(std::vector<T*>& pool) {
+    if (pool.empty()) return new T();
+    T* b = pool.back();
+    pool.pop_back();
+    return b;
+}
+}  // namespace
+
+const std::string& GetBulletTextureName(int index) {
+    return index >= 1 && index <= 38 ? kBulletNames[index] : kNoName;
+}
+
+gx::Pt GetBulletCurvePoint(int row, int i) {
+    if (row < 0 || row > 5 || i < 0 || i > 4) return {0, 0};
+    return {kCurve[row][i][0], kCurve[row][i][1]};
+}
+
+GBulletManager::GBulletManager() {
+    GGameManager::RegisterBattleManager(eBattleSlotBullet, this);
+    freeLine.reserve(4096);
+}
+
+GBulletManager::~GBulletManager() {
+    GGameManager::UnregisterBattleManager(eBattleSlotBullet, this);
+    Release();
+    for (auto* b : freeLine) delete b;
+    for (auto* b : freeTail) delete b;
+    for (auto* b : freeBezier) delete b;
+    for (auto* b : freeBezier2) delete b;
+}
+
+// ---------------------------------------------------------------- emitters
+
+GBulletUnion* GBulletManager::CreateBulletUnion(GBaseObj* owner, int type, int index, float speed, int atk,
+                                                gx::Pt offset, float startAngle, int interval, int count,
+                                                int delay, gx::Pt stepOffset, float angleStep,
+                                                float speedStep, int burstGap, bool spin, float accel,
+                                                int accelFrames) {
+    if (!owner || index < 1 || index > 38) return nullptr;
+    auto* u = new GBulletUnion();
+    if (!u->InitData(type, index, speed, atk, offset, startAngle, interval, count, delay, stepOffset,
+                     angleStep, speedStep, burstGap, spin, accel, accelFrames)) {
+        gx::Log("%s", kCreateUnionError);
+        delete u;
+        return nullptr;
+    }
+    u->SetOwner(owner);
+    unionList.push_back(u);
+    return u;
+}
+
+GBulletUnion* GBulletManager::CreateBulletUnionByTemplate(GBaseObj* owner, const sBltUnionTemplateData& r) {
+    return CreateBulletUnion(owner, r.type, r.index, static_cast<float>(r.speed), 100,
+                             gx::Pt(static_cast<float>(r.offsetX), static_cast<float>(r.offsetY)),
+                             static_cast<float>(r.startAngle), r.interval, r.count, r.delay,
+                             gx::Pt(static_cast<float>(r.stepX), static_cast<float>(r.stepY)),
+                             static_cast<float>(r.angleStep), static_cast<float>(r.speedStepTenths) / 10.0f,
+                             r.burstGap, r.spin != 0, static_cast<float>(r.accelHundredths) / 100.0f,
+                             r.accelFrames);
+}
+
+void GBulletManager::AddToBulletUnionList(GBulletUnion* u) {
+    if (u) unionList.push_back(u);
+}
+
+void GBulletManager::RemoveFromBulletUnionList(GBaseObj* owner) {
+    if (walkingUnions) {
+        // An emitter pass is running: mark now, free after the pass.
+        for (auto* u : unionList)
+            if (u->GetOwner() == owner && !u->IsRemoved()) {
+                u->MarkRemoved();
+                unionsRemoved = true;
+            }
+        return;
+    }
+    auto it = std::remove_if(unionList.begin(), unionList.end(), [owner](GBulletUnion* u) {
+        if (u->GetOwner() != owner) return false;
+        delete u;
+        return true;
+    });
+    unionList.erase(it, unionList.end());
+}
+
+// ---------------------------------------------------------------- bullets
+
+void GBulletManager::AddToBulletList(GBaseBullet* b) {
+    if (b) bulletList.push_back(b);
+}
+
+bool GBulletManager::RemoveFromBulletList(GBaseBullet* b) {
+    auto it = std::find(bulletList.begin(), bulletList.end(), b);
+    if (it == bulletList.end()) return false;
+    if (walkingBullets) {
+        // Never pull a bullet out from under the running walk: it leaves at the end of it.
+        b->SetDieOut(true);
+        return true;
+    }
+    bulletList.erase(it);
+    if (b->GetNodeKind() == eBulletNodeParticle)
+        DestroyBullet(b, true);
+    else
+        deadList.push_back(b);
+    return true;
+}
+
+bool GBulletManager::RemoveFromBulletList(GBaseObj* owner, int index, bool immediate) {
+    if (!owner || index < 1 || index > 39) return false;
+    const std::string& name = GetBulletTextureName(index);
+    bool removedAny = false;
+    for (GBaseBullet* b : bulletList) {
+        if (b->IsDieOut() || b->GetOwner() != owner) continue;
+        if (index != BULLET_INDEX_ALL && b->GetTextureName() != name) continue;
+        if (immediate) {
+            b->SetPurge(true);
+            removedAny = true;
+        }
+        b->SetDieOut(true);
+    }
+    if (removedAny && !walkingBullets) {
+        auto it = std::remove_if(bulletList.begin(), bulletList.end(), [this](GBaseBullet* b) {
+            if (!b->IsPurge()) return false;
+            DestroyBullet(b, true);
+            return true;
+        });
+        bulletList.erase(it, bulletList.end());
+    }
+    return true;
+}
+
+void GBulletManager::AddToBulletDeadList(GBaseBullet* b) {
+    if (b) deadList.push_back(b);
+}
+
+void GBulletManager::ClearBulletDeadList(bool removeNodes) {
+    for (GBaseBullet* b : deadList) DestroyBullet(b, removeNodes);
+    deadList.clear();
+}
+
+void GBulletManager::CleanBulletDeadListAtFirst() {
+    if (deadList.empty()) return;
+    GBaseBullet* b = deadList.front();
+    deadList.erase(deadList.begin());
+    DestroyBullet(b, true);
+}
+
+void GBulletManager::RemoveOwnerFromBulletList(GBaseObj* obj) {
+    for (GBaseBullet* b : bulletList)
+        if (b->GetOwner() == obj) b->SetOwner(nullptr);
+    for (GBaseBullet* b : deadList)
+        if (b->GetOwner() == obj) b->SetOwner(nullptr);
+}
+
+void GBulletManager::RemoveArmObjFromBulletList(GBaseObj* obj) {
+    for (GBaseBullet* b : bulletList)
+        if (b->GetArmPlane() == obj) b->SetArmPlane(nullptr);
+    for (GBaseBullet* b : deadList)
+        if (b->GetArmPlane() == obj) b->SetArmPlane(nullptr);
+}
+
+void GBulletManager::TransformEnemyBulletToGem() {
+    auto& links = GBattleLinks::Get();
+    int second = links.blastByStrong ? static_cast<int>(links.blastByStrong().second) : 0;
+    int n = second / 100 + 1;
+    for (GBaseBullet* b : bulletList) {
+        GBaseObj* o = b->GetOwner();
+        if (b->IsDieOut() || !b->GetTextureNode()) continue;
+        if (o && (o->IsSelfPlane() || o->IsFriendPlane())) continue;
+        if (links.createPropByBullet) links.createPropByBullet(b->WorldPos(), 0, n);
+        b->SetDieOut(true);
+    }
+}
+
+gx::Visual* GBulletManager::GetBulletPatent(int index) const {
+    if (index >= 1 && index <= 31) return spriteParent;
+    if (index >= 32 && index <= 33) return particleParent;
+    if (index >= 34 && index <= 38) return nodeParent;
+    return nullptr;
+}
+
+void GBulletManager::SetBulletParents(gx::Visual* sprite, gx::Visual* particle, gx::Visual* node) {
+    spriteParent = sprite;
+    particleParent = particle;
+    nodeParent = node;
+}
+
+void GBulletManager::SetStopBullet(bool stop) {
+    if (stop == stopped) return;
+    stopped = stop;
+    GMainLayer* layer = GMainLayer::Current();
+    GSelfPlane* player = layer ? layer->GetPlayer() : nullptr;
+    if (!player) return;
+    auto& links = GBattleLinks::Get();
+    auto node = [&links](GEffect* e) { return e && links.effectNode ? links.effectNode(e) : nullptr; };
+    if (stop) {
+        int k = player->GetPlaneType();
+        if (k == 1 || k == 2) {  // only these planes have a beam
+            RemoveFromBulletList(player, k + 33, false);
+            RemoveFromBulletList(player, k + 35, false);
+        }
+        if (gx::Visual* n = node(player->GetBeamEffect())) n->SetShown(false);
+        if (gx::Visual* n = node(player->GetBeamEffect2())) n->SetShown(false);
+    } else if (player->IsErupting()) {
+        if (gx::Visual* n = node(player->GetBeamEffect())) n->SetShown(true);
+    }
+}
+
+// ---------------------------------------------------------------- the frame
+
+void GBulletManager::Tick(float dt) {
+    ++tickCount;
+    if (!stopped) {
+        walkingUnions = true;
+        for (size_t i = 0; i < unionList.size(); ++i)
+            if (!unionList[i]->IsRemoved()) unionList[i]->Tick(dt);
+        walkingUnions = false;
+        if (unionsRemoved) {
+            unionsRemoved = false;
+            auto it = std::remove_if(unionList.begin(), unionList.end(), [](GBulletUnion* u) {
+                if (!u->IsRemoved()) return false;
+                delete u;
+                return true;
+            });
+            unionList.erase(it, unionList.end());
+        }
+    }
+
+    // The walk compacts the list in place: dying bullets leave, every other bullet is ticked.
+    RefreshPassCache();
+    walkingBullets = true;
+    size_t w = 0;
+    for (size_t r = 0; r < bulletList.size(); ++r) {
+        GBaseBullet* b = bulletList[r];
+        if (b->IsDieOut()) {
+            if (b->IsPurge() || b->GetNodeKind() == eBulletNodeParticle)
+                DestroyBullet(b, true);
+            else
+                deadList.push_back(b);
+            continue;
+        }
+        b->Tick(dt);
+        bulletList[w++] = b;
+    }
+    bulletList.resize(w);
+    walkingBullets = false;
+    passCache = false;
+    // Bullets removed "at once" during the walk go now, node and all.
+    bool anyPurge = false;
+    for (GBaseBullet* b : bulletList)
+        if (b->IsPurge()) {
+            anyPurge = true;
+            break;
+        }
+    if (anyPurge) {
+        auto it = std::remove_if(bulletList.begin(), bulletList.end(), [this](GBaseBullet* b) {
+            if (!b->IsPurge()) return false;
+            DestroyBullet(b, true);
+            return true;
+        });
+        bulletList.erase(it, bulletList.end());
+    }
+
+    if (tickCount % 60 == 0) {
+        GGameManager* gm = GSingleton<GGameManager>::Instance();
+        if (gm->CanReleaseResourse()) ClearBulletDeadList(true);
+    }
+}
+
+void GBulletManager::Release() {
+    for (auto* u : unionList) delete u;
+    unionList.clear();
+    for (auto* b : bulletList) DestroyBullet(b, false);
+    bulletList.clear();
+    ClearBulletDeadList(false);
+}
+
+void GBulletManager::Reset() {
+    Release();
+    stopped = false;
+    spriteParent = particleParent = nodeParent = nullptr;
+    tickCount = 0;
+}
+
+// ---------------------------------------------------------------- pools
+
+GLineBullet* GBulletManager::TakeLineBullet() {
+    return Take(freeLine);
+}
+GTailBullet* GBulletManager::TakeTailBullet() {
+    return Take(freeTail);
+}
+GBezierBullet* GBulletManager::TakeBezierBullet() {
+    return Take(freeBezier);
+}
+GBezierBullet2* GBulletManager::TakeBezierBullet2() {
+    return Take(freeBezier2);
+}
+
+void GBulletManager::GiveBack(GBaseBullet* b) {
+    if (!b) return;
+    b->ResetForPool();
+    if (auto* l = dynamic_cast<GLineBullet*>(b))
+        freeLine.push_back(l);
+    else if (auto* t = dynamic_cast<GTailBullet*>(b))
+        freeTail.push_back(t);
+    else if (auto* z = dynamic_cast<GBezierBullet*>(b))
+        freeBezier.push_back(z);
+    else if (auto* z2 = dynamic_cast<GBezierBullet2*>(b))
+        freeBezier2.push_back(z2);
+    else
+        delete b;
+}
+
+size_t GBulletManager::PooledCount() const {
+    return freeLine.size() + freeTail.size() + freeBezier.size() + freeBezier2.size();
+}
+
+void GBulletManager::DestroyBullet(GBaseBullet* b, bool removeNode) {
+    if (removeNode) {
+        gx::Visual* n = b->GetTextureNode();
+        if (n) n->StopTweens();
+        b->RemoveTextureNode();
+    } else if (gx::Picture* s = b->PooledSprite()) {
+        // The scene that holds the node is being torn down: leave it alone and forget it.
+        if (s->Parent()) b->KeepSprite(nullptr);
+    }
+    GiveBack(b);
+}
+
+// ---------------------------------------------------------------- hit-test cache
+
+void GBulletManager::RefreshPassCache() {
+    passCache = true;
+    cand1Valid = cand12Valid = false;
+    gx::Visual* parents[3] = {spriteParent, particleParent, nodeParent};
+    for (int i = 0; i < 3; ++i) {
+        xf[i].node = parents[i];
+        xf[i].toWorld = parents[i] ? parents[i]->LocalToWorld() : gx::Affine();
+        xf[i].toLocal = xf[i].toWorld.Inverse();
+    }
+}
+
+void GBulletManager::InvalidatePassCache() {
+    if (passCache) RefreshPassCache();
+}
+
+const std::vector<GBulletManager::Candidate>& GBulletManager::Candidates(int mask) {
+    GObjManager* om = GSingleton<GObjManager>::Instance();
+    std::vector<Candidate>* out = mask == 1 ? &cand1 : (mask == 12 ? &cand12 : &candOther);
+    bool* valid = mask == 1 ? &cand1Valid : (mask == 12 ? &cand12Valid : nullptr);
+    if (passCache && valid && *valid && cacheVersion == om->GetListVersion()) return *out;
+    if (passCache && cacheVersion != om->GetListVersion()) {
+        cand1Valid = cand12Valid = false;
+        cacheVersion = om->GetListVersion();
+    }
+    om->FindObjByCrashType(mask, scratch);
+    out->clear();
+    for (GBaseObj* o : scratch) {
+        gx::Pt c = o->WorldPos();
+        gx::Extent s = o->GetCrashSize();
+        out->push_back(Candidate{o, gx::Box{c.x - s.w / 2, c.y - s.h / 2, s.w, s.h}});
+    }
+    if (passCache && valid) *valid = true;
+    return *out;
+}
+
+gx::Pt GBulletManager::WorldOf(const gx::Visual* node) const {
+    if (!node) return {};
+    const gx::Visual* parent = node->Parent();
+    if (passCache && parent)
+        for (const auto& x : xf)
+            if (x.node == parent) return x.toWorld.Apply(node->Pos());
+    return node->WorldPos();
+}
+
+gx::Pt GBulletManager::LocalIn(gx::Visual* parent, gx::Pt world) const {
+    if (!parent) return world;
+    if (passCache)
+        for (const auto& x : xf)
+            if (x.node == parent) return x.toLocal.Apply(world);
+    return parent->ToLocal(world);
+}

@@ -1,0 +1,168 @@
+// The bullet registry: all emitters and live bullets of the battle, the dead list, the three parents.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gx/gx.h>
+
+#include "Bullet/GBaseBullet.h"
+#include "Bullet/GBulletUnion.h"
+#include "Manager/GGameManager.h"
+
+struct sBltUnionTemplateData;
+class GBaseObj;
+class GLineBullet;
+class GTailBullet;
+class GBezierBullet;
+class GBezierBullet2;
+
+enum eBulletType {
+    BULLET_TYPE_LINE = 1,
+    BULLET_TYPE_TAIL = 2,
+    BULLET_TYPE_BEZIER = 3,
+    BULLET_TYPE_BEZIER2 = 4,
+};
+
+enum eBulletIndex {
+    BULLET_11 = 1,
+    BULLET_12,
+    BULLET_13,
+    BULLET_21,
+    BULLET_22,
+    BULLET_23,
+    BULLET_24,
+    BULLET_25,
+    BULLET_26,
+    BULLET_31,
+    BULLET_32,
+    BULLET_33,
+    BULLET_34,
+    BULLET_41,
+    BULLET_42,
+    BULLET_43,
+    BULLET_44,
+    BULLET_101,
+    BULLET_102,
+    BULLET_103,
+    BULLET_104,
+    BULLET_105,
+    BULLET_106,
+    BULLET_107,
+    BULLET_108,
+    BULLET_109,
+    BULLET_110,
+    BULLET_111,
+    BULLET_112,
+    BULLET_113,
+    BULLET_114,
+    BULLET_PTL_01,
+    BULLET_PTL_02,
+    PL_01_ERUPTION_11,
+    PL_02_ERUPTION_11,
+    PL_ERUPTION_01,
+    PL_ERUPTION_02,
+    ANI_BULLET_TAILING,
+    BULLET_INDEX_ALL,
+};
+
+// Asset name of a bullet index ("Bullet_11.png" …); "" outside 1..38.
+const std::string& GetBulletTextureName(int index);
+// The launch-curve table: row 0..5, point 0..4.
+gx::Pt GetBulletCurvePoint(int row, int i);
+
+class GBulletManager : public gx::Counted, public GBattleTickable {
+  public:
+    static constexpr int kTeardownOrder = eTeardownBulletManager;
+    GBulletManager();
+    ~GBulletManager() override;
+    void Tick(float dt) override;
+
+    GBulletUnion* CreateBulletUnion(GBaseObj* owner, int type, int index, float speed, int atk, gx::Pt offset,
+                                    float startAngle, int interval, int count, int delay, gx::Pt stepOffset,
+                                    float angleStep, float speedStep, int burstGap, bool spin, float accel,
+                                    int accelFrames);
+    // The whole contract between a template row and an emitter (damage 100).
+    GBulletUnion* CreateBulletUnionByTemplate(GBaseObj* owner, const sBltUnionTemplateData& row);
+    void AddToBulletUnionList(GBulletUnion* u);
+    void RemoveFromBulletUnionList(GBaseObj* owner);
+    void AddToBulletList(GBaseBullet* b);
+    bool RemoveFromBulletList(GBaseBullet* b);
+    bool RemoveFromBulletList(GBaseObj* owner, int index, bool immediate);
+    void AddToBulletDeadList(GBaseBullet* b);
+    void ClearBulletDeadList(bool removeNodes);
+    void CleanBulletDeadListAtFirst();
+    void RemoveOwnerFromBulletList(GBaseObj* obj);
+    void RemoveArmObjFromBulletList(GBaseObj* obj);
+    void TransformEnemyBulletToGem();
+    gx::Visual* GetBulletPatent(int index) const;
+    void SetStopBullet(bool stop);
+    bool IsStopBullet() const { return stopped; }
+    void Init() {}
+    void Release();
+    void Reset() override;
+
+    void SetBulletParents(gx::Visual* sprite, gx::Visual* particle, gx::Visual* node);
+    gx::Visual* GetSpriteParent() const { return spriteParent; }
+    gx::Visual* GetParticleParent() const { return particleParent; }
+    gx::Visual* GetNodeParent() const { return nodeParent; }
+    const std::vector<GBulletUnion*>& GetUnionList() const { return unionList; }
+    const std::vector<GBaseBullet*>& GetBulletList() const { return bulletList; }
+    const std::vector<GBaseBullet*>& GetDeadList() const { return deadList; }
+    int GetTickCount() const { return tickCount; }
+
+    // ---- pools (no allocation per bullet once warm)
+    GLineBullet* TakeLineBullet();
+    GTailBullet* TakeTailBullet();
+    GBezierBullet* TakeBezierBullet();
+    GBezierBullet2* TakeBezierBullet2();
+    void GiveBack(GBaseBullet* b);  // destroys the bullet's use: the object returns to its pool
+    size_t PooledCount() const;
+
+    // ---- hit testing during a pass: candidates cached per mask, parents' transforms cached
+    struct Candidate {
+        GBaseObj* obj;
+        gx::Box box;
+    };
+    const std::vector<Candidate>& Candidates(int mask);
+    gx::Pt WorldOf(const gx::Visual* node) const;
+    // The cached transforms are stale once the battle root moves (the shake).
+    void InvalidatePassCache();
+    gx::Pt LocalIn(gx::Visual* parent, gx::Pt world) const;
+
+  private:
+    void DestroyBullet(GBaseBullet* b, bool removeNode);
+    void RefreshPassCache();
+
+    std::vector<GBulletUnion*> unionList;
+    std::vector<GBaseBullet*> bulletList;
+    std::vector<GBaseBullet*> deadList;
+    bool stopped = false;
+    gx::Visual* spriteParent = nullptr;
+    gx::Visual* particleParent = nullptr;
+    gx::Visual* nodeParent = nullptr;
+    int tickCount = 0;
+
+    bool walkingBullets = false;
+    bool walkingUnions = false;
+    bool unionsRemoved = false;
+    size_t walkPos = 0;
+
+    std::vector<GLineBullet*> freeLine;
+    std::vector<GTailBullet*> freeTail;
+    std::vector<GBezierBullet*> freeBezier;
+    std::vector<GBezierBullet2*> freeBezier2;
+
+    bool passCache = false;
+    unsigned cacheVersion = ~0u;
+    std::vector<Candidate> cand1, cand12, candOther;
+    std::vector<GBaseObj*> scratch;
+    bool cand1Valid = false, cand12Valid = false;
+    struct ParentXf {
+        const gx::Visual* node;
+        gx::Affine toWorld;
+        gx::Affine toLocal;
+    };
+    ParentXf xf[3] = {};
+};

@@ -1,0 +1,431 @@
+#include "Object/GSelfPlane.h"
+
+#include <cstdlib>
+
+#include "Common/GGameHooks.h"
+#include "Common/GHostBridge.h"
+#include "Layer/GMainLayer.h"
+#include "Manager/GBulletManager.h"
+#include "Manager/GGameManager.h"
+#include "Manager/GMusicManager.h"
+#include "Manager/GObjManager.h"
+
+namespace {
+GBattleLinks& L() {
+    return GBattleLinks::Get();
+}
+GBulletManager* Bullets() {
+    return GSingleton<GBulletManager>::Instance();
+}
+void Sound(int n) {
+    GSingleton<GMusicManager>::Instance()->Play_MusicEft(n);
+}
+int ItemNum(int i) {
+    return L().getItemNum ? L().getItemNum(i) : 0;
+}
+gx::Visual* EffectNode(GEffect* e) {
+    return e && L().effectNode ? L().effectNode(e) : nullptr;
+}
+}  // namespace
+
+const char* GSelfPlane::ArmatureName(int type) {
+    static const char* kNames[] = {"plane_01", "plane_02", "plane_03", "plane_04"};
+    return type >= 1 && type <= 4 ? kNames[type - 1] : nullptr;
+}
+
+int GSelfPlane::AtkByType(int type) {
+    if (type < 1 || type > 4) return 0;
+    int a = (100 << (type - 1)) / 10 + 100;
+    if (type == 1) a = a * 8 / 10;
+    return a;
+}
+
+GSelfPlane* GSelfPlane::Create(gx::Visual* parent, float speed, eSelfPlaneType type, gx::Pt pos) {
+    const char* name = ArmatureName(type);
+    if (!parent || !name) return nullptr;
+    auto* p = new GSelfPlane();
+    if (!p->InitArmature(name)) {
+        gx::Log("######## GSelfPlane::Create armature [%s] error !!!!##########", name);
+        p->Release();
+        return nullptr;
+    }
+    p->SetPos(pos);
+    p->SetAtk(AtkByType(type));
+    if (auto* c = dynamic_cast<gx::Control*>(parent))
+        c->AddNode(p, 1);
+    else
+        parent->Attach(p, 1);
+    p->Defer();
+    p->InitData(parent, speed, type, pos);
+    return p;
+}
+
+bool GSelfPlane::InitData(gx::Visual* parent, float speed, eSelfPlaneType type, gx::Pt pos) {
+    parentNode = parent;
+    SetCrashSize(static_cast<int>(type));
+    moveSpeed = speed;
+    SetNextPosition(pos, false);
+    planeType = type;
+    SetLevel(1, true);
+    SetState(eSelfPlaneStateNormal);
+    objType = eObjTypeSelfPlane;
+    AddToList();
+    int friendLv = 1;
+    if (L().lvByStrongLv && L().lvByStrongLv(4) >= 1 && L().friendLvByStrong)
+        friendLv = static_cast<int>(L().friendLvByStrong().first) / 2;
+    SetFriendLv(friendLv);
+    SetScale(type == 1 ? 0.8f : 0.9f);
+    return true;
+}
+
+void GSelfPlane::SetCrashSize(int type) {
+    if (type >= 1 && type <= 4) GBaseObj::SetCrashSize(gx::Extent{40, 40});
+}
+
+// ---------------------------------------------------------------- movement
+
+bool GSelfPlane::SetNextPosition(gx::Pt p, bool free) {
+    if (!free) {
+        gx::Extent vis = gx::Runner::Get().VisibleSize();
+        p.x = std::min(std::max(p.x, 0.0f), vis.w);
+        p.y = std::min(std::max(p.y, 0.0f), vis.h);
+    }
+    if (p == targetPos) return false;
+    targetPos = p;
+    return true;
+}
+
+bool GSelfPlane::InitEnter() {
+    if (entering) return false;
+    entering = true;
+    gx::Extent vis = gx::Runner::Get().VisibleSize();
+    SetPos(gx::Pt(vis.w / 2, -200));
+    targetPos = gx::Pt(vis.w / 2, 300);
+    ResetFriendPlanePosition();
+    return true;
+}
+
+void GSelfPlane::Tick(float dt) {
+    bool stopped = Bullets()->IsStopBullet();
+    if (eruptionPending && !stopped) {
+        AddEruptionBulletUnion();
+        eruptionPending = false;
+    }
+    gx::Pt p = Pos();
+    if (!(p == targetPos)) {
+        gx::Pt d = targetPos - p;
+        float len = d.Len();
+        gx::Pt n = len > moveSpeed ? p + d * (moveSpeed / len) : targetPos;
+        SetPos(n);
+        if (GMainLayer* layer = GMainLayer::Current()) layer->Move_Landscape(p);
+        if (n.x > p.x)
+            RightAction();
+        else if (n.x < p.x)
+            LeftAction();
+    } else if (entering) {
+        entering = false;
+    }
+    if (!stopped && eruptionFrames > 0) {
+        --eruptionFrames;
+        int anim = Get_AnimationIndex();
+        if (eruptionFrames == 0 &&
+            (anim == eSelfPlaneStateEruptionStart || anim == eSelfPlaneStateErupting)) {
+            SetState(eSelfPlaneStateEruptionEnd);
+            SetLevel(level - 1, false);
+        }
+    }
+    GBaseObj::Tick(dt);
+}
+
+// ---------------------------------------------------------------- hits and lives
+
+bool GSelfPlane::BeHurted(int damage, GBaseBullet* bullet) {
+    if (!bullet || damage <= 0 || state == eSelfPlaneStateRevive || dead) return false;
+    if (L().isFinishedGuide && !L().isFinishedGuide(8)) return false;
+    gx::Extent vis = gx::Runner::Get().VisibleSize();
+    gx::Pt p = Pos();
+    if (p.x < 0 || p.x > vis.w || p.y < 0 || p.y > vis.h) return false;
+    Hurt();
+    ToJava_OpenVibrate();
+    return true;
+}
+
+bool GSelfPlane::IsDead() {
+    return state == eSelfPlaneStateDead || dead;
+}
+
+void GSelfPlane::Hurt() {
+    if (UseEnergyUnActive()) return;
+    if (UseLife()) return;
+    Die();
+}
+
+bool GSelfPlane::UseEnergyUnActive() {
+    // Only a test that a charge is held: this plane spends the one charge itself.
+    bool held = L().useItemEnergy ? L().useItemEnergy(false) : ItemNum(ITEM_NUM_ENERGY) > 0;
+    if (!held) return false;
+    if (L().addItemNum) L().addItemNum(ITEM_NUM_ENERGY, -1, true);
+    GSingleton<GGameManager>::Instance()->Updata_Information(eUpdateInfoEnergy);
+    ShowEnergyEffectByIndex(2);
+    Sound(13);
+    if (++absorbedHits > 4) {
+        absorbedHits = 0;
+        LevelDown();
+    }
+    return true;
+}
+
+bool GSelfPlane::UseLife() {
+    return L().useItemByIndex && L().useItemByIndex(ITEM_NUM_LIFE);
+}
+
+void GSelfPlane::Die() {
+    if (dead) return;
+    dead = true;
+    if (GMainLayer* layer = GMainLayer::Current()) {
+        layer->PauseTheGame();
+        if (GameHooks().payOpenPromptPayLayer)
+            GameHooks().payOpenPromptPayLayer(5, layer);
+        else
+            gx::Log("######## GSelfPlane::Die no goods prompt !!!!##########");
+    }
+    Sound(8);
+}
+
+void GSelfPlane::Revive(bool refill) {
+    dead = false;
+    SetState(eSelfPlaneStateRevive);
+    if (refill && L().addAllItemByRevive) L().addAllItemByRevive();
+    SetLevel(1, true);
+    if (GMainLayer* layer = GMainLayer::Current()) layer->ResumeTheGame();
+    absorbedHits = 0;
+    Sound(9);
+}
+
+// ---------------------------------------------------------------- states and registry
+
+void GSelfPlane::SetState(int s) {
+    if (s == state || state == eSelfPlaneStateRevive) return;
+    state = s;
+    Play_AnimationByIndex(s, false);
+}
+
+void GSelfPlane::SetStateForce(int s) {
+    if (s == state) return;
+    state = s;
+    Play_AnimationByIndex(s, false);
+}
+
+void GSelfPlane::AddToList() {
+    GSingleton<GObjManager>::Instance()->AddToPlaneList(this);
+}
+
+void GSelfPlane::RemoveFromList() {
+    gx::Ptr<GSelfPlane> keep(this);
+    GBulletManager* bm = Bullets();
+    bm->RemoveFromBulletUnionList(this);
+    bm->RemoveArmObjFromBulletList(this);
+    bm->RemoveOwnerFromBulletList(this);
+    if (L().forgetEffectOwner) L().forgetEffectOwner(this);
+    GSingleton<GObjManager>::Instance()->RemoveFromPlaneList(this);
+    RemoveFriendPlane();
+    Detach(true);
+}
+
+// ---------------------------------------------------------------- props and effects
+
+void GSelfPlane::SetSelfPlaneEffect(int index, GEffect* effect) {
+    if (index >= 0 && index < 3) planeEffects[index] = effect;
+}
+
+GEffect* GSelfPlane::GetSelfPlaneEffect(int index) const {
+    return index >= 0 && index < 3 ? planeEffects[index] : nullptr;
+}
+
+void GSelfPlane::AddEnergyEffect() {
+    if (planeEffects[eEffectIndexEnergy] || !L().addEffect) return;
+    GEffect* e = L().addEffect(6, this);
+    if (!e) return;
+    planeEffects[eEffectIndexEnergy] = e;
+    if (L().listenEnergyEffect) L().listenEnergyEffect(e);
+}
+
+void GSelfPlane::ShowEnergyEffectByIndex(int n) {
+    gx::Visual* node = EffectNode(planeEffects[eEffectIndexEnergy]);
+    if (!node) return;
+    if (!node->Shown()) node->SetShown(true);
+    if (auto* pup = dynamic_cast<gx::Puppet*>(node)) pup->PlayIndex(n, true);
+    if (n == 0) node->SetPos(Pos());
+}
+
+void GSelfPlane::StartEnergyEffect() {
+    gx::Visual* node = EffectNode(planeEffects[eEffectIndexEnergy]);
+    if (node && ItemNum(ITEM_NUM_ENERGY) > 0 && !node->Shown()) ShowEnergyEffectByIndex(0);
+}
+
+void GSelfPlane::EndEnergyEffect() {
+    gx::Visual* node = EffectNode(planeEffects[eEffectIndexEnergy]);
+    if (!node) return;
+    if (ItemNum(ITEM_NUM_ENERGY) > 0)
+        ShowEnergyEffectByIndex(0);
+    else
+        node->SetShown(false);
+}
+
+// ---------------------------------------------------------------- weapons
+
+float GSelfPlane::GetSlefAtkModulus() const {
+    return (L().atkByStrong ? static_cast<float>(L().atkByStrong()) : 0.0f) / 100.0f + 1.0f;
+}
+
+float GSelfPlane::GetFriendPlaneAtkModulus() const {
+    return (L().friendLvByStrong ? L().friendLvByStrong().second : 0.0f) / 100.0f + 1.0f;
+}
+
+void GSelfPlane::SetLevel(int lv, bool withState) {
+    if (lv < 1 || lv > 4 || lv == level) return;
+    int old = level;
+    level = lv;
+    AddBulletUnion(lv);
+    if (GMainLayer* layer = GMainLayer::Current()) {
+        layer->MakeEffectByPlaneBulletLv(lv);
+        if (old >= 1 && old < lv) layer->CreatePrompt(lv == 4 ? 1 : 0);
+    }
+    if (withState) {
+        if (lv == 4) {
+            SetState(eSelfPlaneStateEruptionStart);
+            Sound(7);
+        } else {
+            SetState(eSelfPlaneStateNormal);
+        }
+    }
+}
+
+void GSelfPlane::LevelUp() {
+    if (level <= 3) {
+        SetLevel(level + 1, true);
+        if (level == 4) {
+            float s = L().eruptionByStrong ? L().eruptionByStrong() : 0.0f;
+            eruptionFrames = static_cast<int>(s * 60 + 180);
+        }
+    } else if (level == 4) {
+        eruptionFrames += 120;
+    }
+}
+
+void GSelfPlane::LevelDown() {
+    if (!IsErupting() && (level == 2 || level == 3)) SetLevel(level - 1, true);
+}
+
+void GSelfPlane::RemoveWeapons(bool clearEruption) {
+    GBulletManager* bm = Bullets();
+    bm->RemoveFromBulletUnionList(this);
+    bm->RemoveFromBulletList(this, planeType + 33, true);
+    bm->RemoveFromBulletList(this, planeType + 35, true);
+    if (clearEruption) eruptionFrames = 0;
+    if (gx::Visual* beam = EffectNode(beamEffect)) beam->SetShown(false);
+}
+
+GBulletUnion* GSelfPlane::AddUnion(int type, int index, float speed, double factor, gx::Pt offset,
+                                   float angle, int interval, int count, int delay, int gap, gx::Pt step,
+                                   float angleStep, bool spin) {
+    int damage =
+        static_cast<int>(static_cast<double>(atk) * factor * static_cast<double>(GetSlefAtkModulus()));
+    return Bullets()->CreateBulletUnion(this, type, index, speed, damage, offset, angle, interval, count,
+                                        delay, step, angleStep, 0, gap, spin, 0, 0);
+}
+
+void GSelfPlane::AddBulletUnion(int lv) {
+    RemoveWeapons(true);
+    if (L().stageFinished && L().stageFinished()) return;
+    if (planeType < 1 || planeType > 4) {
+        gx::Log("#############GSelfPlane::AddBulletUnion error!!!!###########");
+        return;
+    }
+    if (lv < 1 || lv > 3) return;
+    if (lv != 1) {
+        if (L().addLevelBulletUnion) L().addLevelBulletUnion(this, lv);
+        return;
+    }
+    auto tails = [this] {
+        for (float x : {-70.0f, 70.0f})
+            AddUnion(BULLET_TYPE_LINE, ANI_BULLET_TAILING, 20, 0, {x, 70}, 0, 60, 1, 0, 0);
+    };
+    switch (planeType) {
+        case 1:
+            for (float x : {-20.0f, 20.0f})
+                AddUnion(BULLET_TYPE_LINE, BULLET_11, 25, 0.06, {x, 70}, 0, 24, 4, 0, 6);
+            tails();
+            for (int row = 0; row < 2; ++row)
+                if (GBulletUnion* u =
+                        AddUnion(BULLET_TYPE_TAIL, BULLET_PTL_01, 15, 0.1, {0, 0}, 0, 90, 1, 0, 0))
+                    u->SetCurveRow(row);
+            break;
+        case 2: {
+            AddUnion(BULLET_TYPE_LINE, BULLET_25, 25, 0.048, {0, 80}, 0, 30, 5, 0, 6);
+            const gx::Pt offs[6] = {{-20, 50}, {-30, 40}, {-35, 30}, {20, 50}, {30, 40}, {35, 30}};
+            const float angles[6] = {0, -8, -11, 0, 8, 11};
+            for (int i = 0; i < 6; ++i)
+                AddUnion(BULLET_TYPE_LINE, BULLET_21, 25, 0.012, offs[i], angles[i], 30, 5, 0, 6);
+            tails();
+            break;
+        }
+        case 3:
+            AddUnion(BULLET_TYPE_LINE, BULLET_31, 20, 0.15, {0, 40}, 0, 60, 10, 0, 6);
+            break;
+        case 4: {
+            const float angles[4] = {-5, 5, 5, -5};
+            const int delays[4] = {0, 36, 0, 36};
+            const float steps[4] = {1, -1, -1, 1};
+            for (int i = 0; i < 4; ++i)
+                AddUnion(BULLET_TYPE_LINE, BULLET_41, 25, 0.04, {0, 20}, angles[i], 72, 11, delays[i], 4, {},
+                         steps[i]);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void GSelfPlane::AddEruptionBulletUnion() {
+    if (!eruptionPending) return;
+    RemoveWeapons(false);
+    if (L().stageFinished && L().stageFinished()) return;
+    if (L().addLevelBulletUnion) L().addLevelBulletUnion(this, 4);
+}
+
+// ---------------------------------------------------------------- wingmen
+
+void GSelfPlane::SetFriendLv(int n) {
+    n = n < 1 ? 1 : (n > 3 ? 3 : n);
+    if (n == friendLevel) return;
+    RemoveFriendPlane();
+    friendLevel = n;
+    AddFriendPlane();
+}
+
+void GSelfPlane::AddFriendPlane() {
+    if (parentNode && L().addFriendPlane) L().addFriendPlane(this);
+}
+
+void GSelfPlane::RemoveFriendPlane() {
+    if (L().removeFriendPlane) L().removeFriendPlane(this);
+    for (auto& w : wingmen) w = nullptr;
+}
+
+void GSelfPlane::ResetFriendPlanePosition() {
+    if (L().resetFriendPlanePosition) L().resetFriendPlanePosition(this);
+}
+
+void GSelfPlane::StopAllBullet() {
+    GBulletManager* bm = Bullets();
+    bm->RemoveFromBulletList(this, BULLET_INDEX_ALL, true);
+    bm->RemoveFromBulletUnionList(this);
+    bm->RemoveArmObjFromBulletList(this);
+    bm->RemoveOwnerFromBulletList(this);
+    if (gx::Visual* beam = EffectNode(beamEffect)) beam->SetShown(false);
+}
+
+void GSelfPlane::StopAllFriendBullet() {
+    if (L().stopAllFriendBullet) L().stopAllFriendBullet(this);
+}

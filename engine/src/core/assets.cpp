@@ -1,0 +1,240 @@
+// Files: the asset root, search paths, the in-memory overlay, whole-file reads, the writable folder.
+#include "gx/assets.h"
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <unordered_map>
+
+#include "internal.h"
+
+namespace gx {
+
+namespace {
+
+struct AssetState {
+    std::string root;
+    std::vector<std::string> paths;
+    std::unordered_map<std::string, std::string> cache;  // name → full path ("" = not found)
+    std::map<std::string, std::string> virtuals;         // relative to the root, or absolute
+    std::string writable;
+    uint64_t generation = 1;
+};
+
+AssetState& St() {
+    static AssetState s;
+    return s;
+}
+
+void Changed() {
+    St().cache.clear();
+    ++St().generation;
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    if (dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+bool IsAbsolute(const std::string& p) {
+    return !p.empty() && p[0] == '/';
+}
+
+// The overlay entry for a full path, or null.
+const std::string* Virtual(const std::string& full) {
+    auto& v = St().virtuals;
+    if (v.empty()) return nullptr;
+    auto it = v.find(full);
+    if (it != v.end()) return &it->second;
+    const std::string& root = St().root;
+    if (!root.empty()) {
+        std::string prefix = root.back() == '/' ? root : root + "/";
+        if (full.compare(0, prefix.size(), prefix) == 0) {
+            it = v.find(full.substr(prefix.size()));
+            if (it != v.end()) return &it->second;
+        }
+    }
+    return nullptr;
+}
+
+bool FileExists(const std::string& full) {
+    if (Virtual(full)) return true;
+    struct stat st {};
+    return ::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void MakeDirs(const std::string& dir) {
+    std::string part;
+    for (size_t i = 0; i <= dir.size(); ++i) {
+        if (i == dir.size() || dir[i] == '/') {
+            if (!part.empty()) ::mkdir(part.c_str(), 0755);
+        }
+        if (i < dir.size()) part += dir[i];
+    }
+}
+
+}  // namespace
+
+namespace detail {
+
+uint64_t AssetsGeneration() {
+    return St().generation;
+}
+
+size_t CodePoints(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+std::string BaseName(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string StemOf(const std::string& path) {
+    std::string b = BaseName(path);
+    size_t dot = b.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? b : b.substr(0, dot);
+}
+
+double Unit() {
+    // 24 random bits: the same sequence everywhere (no library distribution involved).
+    return static_cast<double>(EngineRandom()() >> 8) * (1.0 / 16777216.0);
+}
+
+}  // namespace detail
+
+void Assets::SetRoot(const std::string& dir) {
+    std::string d = dir;
+    while (d.size() > 1 && d.back() == '/') d.pop_back();
+    St().root = d;
+    Changed();
+}
+
+const std::string& Assets::Root() {
+    return St().root;
+}
+
+void Assets::SetSearchPaths(const std::vector<std::string>& paths) {
+    St().paths = paths;
+    Changed();
+}
+
+const std::vector<std::string>& Assets::SearchPaths() {
+    return St().paths;
+}
+
+std::string Assets::Resolve(const std::string& name) {
+    if (name.empty()) return "";
+    if (IsAbsolute(name)) return FileExists(name) ? name : "";
+    AssetState& s = St();
+    auto hit = s.cache.find(name);
+    if (hit != s.cache.end()) return hit->second;
+    std::string found;
+    for (const std::string& p : s.paths) {
+        std::string full = Join(Join(s.root, p), name);
+        if (FileExists(full)) {
+            found = full;
+            break;
+        }
+    }
+    if (found.empty()) {
+        std::string full = Join(s.root, name);
+        if (FileExists(full)) found = full;
+    }
+    s.cache.emplace(name, found);
+    return found;
+}
+
+std::string Assets::ResolveBeside(const std::string& name, const std::string& fullPathOfOther) {
+    if (name.empty()) return "";
+    if (IsAbsolute(name)) return FileExists(name) ? name : "";
+    size_t slash = fullPathOfOther.find_last_of('/');
+    std::string dir = slash == std::string::npos ? std::string() : fullPathOfOther.substr(0, slash);
+    std::string beside = Join(dir, name);
+    if (FileExists(beside)) return beside;
+    return Resolve(name);
+}
+
+std::optional<std::string> Assets::Read(const std::string& nameOrFullPath) {
+    if (nameOrFullPath.empty()) return std::nullopt;
+    std::string full = IsAbsolute(nameOrFullPath) ? nameOrFullPath : Resolve(nameOrFullPath);
+    if (full.empty()) {
+        // A path relative to the working folder (tools, the desktop host's options).
+        struct stat st {};
+        if (::stat(nameOrFullPath.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            full = nameOrFullPath;
+        else
+            return std::nullopt;
+    }
+    if (const std::string* v = Virtual(full)) return *v;
+    std::FILE* f = std::fopen(full.c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::string out;
+    char buf[65536];
+    size_t got;
+    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        if (out.size() + got > kMaxFileBytes) {
+            std::fclose(f);
+            Log("Assets: %s is larger than %zu bytes; not read", full.c_str(),
+                static_cast<size_t>(kMaxFileBytes));
+            return std::nullopt;
+        }
+        out.append(buf, got);
+    }
+    bool bad = std::ferror(f) != 0;
+    std::fclose(f);
+    if (bad) {
+        Log("Assets: reading %s failed", full.c_str());
+        return std::nullopt;
+    }
+    return out;
+}
+
+bool Assets::Exists(const std::string& nameOrFullPath) {
+    if (nameOrFullPath.empty()) return false;
+    if (IsAbsolute(nameOrFullPath)) return FileExists(nameOrFullPath);
+    return !Resolve(nameOrFullPath).empty();
+}
+
+std::string Assets::WritableDir() {
+    AssetState& s = St();
+    std::string dir = s.writable;
+    if (dir.empty()) {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        const char* home = std::getenv("HOME");
+        std::string base;
+        if (xdg && IsAbsolute(xdg))
+            base = xdg;
+        else if (home && *home)
+            base = Join(home, ".local/share");
+        else
+            base = "/tmp";
+        dir = Join(base, "skybolt");
+    }
+    MakeDirs(dir);
+    return dir;
+}
+
+void Assets::SetWritableDir(const std::string& dir) {
+    St().writable = dir;
+}
+
+void Assets::PutVirtual(const std::string& path, std::string bytes) {
+    St().virtuals[path] = std::move(bytes);
+    Changed();
+}
+
+void Assets::ClearVirtual() {
+    St().virtuals.clear();
+    Changed();
+}
+
+}  // namespace gx

@@ -1,0 +1,467 @@
+// The director: stage swaps, the fade, quitting, pausing, the frame order; the ticker and input routers.
+#include "gx/runner.h"
+
+#include <algorithm>
+
+#include "gx/assets.h"
+#include "internal.h"
+
+namespace gx {
+
+// ---- Ticker
+
+int Ticker::Add(Counted* target, std::function<void(float)> fn, float interval) {
+    if (!fn) return 0;
+    int id = next_++;
+    timers_.push_back(Timer{id, target, dynamic_cast<Visual*>(target), std::move(fn), interval, 0.f, false});
+    return id;
+}
+
+Ticker::Timer* Ticker::Lookup(int id) {
+    // Ids grow with every Add and compaction keeps the order: a binary search finds a timer.
+    auto it =
+        std::lower_bound(timers_.begin(), timers_.end(), id, [](const Timer& t, int v) { return t.id < v; });
+    return it != timers_.end() && it->id == id ? &*it : nullptr;
+}
+
+void Ticker::Remove(int id) {
+    Timer* t = Lookup(id);
+    if (!t || t->dead) return;
+    t->dead = true;
+    ++dead_;
+    if (!inPass_ && dead_ > 64 && dead_ * 2 > timers_.size()) Compact();
+}
+
+void Ticker::RemoveAll(Counted* target) {
+    for (auto& t : timers_)
+        if (!t.dead && t.target == target) {
+            t.dead = true;
+            ++dead_;
+        }
+    if (!inPass_ && dead_ > 0) Compact();
+}
+
+void Ticker::Compact() {
+    std::deque<Timer> keep;
+    for (auto& t : timers_)
+        if (!t.dead) keep.push_back(std::move(t));
+    timers_.swap(keep);
+    dead_ = 0;
+    // `keep` now holds the removed timers; their call-backs die here (and may remove more timers).
+}
+
+void Ticker::Freeze(Counted* target) {
+    if (!IsFrozen(target)) frozen_.push_back(target);
+}
+
+void Ticker::Thaw(Counted* target) {
+    frozen_.erase(std::remove(frozen_.begin(), frozen_.end(), target), frozen_.end());
+}
+
+bool Ticker::IsFrozen(Counted* target) const {
+    if (!target) return false;
+    if (auto* v = dynamic_cast<Visual*>(target); v && v->Frozen()) return true;
+    return std::find(frozen_.begin(), frozen_.end(), target) != frozen_.end();
+}
+
+void Ticker::Advance(float dt) {
+    inPass_ = true;
+    const size_t n = timers_.size();  // timers added during the pass start next frame
+    for (size_t i = 0; i < n; ++i) {
+        Timer& t = timers_[i];
+        if (t.dead) continue;
+        if (t.gate && (!t.gate->OnStage() || t.gate->Frozen())) continue;
+        if (!frozen_.empty() && t.target &&
+            std::find(frozen_.begin(), frozen_.end(), t.target) != frozen_.end())
+            continue;
+        float step = dt;
+        if (t.interval > 0) {
+            t.acc += dt;
+            if (t.acc + 1e-6f < t.interval) continue;
+            step = t.acc;
+            t.acc = 0;
+        }
+        // The target stays alive while its callback runs, even if it detaches itself.
+        Counted* target = t.target;
+        if (target) target->Retain();
+        t.fn(step);  // the deque keeps this timer in place even when the callback adds timers
+        if (target) target->Release();
+    }
+    inPass_ = false;
+    if (dead_ > 0) Compact();
+}
+
+size_t Ticker::Count() const {
+    return timers_.size() - dead_;
+}
+
+void Ticker::Clear() {
+    std::deque<Timer> old;
+    old.swap(timers_);
+    frozen_.clear();
+    dead_ = 0;
+    scale_ = 1;
+}
+
+// ---- TouchRouter
+
+void TouchRouter::Add(TouchClient* c, int priority, bool swallow) {
+    if (!c) return;
+    Remove(c);
+    // Registration shares the recency counter of attach and show: whichever happened last counts.
+    entries_.push_back(Entry{c, priority, swallow, detail::NextRecency()});
+}
+
+void TouchRouter::Remove(TouchClient* c) {
+    entries_.erase(
+        std::remove_if(entries_.begin(), entries_.end(), [c](const Entry& e) { return e.client == c; }),
+        entries_.end());
+    for (auto& cl : claims_)
+        cl.owners.erase(std::remove(cl.owners.begin(), cl.owners.end(), c), cl.owners.end());
+}
+
+namespace {
+
+// The newest attach-or-show counter of the owner node and its ancestors.
+uint64_t TreeRecency(TouchClient* c) {
+    uint64_t r = 0;
+    for (Visual* v = c->TouchOwner(); v; v = v->Parent()) r = std::max(r, v->Recency());
+    return r;
+}
+
+// Keeps the owner node alive while its handler runs.
+struct KeepOwner {
+    Visual* v;
+    explicit KeepOwner(TouchClient* c) : v(c->TouchOwner()) {
+        if (v) v->Retain();
+    }
+    ~KeepOwner() {
+        if (v) v->Release();
+    }
+};
+
+}  // namespace
+
+void TouchRouter::Feed(int phase, int id, Pt design) {
+    if (phase == 0) {
+        // A down for an id still claimed (its up was lost) ends the old touch first.
+        for (auto& cl : claims_)
+            if (cl.id == id) {
+                Feed(3, id, cl.point.now);
+                break;
+            }
+        if (!enabled_) return;
+        struct Cand {
+            Entry e;
+            uint64_t recency;
+        };
+        std::vector<Cand> order;
+        order.reserve(entries_.size());
+        for (auto& e : entries_) order.push_back({e, std::max(e.order, TreeRecency(e.client))});
+        std::stable_sort(order.begin(), order.end(), [](const Cand& l, const Cand& r) {
+            if (l.e.priority != r.e.priority) return l.e.priority < r.e.priority;
+            if (l.recency != r.recency) return l.recency > r.recency;
+            return l.e.order > r.e.order;
+        });
+        Claim claim{id, TouchPoint{id, design, design, design}, {}};
+        for (auto& c : order) {
+            // A handler may remove others (or itself) while the touch goes round.
+            bool still = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
+                return e.client == c.e.client && e.order == c.e.order;
+            });
+            if (!still) continue;
+            bool took;
+            {
+                KeepOwner keep(c.e.client);
+                took = c.e.client->TouchDown(claim.point);
+            }
+            if (took) {
+                claim.owners.push_back(c.e.client);
+                if (c.e.swallow) break;
+            }
+        }
+        // Owners removed during the round do not get the rest of the touch.
+        claim.owners.erase(std::remove_if(claim.owners.begin(), claim.owners.end(),
+                                          [&](TouchClient* o) {
+                                              return std::none_of(
+                                                  entries_.begin(), entries_.end(),
+                                                  [o](const Entry& e) { return e.client == o; });
+                                          }),
+                           claim.owners.end());
+        if (!claim.owners.empty()) claims_.push_back(std::move(claim));
+        return;
+    }
+    auto it = std::find_if(claims_.begin(), claims_.end(), [id](const Claim& c) { return c.id == id; });
+    if (it == claims_.end()) return;
+    it->point.prev = it->point.now;
+    it->point.now = design;
+    TouchPoint p = it->point;
+    std::vector<TouchClient*> owners = it->owners;
+    if (phase != 1) claims_.erase(it);
+    for (TouchClient* o : owners) {
+        if (phase == 1) {
+            auto cur =
+                std::find_if(claims_.begin(), claims_.end(), [id](const Claim& c) { return c.id == id; });
+            if (cur == claims_.end() ||
+                std::find(cur->owners.begin(), cur->owners.end(), o) == cur->owners.end())
+                continue;
+        } else if (std::none_of(entries_.begin(), entries_.end(),
+                                [o](const Entry& e) { return e.client == o; })) {
+            continue;
+        }
+        KeepOwner keep(o);
+        if (phase == 1)
+            o->TouchMove(p);
+        else if (phase == 2)
+            o->TouchUp(p);
+        else
+            o->TouchAbort(p);
+    }
+}
+
+void TouchRouter::Clear() {
+    entries_.clear();
+    claims_.clear();
+    enabled_ = true;
+}
+
+// ---- KeyRouter
+
+void KeyRouter::Add(KeyClient* c) {
+    if (c && std::find(clients_.begin(), clients_.end(), c) == clients_.end()) clients_.push_back(c);
+}
+
+void KeyRouter::Remove(KeyClient* c) {
+    clients_.erase(std::remove(clients_.begin(), clients_.end(), c), clients_.end());
+}
+
+void KeyRouter::Feed(Key k) {
+    std::vector<KeyClient*> round = clients_;
+    for (KeyClient* c : round) {
+        if (std::find(clients_.begin(), clients_.end(), c) == clients_.end()) continue;
+        Visual* v = dynamic_cast<Visual*>(c);
+        if (v) v->Retain();
+        if (k == Key::Back)
+            c->OnBack();
+        else
+            c->OnMenu();
+        if (v) v->Release();
+    }
+}
+
+// ---- Runner
+
+Runner& Runner::Get() {
+    // Never destroyed: nodes released during static destruction still find it.
+    static Runner* r = new Runner();
+    return *r;
+}
+
+void Runner::ResetForTests() {
+    Runner& r = Get();
+    r.queue_.clear();
+    r.DoQuit();
+    r.ticker_.Clear();
+    r.tweens_.Clear();
+    r.touches_.Clear();
+    r.keys_.Clear();
+    DeferPool::Drain();
+    r.finished_ = false;
+    r.quitPending_ = false;
+    r.paused_ = false;
+    r.looping_ = true;
+    r.hasPending_ = false;
+    r.fading_ = false;
+    r.fadeTime_ = r.fadeTotal_ = 0;
+    r.hooks_ = nullptr;
+    r.backend_ = nullptr;
+    r.textSink_ = nullptr;
+    r.frames_ = 0;
+    r.frame_ = {480, 800};
+    r.design_ = {480, 800};
+    r.interval_ = 1.0 / 60;
+    EngineRandom().seed(0x5eed1234u);
+}
+
+void Runner::Start(Stage* s) {
+    if (!s) {
+        Log("Runner: Start without a stage ignored");
+        return;
+    }
+    Replace(s, Swap{});
+}
+
+void Runner::Replace(Stage* s, Swap how) {
+    if (!s) {
+        Log("Runner: Replace without a stage ignored");
+        return;
+    }
+    if (finished_ || quitPending_) return;
+    pending_ = s;  // a second call within the frame replaces the pending stage
+    pendingHow_ = how;
+    hasPending_ = true;
+}
+
+Stage* Runner::Current() const {
+    return current_.get();
+}
+
+bool Runner::Swapping() const {
+    return hasPending_ || fading_;
+}
+
+void Runner::Pause() {
+    paused_ = true;
+}
+
+void Runner::Resume() {
+    paused_ = false;
+}
+
+void Runner::Quit() {
+    if (!finished_) quitPending_ = true;
+}
+
+void Runner::ContextRestored() {
+    ImageStore::ReloadAll();
+    ShaderBook::LoadDefaults();
+    if (backend_) backend_->ContextRestored();
+}
+
+void Runner::QueueTouch(int phase, int id, Pt design) {
+    queue_.push_back(Input{0, phase, id, design, Key::Back, {}});
+}
+
+void Runner::QueueKey(Key k) {
+    queue_.push_back(Input{1, 0, 0, {}, k, {}});
+}
+
+void Runner::QueueText(const std::string& utf8) {
+    queue_.push_back(Input{2, 0, 0, {}, Key::Back, utf8});
+}
+
+namespace {
+
+// Leaves the stage, cleans the tree up and lets go of it (its destructor runs if nobody else keeps it).
+void Retire(Ptr<Stage>& s) {
+    if (!s) return;
+    Ptr<Stage> old;
+    old.swap(s);
+    if (old->OnStage()) old->OnExitStage();
+    struct Cleaner {
+        static void Run(Visual* v) {
+            v->StopTicks();
+            v->StopTweens();
+            for (Visual* k : v->Kids()) Run(k);
+        }
+    };
+    Cleaner::Run(old.get());
+}
+
+}  // namespace
+
+void Runner::DoQuit() {
+    quitPending_ = false;
+    if (fading_) {
+        fading_ = false;
+        Retire(outgoing_);
+    }
+    Retire(current_);
+    pending_ = nullptr;
+    starting_ = nullptr;
+    hasPending_ = false;
+    touches_.SetEnabled(true);
+    finished_ = true;
+    looping_ = false;
+}
+
+void Runner::EndFade() {
+    fading_ = false;
+    Retire(outgoing_);
+    touches_.SetEnabled(true);
+}
+
+void Runner::DoSwap() {
+    hasPending_ = false;
+    Ptr<Stage> next;
+    next.swap(pending_);
+    if (!next) return;
+    if (fading_) EndFade();  // a swap during a fade finishes that fade first
+    if (next.get() == current_.get()) return;
+    if (pendingHow_.kind == Swap::Fade && current_ && pendingHow_.seconds > 0) {
+        outgoing_ = current_;
+        current_ = next;
+        fading_ = true;
+        fadeTime_ = 0;
+        fadeTotal_ = pendingHow_.seconds;
+        fadeColor_ = pendingHow_.color;
+        touches_.SetEnabled(false);
+        current_->OnEnterStage();
+        return;
+    }
+    Retire(current_);
+    current_ = next;
+    current_->OnEnterStage();
+}
+
+void Runner::Frame(double dt) {
+    if (finished_) return;
+    ++frames_;
+    // (1) a Quit asked for during an earlier frame
+    if (quitPending_) {
+        DoQuit();
+        DeferPool::Drain();
+        return;
+    }
+    // (2) a swap asked for during an earlier frame
+    if (hasPending_) DoSwap();
+    // (3) queued input, in arrival order; input queued meanwhile waits for the next frame
+    if (!queue_.empty()) {
+        std::vector<Input> batch;
+        batch.swap(queue_);
+        for (auto& in : batch) {
+            if (in.kind == 0)
+                touches_.Feed(in.phase, in.id, in.p);
+            else if (in.kind == 1)
+                keys_.Feed(in.key);
+            else if (textSink_)
+                textSink_(in.text);
+        }
+    }
+    // (4) time: ticks, tweens, then the fade
+    if (!paused_) {
+        double scaled = dt * ticker_.TimeScale();
+        ticker_.Advance(static_cast<float>(scaled));
+        tweens_.Advance(scaled, ticker_);
+        if (fading_) {
+            fadeTime_ += dt;
+            if (fadeTime_ >= fadeTotal_ - 1e-6) EndFade();
+        }
+    }
+    // (5) draw
+    if (backend_) {
+        float alpha = 0;
+        Stage* shown = current_.get();
+        if (fading_ && fadeTotal_ > 0) {
+            double t = fadeTime_ / fadeTotal_;
+            // To black over the old stage, then from black over the new one.
+            if (t < 0.5) {
+                shown = outgoing_ ? outgoing_.get() : shown;
+                alpha = static_cast<float>(t * 2 * 255);
+            } else {
+                alpha = static_cast<float>((1 - t) * 2 * 255);
+            }
+        }
+        if (shown) backend_->Draw(shown, alpha, fadeColor_);
+    }
+    // (6) deferred releases
+    DeferPool::Drain();
+}
+
+Pt Runner::PixelToDesign(Pt px) const {
+    float sx = frame_.w > 0 ? design_.w / frame_.w : 1;
+    float sy = frame_.h > 0 ? design_.h / frame_.h : 1;
+    return {px.x * sx, design_.h - px.y * sy};
+}
+
+}  // namespace gx

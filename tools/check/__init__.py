@@ -1,0 +1,1 @@
+"""Content checker passes (see tools/check_content.py)."""

@@ -1,0 +1,1 @@
+"""Data generator modules: tables, stage maps and the animation pack (see tools/data_gen.py)."""
