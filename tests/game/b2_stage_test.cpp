@@ -121,9 +121,12 @@ TEST(WholeStage, AnEndlessRunChainsGeneratedMapsLevelByLevel) {
     GRefreshManager* spawner = GSingleton<GRefreshManager>::Instance();
     GObjManager* objs = GSingleton<GObjManager>::Instance();
     std::vector<std::string> maps{spawner->GetMapName()};
+    int lastDistance = spawner->GetDistance();
     for (int frame = 0; frame < 60000 && maps.size() < 9; ++frame) {
         rig.Step(1);
-        if (spawner->GetMapName() != maps.back()) maps.push_back(spawner->GetMapName());
+        // A chained map starts its clock afresh (its name may repeat the last one).
+        if (spawner->GetDistance() < lastDistance) maps.push_back(spawner->GetMapName());
+        lastDistance = spawner->GetDistance();
         for (GBaseObj* obj : objs->GetPlaneList()) {
             auto* plane = dynamic_cast<GEnemyPlane*>(obj);
             if (plane && !plane->IsDead() && OnScreen(plane->Pos())) plane->BeHurtedHp(plane->GetHp() + 1);
