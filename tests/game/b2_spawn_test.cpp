@@ -278,7 +278,10 @@ INSTANTIATE_TEST_SUITE_P(
                       GuideCase{"guide_planeHelp", 4, false}, GuideCase{"guide_planeHelp", 12, true},
                       GuideCase{"guide_planeHelp", 8, false}, GuideCase{"guide_blast", 8, true},
                       GuideCase{"guide_blast", 0, false}, GuideCase{"guide_welcome", 63, false},
-                      GuideCase{"guide_continue", 63, false}));
+                      GuideCase{"guide_continue", 63, false}),
+    [](const ::testing::TestParamInfo<GuideCase>& param) {
+        return std::string(param.param.event) + "_done" + std::to_string(param.param.finished);
+    });
 
 // ---- the end of a normal stage
 
