@@ -39,6 +39,8 @@ public:
     bool IsFrozen(Counted* target) const;
     void SetTimeScale(float s) { scale_ = s; }
     float TimeScale() const { return scale_; }
+    // dt is already scaled (the Runner multiplies by TimeScale). A node target's timers run only while the
+    // node is on the stage and not frozen; the target is kept alive while its call-back runs.
     void Advance(float dt);  // new timers start next frame; removed ones are skipped at once
     size_t Count() const;
     void Clear();
