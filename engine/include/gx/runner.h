@@ -55,11 +55,14 @@ private:
         bool dead;
     };
     Timer* Lookup(int id);
+    void Kill(Timer& t);
+    void MaybeCompact();
     void Compact();
     std::deque<Timer> timers_;  // sorted by id; a deque keeps the running timer in place while timers are added
     std::vector<Counted*> frozen_;
     int next_ = 1;
     size_t dead_ = 0;
+    int runningId_ = 0;  // the timer whose call-back runs now
     bool inPass_ = false;
     float scale_ = 1;
 };
@@ -134,6 +137,7 @@ private:
     void Finish(TweenRun* r);
     void Compact();
     std::vector<std::unique_ptr<TweenRun>> running_;  // runs stay in place while the list grows
+    std::vector<std::unique_ptr<TweenRun>> finished_;  // reused buffer of the compaction
     size_t dead_ = 0;
 };
 
