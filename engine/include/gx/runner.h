@@ -167,7 +167,6 @@ private:
     };
     std::vector<Entry> entries_;
     std::vector<Claim> claims_;
-    uint64_t order_ = 0;
     bool enabled_ = true;
 };
 
