@@ -255,14 +255,17 @@ TEST_F(AssetsTest, ParticleFiles) {
     Write("Common/endless.plist", R"({"kind":"sparks","duration":-1,"rate":60,"max":10,"life":[1,1]})");
     Write("Common/broken.plist", R"({"kind":"sparks","rate":)");
     Write("Common/sheet.plist", "<?xml version=\"1.0\"?><plist/>");
+    Write("Common/oddkind.plist", R"({"kind":5,"rate":"fast"})");
     EXPECT_EQ(gx::Sparks::Create("missing.plist"), nullptr);
     EXPECT_EQ(gx::Sparks::Create("broken.plist"), nullptr);
     EXPECT_EQ(gx::Sparks::Create("sheet.plist"), nullptr);
+    EXPECT_EQ(gx::Sparks::Create("oddkind.plist"), nullptr) << "wrong field types: refused, nothing thrown";
 
     // A burst: emits for 0.1 s (capped at 40 alive), is finished once the last spark died, and removes
     // itself when asked to.
     gx::Sparks* burst = gx::Sparks::Create("burst.plist");
     ASSERT_NE(burst, nullptr);
+    burst->Retain();  // so that the test can look at it after it removed itself
     burst->SetAutoRemove(true);
     stage->Attach(burst);
     Frames(6);
@@ -273,9 +276,12 @@ TEST_F(AssetsTest, ParticleFiles) {
     EXPECT_GT(rgba[0], rgba[2]);
     Frames(30);
     EXPECT_EQ(burst->Parent(), nullptr) << "finished and removed";
+    burst->Release();
 
     // Endless systems never finish by themselves; hidden ones still run; frozen ones do not.
     gx::Sparks* endless = gx::Sparks::Create("endless.plist");
+    ASSERT_NE(endless, nullptr);
+    endless->Retain();
     endless->SetAutoRemove(true);
     endless->SetShown(false);
     stage->Attach(endless);
@@ -289,6 +295,7 @@ TEST_F(AssetsTest, ParticleFiles) {
     Frames(61);
     EXPECT_TRUE(endless->Finished());
     EXPECT_EQ(endless->Parent(), nullptr);
+    endless->Release();
 }
 
 }  // namespace
