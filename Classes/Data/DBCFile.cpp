@@ -199,9 +199,7 @@ bool stDBCFile::ReadText(const std::string& text) {
 
 bool stDBCFile::readFromTXT(const std::string& name) {
     Clear();
-    std::string file = name + ".csv";
-    std::string full = gx::Assets::Resolve(file);
-    std::optional<std::string> bytes = gx::Assets::Read(full.empty() ? file : full);
+    std::optional<std::string> bytes = gx::Assets::Read(name + ".csv");
     if (!bytes) return false;
     ReadText(*bytes);
     return true;

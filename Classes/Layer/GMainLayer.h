@@ -138,5 +138,7 @@ class GMainLayer : public GBaseLayer {
     gx::Pt longMapCursor, nearMapCursor;
     float longMapTileH = 0;
     bool built = false;
+    bool winOpened = false;
+    bool countdownRunning = false;
     int tickId = 0;
 };

@@ -1,7 +1,28 @@
 #include "Object/GBaseObj.h"
 
+#include "Manager/GSaveManager.h"
+#include "Manager/GStrongManager.h"
+
+GBattleLinks GBattleLinks::Defaults() {
+    GBattleLinks l;
+    auto strong = [] { return GSingleton<GStrongManager>::Instance(); };
+    l.atkByStrong = [strong] { return strong()->GetAtkByStrong(); };
+    l.friendLvByStrong = [strong] {
+        auto v = strong()->GetFriendLvByStrong();
+        return std::pair<float, float>(static_cast<float>(v.first), static_cast<float>(v.second));
+    };
+    l.lvByStrongLv = [strong](int line) { return strong()->GetLvByStrongLv(line); };
+    l.blastByStrong = [strong] {
+        auto v = strong()->GetBlastByStrong();
+        return std::pair<float, float>(static_cast<float>(v.first), static_cast<float>(v.second));
+    };
+    l.eruptionByStrong = [strong] { return strong()->GetEruptionByStrong(); };
+    l.isFinishedGuide = [](int guide) { return GSingleton<GSaveManager>::Instance()->IsFinishedGuide(guide); };
+    return l;
+}
+
 GBattleLinks& GBattleLinks::Get() {
-    static GBattleLinks links;
+    static GBattleLinks links = Defaults();
     return links;
 }
 

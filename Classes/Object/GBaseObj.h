@@ -75,7 +75,9 @@ class GBaseObj : public gx::Puppet {
 // call do nothing (or answer the stated default), so the battle core runs and tests on its own.
 struct GBattleLinks {
     static GBattleLinks& Get();
-    void Clear() { *this = GBattleLinks(); }
+    // The slots that the application frame can answer (upgrades, tutorial steps) call it; the rest empty.
+    static GBattleLinks Defaults();
+    void Clear() { *this = Defaults(); }
 
     // ---- effects (GEffectManager)
     std::function<void(const std::string& name, gx::Pt world)> createParticle;
@@ -85,7 +87,9 @@ struct GBattleLinks {
     std::function<void(GEffect* energy)> listenEnergyEffect;     // register the energy listeners
     std::function<gx::Visual*(int promptIndex)> createPrompt;    // level-up banner node
     std::function<GBaseObj*(GEffect*)> effectTarget;             // the beam's current target
-    std::function<void(GBaseObj* owner)> forgetEffectOwner;      // a plane leaves: effects drop it
+    std::function<void(GBaseObj* owner)> forgetEffectOwner;
+    std::function<void(gx::Visual* effectLayer, gx::Visual* fireBatch)> setEffectParents;
+    std::function<void(gx::Visual* propBatch)> setDropParent;  // a plane leaves: effects drop it
     // ---- items (GItemManager) and drops (GDropManager)
     std::function<int(int index)> getItemNum;  // default 0
     std::function<void(int index, int delta, bool save)> addItemNum;

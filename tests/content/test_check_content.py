@@ -1,5 +1,6 @@
 """The content checker passes on the generated content and names each fault of a broken copy."""
 import importlib.util
+import json
 import os
 import re
 import shutil
@@ -29,6 +30,9 @@ class Fixture:
             if HAVE_ART:
                 import art_gen
                 art_gen.build(os.path.abspath(CONTENT), cls.root)
+            else:
+                import fake_art
+                fake_art.build(cls.root)
         return cls.root
 
 
@@ -73,9 +77,32 @@ def first_monster_id(text):
     return re.search(r'name="id" value="(\d+)"', text).group(1)
 
 
+class InPlace:
+    """Breaks one file of the shared fixture (edits its JSON, or removes it) and restores it."""
+
+    def __init__(self, root, rel, edit):
+        self.path, self.edit = os.path.join(root, rel), edit
+
+    def __enter__(self):
+        with open(self.path, "rb") as f:
+            self.saved = f.read()
+        if self.edit is None:
+            os.remove(self.path)
+        else:
+            doc = json.loads(self.saved.decode("utf-8"))
+            self.edit(doc)
+            with open(self.path, "w", encoding="utf-8") as f:
+                json.dump(doc, f)
+        return self
+
+    def __exit__(self, *exc):
+        with open(self.path, "wb") as f:
+            f.write(self.saved)
+
+
 class GeneratedContent(unittest.TestCase):
     def test_generated_content_passes(self):
-        problems = check_content.check(Fixture.get(), only=None if HAVE_ART else "data")
+        problems = check_content.check(Fixture.get())
         self.assertEqual(problems, [])
 
     def test_counts(self):
@@ -98,6 +125,35 @@ class GeneratedContent(unittest.TestCase):
                         self.assertEqual(a.read(), b.read(), f"{d}/{fn} differs between two runs")
         finally:
             shutil.rmtree(other)
+
+
+class SourceErrors(unittest.TestCase):
+    """A designer's slip in a source stops the generator with the file, the line and the reason."""
+
+    def test_broken_sources(self):
+        cases = [
+            ("stages/normal.stage", lambda t: t.replace("wave row3 ", "wave rowz ", 1), r"normal\.stage:\d+: .*shape"),
+            ("stages/tutorial.stage", lambda t: t.replace("wave row3 1001", "wave row3 9999", 1),
+             r"tutorial\.stage:\d+: monster 9999"),
+            ("tables/missions.csv", lambda t: t.replace("击落敌机100架", "击落敌机,100架", 1), r"missions\.csv:\d+: .*comma"),
+            ("tables/lottery.csv", lambda t: t.replace(",1900", ",1901", 1), r"lottery\.csv: .*10001"),
+            ("tables/bullets.txt", lambda t: t.replace("art=101", "art=150", 1), r"bullets\.txt:\d+: art 150"),
+        ]
+        for rel, fn, pattern in cases:
+            with self.subTest(rel=rel):
+                tmp = tempfile.mkdtemp(prefix="content-src.")
+                try:
+                    src = os.path.join(tmp, "content")
+                    shutil.copytree(CONTENT, src)
+                    p = os.path.join(src, rel)
+                    with open(p, encoding="utf-8") as f:
+                        text = f.read()
+                    with open(p, "w", encoding="utf-8") as f:
+                        f.write(fn(text))
+                    with self.assertRaisesRegex(data_gen.SourceError, pattern):
+                        data_gen.build(src, os.path.join(tmp, "out"))
+                finally:
+                    shutil.rmtree(tmp)
 
 
 class BrokenCopies(unittest.TestCase):
@@ -172,21 +228,75 @@ class BrokenCopies(unittest.TestCase):
             self.expect(problems, "Prop/Prop.xml", "blanks")
             self.expect(problems, "Prop/Prop.xml", "gem_2 is missing")
 
-    def test_missing_sheet(self):
+    def test_art_faults(self):
+        def drop_widget(path):
+            def fn(doc):
+                node = doc["root"]
+                *parents, last = path.split("/")
+                for p in parents:
+                    node = next(k for k in node["kids"] if k.get("name") == p)
+                node["kids"] = [k for k in node["kids"] if k.get("name") != last]
+            return fn
+
+        def drop_kid(tag):
+            def fn(doc):
+                doc["kids"] = [k for k in doc["kids"] if k.get("tag") != tag]
+            return fn
+
+        def keep_clips(n):
+            def fn(doc):
+                doc["clips"] = doc["clips"][:n]
+            return fn
+
+        def no_cues(i):
+            def fn(doc):
+                doc["clips"][i]["cues"] = []
+            return fn
+
+        def texture(name):
+            def fn(doc):
+                doc["image"] = "Common/Particle/" + name
+            return fn
+
         root = Fixture.get()
-        rel = "Obj/bosspl_030.plist"
-        path = os.path.join(root, rel)
-        saved = None
-        if os.path.exists(path):
-            with open(path, "rb") as f:
-                saved = f.read()
-            os.remove(path)
+        scene_ui = {}
+        for scene in ("Scene/scene_main.json", "Scene/scene_randRwd.json"):
+            with open(os.path.join(root, scene), encoding="utf-8") as f:
+                doc = json.load(f)
+            for kid in doc["kids"]:
+                for a in kid.get("attach", []):
+                    if a.get("kind") == "ui":
+                        scene_ui[scene] = a["layout"]
+        cases = [
+            # (file to edit or remove, edit (None = remove the file), file of the line, words)
+            ("Obj/bosspl_030.plist", None, "Obj/bosspl_030.plist", ["[A]", "missing"]),
+            ("Scene/scene_logo.json", drop_kid(10004), "Scene/scene_logo.json", ["child 10004", "[L]"]),
+            (scene_ui["Scene/scene_main.json"], drop_widget("bottom/blast"), scene_ui["Scene/scene_main.json"],
+             ["bottom/blast", "[L]", "missing"]),
+            (scene_ui["Scene/scene_randRwd.json"], drop_widget("middle/element_07"),
+             scene_ui["Scene/scene_randRwd.json"], ["middle/element_07", "[L]"]),
+            ("Scene/Layer_guide_1.ExportJson", drop_widget("textground/text05/continue"),
+             "Scene/Layer_guide_1.ExportJson", ["text05/continue", "[L]"]),
+            ("Obj/bosspl_04.ExportJson", keep_clips(10), "Obj/bosspl_04.ExportJson", ["10 animations"]),
+            ("Obj/plane_02.ExportJson", no_cues(5), "Obj/plane_02.ExportJson", ["EruptionEvt"]),
+            ("Effect/pl_blast_01.ExportJson", no_cues(0), "Effect/pl_blast_01.ExportJson", ["'blast'"]),
+        ]
+        blast = os.path.relpath(os.path.join(root, check_content.Context(root).resolve("Bullet_101_Blast.plist")),
+                                root)
+        cases.append((blast, texture("yun.png"), blast, ["must use Fire.png"]))
+        for rel, edit, file, words in cases:
+            with self.subTest(rel=rel, words=words), InPlace(root, rel, edit):
+                self.expect(check_content.check(root, only="art"), file, *words)
+
+    def test_bare_name_in_two_search_paths(self):
+        root = Fixture.get()
+        src = check_content.Context(root).resolve("Eft_button.ogg")
+        dup = os.path.join(root, "Effect", "Eft_button.ogg")
+        shutil.copy(os.path.join(root, src), dup)
         try:
-            self.expect(check_content.check(root, only="files"), rel, "[A]", "missing")
+            self.expect(check_content.check(root, only="files"), "Eft_button.ogg", "2 search paths")
         finally:
-            if saved is not None:
-                with open(path, "wb") as f:
-                    f.write(saved)
+            os.remove(dup)
 
     def test_broken_file_gives_a_line_not_a_crash(self):
         with Broken() as b:

@@ -8,6 +8,7 @@
 //   - "b" never goes backwards from one kill to the next (a set that returned stays set).
 // Usage: store_crash [--rounds N] [--seconds S] [--seed K] [--dir DIR]   (parent)
 //        store_crash --child FILE                                        (child, started by the parent)
+#include <poll.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -47,10 +48,16 @@ std::string Blob(int i) {
     return s;
 }
 
-int Child(const std::string& file) {
+int Child(const std::string& file, int readyFd) {
     gx::Prefs& p = gx::Prefs::Get();
     p.UseFile(file);
     if (!p.Has("name")) p.SetText("name", kName);
+    // Tell the parent that the writing starts now, so that its kills land among the writes.
+    if (readyFd >= 0) {
+        char one = 1;
+        if (write(readyFd, &one, 1) != 1) return 3;
+        close(readyFd);
+    }
     // Redo the round that may have been cut short, then go on for ever.
     for (int i = p.GetInt("b") + 1;; ++i) {
         p.SetInt("a", i);
@@ -80,10 +87,11 @@ std::string CheckState(const std::map<std::string, std::string>& v, int& bOut) {
     int a = std::atoi(v.at("a").c_str());
     int b = v.count("b") ? std::atoi(v.at("b").c_str()) : 0;
     bOut = b;
-    if (!v.count("blob")) return "a set without its blob";
-    const std::string& blob = v.at("blob");
-    if (a == b) return blob == Blob(b) ? "" : "a == b but the blob is another round's";
-    if (a == b + 1) return blob == Blob(b) || blob == Blob(a) ? "" : "the blob is from neither round";
+    // Round 1 may have been cut before its blob was ever written.
+    const bool hasBlob = v.count("blob") > 0;
+    auto blobIs = [&](int round) { return round == 0 ? !hasBlob : hasBlob && v.at("blob") == Blob(round); };
+    if (a == b && b >= 1) return blobIs(b) ? "" : "a == b but the blob is another round's";
+    if (a == b + 1) return blobIs(b) || blobIs(a) ? "" : "the blob is from neither round";
     return "a = " + std::to_string(a) + " and b = " + std::to_string(b) + " never existed together";
 }
 
@@ -112,17 +120,31 @@ int Parent(int rounds, double seconds, unsigned seed, std::string dir) {
     bool existed = false;
     for (int r = 0; r < rounds; ++r) {
         if (std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() > seconds) break;
+        int ready[2];
+        if (pipe(ready) != 0) {
+            std::perror("pipe");
+            return 2;
+        }
         pid_t pid = fork();
         if (pid < 0) {
             std::perror("fork");
             return 2;
         }
         if (pid == 0) {
-            execl("/proc/self/exe", "store_crash", "--child", file.c_str(), static_cast<char*>(nullptr));
+            close(ready[0]);
+            std::string fd = std::to_string(ready[1]);
+            execl("/proc/self/exe", "store_crash", "--child", file.c_str(), fd.c_str(),
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
-        // Let the first rounds run long enough to write something, then kill at random instants.
-        std::this_thread::sleep_for(std::chrono::microseconds(r < 3 ? 50000 : pause(rng)));
+        close(ready[1]);
+        // Wait (at most 10 s) until the child has loaded the store and starts writing, then kill it at
+        // a random instant among its writes.
+        pollfd pfd{ready[0], POLLIN, 0};
+        char one = 0;
+        bool started = poll(&pfd, 1, 10000) == 1 && read(ready[0], &one, 1) == 1;
+        close(ready[0]);
+        if (started) std::this_thread::sleep_for(std::chrono::microseconds(pause(rng)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
@@ -190,7 +212,11 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         bool more = i + 1 < argc;
-        if (a == "--child" && more) return Child(argv[++i]);
+        if (a == "--child" && more) {
+            std::string file = argv[++i];
+            int fd = i + 1 < argc ? std::atoi(argv[++i]) : -1;
+            return Child(file, fd);
+        }
         if (a == "--rounds" && more)
             rounds = std::atoi(argv[++i]);
         else if (a == "--seconds" && more)

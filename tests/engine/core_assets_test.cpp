@@ -263,6 +263,7 @@ TEST_F(AssetsTest, ParticleFiles) {
     // itself when asked to.
     gx::Sparks* burst = gx::Sparks::Create("burst.plist");
     ASSERT_NE(burst, nullptr);
+    burst->Retain();  // so that the test can look at it after it removed itself
     burst->SetAutoRemove(true);
     stage->Attach(burst);
     Frames(6);
@@ -273,9 +274,12 @@ TEST_F(AssetsTest, ParticleFiles) {
     EXPECT_GT(rgba[0], rgba[2]);
     Frames(30);
     EXPECT_EQ(burst->Parent(), nullptr) << "finished and removed";
+    burst->Release();
 
     // Endless systems never finish by themselves; hidden ones still run; frozen ones do not.
     gx::Sparks* endless = gx::Sparks::Create("endless.plist");
+    ASSERT_NE(endless, nullptr);
+    endless->Retain();
     endless->SetAutoRemove(true);
     endless->SetShown(false);
     stage->Attach(endless);
@@ -289,6 +293,7 @@ TEST_F(AssetsTest, ParticleFiles) {
     Frames(61);
     EXPECT_TRUE(endless->Finished());
     EXPECT_EQ(endless->Parent(), nullptr);
+    endless->Release();
 }
 
 }  // namespace

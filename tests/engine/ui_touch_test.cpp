@@ -237,11 +237,11 @@ TEST_F(UiTouch, ReleaseInsideEndsAndEverythingElseCancels) {
     };
     for (const auto& c : cases) {
         SetUp();
-        gx::PushButton* b = Button("ok", {240, 400}, {100, 50});
-        root_->AddControl(b);
+        gx::Ptr<gx::PushButton> b = Button("ok", {240, 400}, {100, 50});  // the test reads it after a detach
+        root_->AddControl(b.get());
         Touch(0, {240, 400});
         EXPECT_TRUE(b->pressed) << c.what;
-        c.during(b);
+        c.during(b.get());
         Touch(2, c.up);
         ASSERT_FALSE(g_seen.empty()) << c.what;
         EXPECT_EQ(g_seen.front(), "ok began") << c.what;

@@ -128,7 +128,8 @@ def check_sheets(ctx):
             ctx.report("A", f, "", "sprite frame is in no sheet")
     if "Com099_backGround.png" not in frames and not ctx.resolve("Com099_backGround.png"):
         ctx.report("A", "Com099_backGround.png", "", "menu backdrop is neither a frame nor a file")
-    for dirpath, _, files in os.walk(ctx.root):
+    for dirpath, dirs, files in os.walk(ctx.root):
+        dirs.sort()
         for fn in sorted(files):
             if fn.endswith(".plist"):
                 rel = os.path.relpath(os.path.join(dirpath, fn), ctx.root).replace(os.sep, "/")
@@ -238,7 +239,8 @@ def check_art_refs(ctx):
     def has(name):
         return name in frames or ctx.exists(name) or ctx.resolve(name) is not None
 
-    for dirpath, _, files in os.walk(ctx.root):
+    for dirpath, dirs, files in os.walk(ctx.root):
+        dirs.sort()
         for fn in sorted(files):
             if not fn.endswith((".ExportJson", ".json")):
                 continue

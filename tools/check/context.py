@@ -77,7 +77,8 @@ class Context:
         """Every frame name of every sheet in the asset folder (the game's frame names are global)."""
         if self._all_frames is None:
             frames = set()
-            for dirpath, _, files in os.walk(self.root):
+            for dirpath, dirs, files in os.walk(self.root):
+                dirs.sort()
                 for fn in files:
                     if fn.endswith(".plist"):
                         rel = os.path.relpath(os.path.join(dirpath, fn), self.root).replace(os.sep, "/")
@@ -133,8 +134,11 @@ def plist_value(el):
 def read_sheet(ctx, rel):
     if not ctx.exists(rel):
         return None
+    data = ctx.read_bytes(rel)
+    if data.lstrip()[:1] == b"{":
+        return None  # a particle file (JSON), not a sheet
     try:
-        root = ET.fromstring(ctx.read_bytes(rel))
+        root = ET.fromstring(data)
         top = root.find("dict")
         d = plist_value(top) if top is not None else None
     except ET.ParseError:

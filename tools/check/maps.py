@@ -2,7 +2,9 @@
 import re
 import xml.etree.ElementTree as ET
 
-from .tables import Rows
+from .tables import BOSS_ARMATURES, ENEMY_ARMATURES, Rows
+
+LOADED_ARMATURES = set(ENEMY_ARMATURES + BOSS_ARMATURES)
 
 W, H = 480, 800
 STEP = {0: (0, 0), 1: (-64, 64), 2: (64, 64), 3: (64, -64), 4: (-64, -64), 5: (64, 0)}
@@ -151,7 +153,8 @@ class MapCheck:
             if o.y is not None and o.y < 1:
                 self.report("Q", o, f"y {o.y}: the object never fires")
         live = [o for o in objs if o.kind and o.y is not None and o.y >= 1]
-        order = sorted(live, key=lambda o: (o.y, o.index))
+        # in one frame the groups of a distance start before its events fire (events in map order)
+        order = sorted(live, key=lambda o: (o.y, o.kind != "monster", o.index))
         stopped_by = None  # the warning whose bullet stop is still in force
         unshootable_since = []  # groups whose planes cannot be hit, since the last cleared stop
         group_since_stop = []
@@ -161,7 +164,7 @@ class MapCheck:
             if k == "monster":
                 row, shootable = self.group_ok(o)
                 boss_ok = row is not None and row["isBoss"] == 1 and 1 <= row["planeType"] <= 30 \
-                    and row["armatureName"].startswith("bosspl_")
+                    and row["armatureName"] in LOADED_ARMATURES
                 if boss_ok:
                     stopped_by = None
                     last_boss = o
@@ -209,7 +212,7 @@ class MapCheck:
                 last = max(conts, key=lambda o: (o.y, o.index))
                 if last.y < top or any(o.y == top and o.index > last.index for o in live):
                     self.report("Q", last, "objects after the continue never fire")
-                before = [o for o in order if (o.y, o.index) < (last.y, last.index)]
+                before = order[:order.index(last)]
                 if not before or before[-1].kind != "stop":
                     self.report("Q", last, "no stop just before the continue")
         if self.stage == 1:

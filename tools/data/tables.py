@@ -1,8 +1,7 @@
 """All game tables from the designer sources in content/tables/ and the built stage maps."""
-import math
 import os
 
-from . import balance, bullets, stages
+from . import bullets, stages
 from .common import (SourceError, parse_reward, read_rows, reward_kind, to_int, write_table)
 
 THEMES = {n: (f"Map/Map_{n}_1.png", f"Map/Map_{n}_2.png", f"Music_battle_{n}.ogg", f"Music_boss_{n}.ogg")

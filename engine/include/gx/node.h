@@ -10,6 +10,7 @@
 namespace gx {
 
 class Tween;
+struct TweenRun;
 
 // A 2-D affine transform: x' = a x + c y + tx, y' = b x + d y + ty.
 struct Affine {
@@ -154,7 +155,7 @@ private:
     std::vector<int> ticks_;
     std::vector<std::pair<std::string, Visual*>> components_;
     int selfTimer_ = 0;
-    int tweenRuns_ = 0;  // live runs in the TweenRunner (lets clean-up skip nodes without tweens)
+    std::vector<TweenRun*> runs_;  // this node's live runs in the TweenRunner (stopping them is O(own))
 };
 
 class Stage : public Visual {

@@ -55,8 +55,7 @@ private:
     };
     Timer* Lookup(int id);
     void Compact();
-    std::deque<Timer> timers_;  // a deque: adding during the pass keeps the running timer in place
-    std::unordered_map<int, size_t> index_;
+    std::deque<Timer> timers_;  // sorted by id; a deque keeps the running timer in place while timers are added
     std::vector<Counted*> frozen_;
     int next_ = 1;
     size_t dead_ = 0;
@@ -82,6 +81,7 @@ public:
     // Stopped from outside (StopTweens): a chain stops at once, even in the middle of its own step.
     virtual void Cancel() { stopped_ = true; }
     bool Stopped() const { return stopped_; }
+    int liveRuns = 0;  // started and not finished (a tween started again while running runs a copy)
     Visual* Target() const { return target_; }
 
 protected:
@@ -111,6 +111,15 @@ Tween* Forever(Tween* t);
 Tween* On(Visual* other, Tween* t);   // targeted: runs on another node inside a chain
 }  // namespace tw
 
+// One started tween on one node (engine internal).
+struct TweenRun {
+    Visual* target;
+    Ptr<Tween> tween;
+    uint64_t startFrame;  // first advanced on a later frame
+    bool dead;
+    bool begun;
+};
+
 class TweenRunner {
 public:
     void Start(Visual* target, Tween* t);
@@ -121,17 +130,10 @@ public:
     void Clear();
 
 private:
-    struct Run {
-        Visual* target;
-        Ptr<Tween> tween;
-        uint64_t startFrame;  // first advanced on a later frame
-        bool dead;
-        bool begun;
-    };
+    void Finish(TweenRun* r);
     void Compact();
-    std::deque<Run> running_;
+    std::vector<std::unique_ptr<TweenRun>> running_;  // runs stay in place while the list grows
     size_t dead_ = 0;
-    bool inPass_ = false;
 };
 
 // Targeted touch handlers: ascending priority; at equal priority the handler goes first whose latest

@@ -240,12 +240,16 @@ void Prefs::UseFile(const std::string& path) {
     unlink((path + ".tmp").c_str());
     std::string bytes;
     bool missing = false;
+    const char* problem = nullptr;
     if (!ReadFile(path, bytes, missing)) {
-        if (!missing)
-            Log("Prefs: cannot read %s (%s); starting from defaults", path.c_str(), std::strerror(errno));
+        if (missing) return;  // a first start: nothing saved yet
+        problem = "cannot be read";
+    } else if (Decode(bytes, values_)) {
         return;
+    } else {
+        problem = "does not parse";
     }
-    if (Decode(bytes, values_)) return;
+    // Whatever is wrong with it, the old file is kept (never overwritten by the first change).
     values_.clear();
     std::string aside;
     for (int n = 1; n < 100000; ++n) {
@@ -255,12 +259,11 @@ void Prefs::UseFile(const std::string& path) {
     }
     if (rename(path.c_str(), aside.c_str()) == 0) {
         SyncFolder(Folder(path));
-        Log("Prefs: %s does not parse; moved it aside to %s and starting from defaults", path.c_str(),
+        Log("Prefs: %s %s; moved it aside to %s and starting from defaults", path.c_str(), problem,
             aside.c_str());
     } else {
-        // It stays where it is until the first change replaces it; say so.
-        Log("Prefs: %s does not parse and could not be moved aside (%s); starting from defaults",
-            path.c_str(), std::strerror(errno));
+        Log("Prefs: %s %s and could not be moved aside (%s); starting from defaults", path.c_str(), problem,
+            std::strerror(errno));
     }
 }
 

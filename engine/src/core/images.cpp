@@ -97,8 +97,9 @@ void ImageStore::ReloadAll() {
 }
 
 void ImageStore::Purge() {
-    std::map<std::string, Ptr<Image>> old;
-    old.swap(Images());
+    // Moved out first: releasing an image must not touch the map being cleared.
+    auto old = std::move(Images());
+    Images().clear();
 }
 
 size_t ImageStore::Count() {
@@ -197,8 +198,9 @@ void CellBook::RemoveSheet(const std::string& sheet) {
 }
 
 void CellBook::Purge() {
-    CellRegistry old;
-    std::swap(old, Reg());
+    auto old = std::move(Reg());
+    Reg().cells.clear();
+    Reg().sheets.clear();
 }
 
 // ---- Flipbook, FlipbookStore
@@ -246,8 +248,8 @@ Flipbook* FlipbookStore::Find(const std::string& name) {
 }
 
 void FlipbookStore::Purge() {
-    std::map<std::string, Ptr<Flipbook>> old;
-    old.swap(Books());
+    auto old = std::move(Books());
+    Books().clear();
 }
 
 // ---- ShaderBook

@@ -55,7 +55,8 @@ Visual::~Visual() {
     Runner& run = Runner::Get();
     if (selfTimer_) run.Clock().Remove(selfTimer_);
     for (int id : ticks_) run.Clock().Remove(id);
-    if (tweenRuns_ > 0) run.Tweens().StopAll(this);
+    if (!runs_.empty()) run.Tweens().StopAll(this);
+    run.Clock().Thaw(this);  // a later object at the same address must not start out frozen
     for (auto& c : components_) c.second->Release();
     // Kids outlive their parent only if someone else keeps them; they are parentless from now on.
     for (Visual* k : kids_) {
@@ -151,8 +152,12 @@ void Visual::SetShown(bool s) {
 // ---- space
 
 Affine Visual::LocalToParent() const {
-    double rad = angle_ * M_PI / 180.0;
-    float cs = static_cast<float>(std::cos(rad)), sn = static_cast<float>(std::sin(rad));
+    float cs = 1, sn = 0;
+    if (angle_ != 0) {
+        double rad = angle_ * M_PI / 180.0;
+        cs = static_cast<float>(std::cos(rad));
+        sn = static_cast<float>(std::sin(rad));
+    }
     float sx = sx_ * squash_, sy = sy_;
     Affine m;
     // Clockwise rotation with y up, after scaling.
@@ -277,11 +282,11 @@ void Visual::StartTween(Tween* t) {
 }
 
 void Visual::StopTweens() {
-    if (tweenRuns_ > 0) Runner::Get().Tweens().StopAll(this);
+    if (!runs_.empty()) Runner::Get().Tweens().StopAll(this);
 }
 
 size_t Visual::TweenCount() const {
-    return tweenRuns_ > 0 ? Runner::Get().Tweens().Count(const_cast<Visual*>(this)) : 0;
+    return runs_.size();
 }
 
 // ---- components

@@ -158,8 +158,8 @@ bool PuppetStore::Has(const std::string& name) {
 }
 
 void PuppetStore::Purge() {
-    std::map<std::string, std::shared_ptr<const PuppetData>> old;
-    old.swap(Store());  // live puppets hold their own reference
+    auto old = std::move(Store());  // live puppets hold their own reference
+    Store().clear();
 }
 
 // ---- Puppet

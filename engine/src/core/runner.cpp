@@ -13,21 +13,21 @@ namespace gx {
 int Ticker::Add(Counted* target, std::function<void(float)> fn, float interval) {
     if (!fn) return 0;
     int id = next_++;
-    index_[id] = timers_.size();
     timers_.push_back(Timer{id, target, dynamic_cast<Visual*>(target), std::move(fn), interval, 0.f, false});
     return id;
 }
 
 Ticker::Timer* Ticker::Lookup(int id) {
-    auto it = index_.find(id);
-    return it == index_.end() ? nullptr : &timers_[it->second];
+    // Ids grow with every Add and compaction keeps the order: a binary search finds a timer.
+    auto it =
+        std::lower_bound(timers_.begin(), timers_.end(), id, [](const Timer& t, int v) { return t.id < v; });
+    return it != timers_.end() && it->id == id ? &*it : nullptr;
 }
 
 void Ticker::Remove(int id) {
     Timer* t = Lookup(id);
     if (!t || t->dead) return;
     t->dead = true;
-    index_.erase(id);
     ++dead_;
     if (!inPass_ && dead_ > 64 && dead_ * 2 > timers_.size()) Compact();
 }
@@ -36,7 +36,6 @@ void Ticker::RemoveAll(Counted* target) {
     for (auto& t : timers_)
         if (!t.dead && t.target == target) {
             t.dead = true;
-            index_.erase(t.id);
             ++dead_;
         }
     if (!inPass_ && dead_ > 0) Compact();
@@ -44,14 +43,11 @@ void Ticker::RemoveAll(Counted* target) {
 
 void Ticker::Compact() {
     std::deque<Timer> keep;
-    index_.clear();
     for (auto& t : timers_)
-        if (!t.dead) {
-            index_[t.id] = keep.size();
-            keep.push_back(std::move(t));
-        }
+        if (!t.dead) keep.push_back(std::move(t));
     timers_.swap(keep);
     dead_ = 0;
+    // `keep` now holds the removed timers; their call-backs die here (and may remove more timers).
 }
 
 void Ticker::Freeze(Counted* target) {
@@ -100,8 +96,8 @@ size_t Ticker::Count() const {
 }
 
 void Ticker::Clear() {
-    timers_.clear();
-    index_.clear();
+    std::deque<Timer> old;
+    old.swap(timers_);
     frozen_.clear();
     dead_ = 0;
     scale_ = 1;

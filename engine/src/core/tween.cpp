@@ -1,6 +1,7 @@
 // Tweens: timed moves, scales, turns, waits, instant steps and their combinations; the tween runner.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "gx/draw.h"
@@ -466,74 +467,82 @@ Tween* On(Visual* other, Tween* t) {
 void TweenRunner::Start(Visual* target, Tween* t) {
     if (!target || !t) return;
     // One tween object runs once at a time; starting it again runs a copy.
-    for (auto& r : running_)
-        if (!r.dead && r.tween.get() == t) {
-            t = t->Clone();
-            break;
-        }
-    running_.push_back(Run{target, Ptr<Tween>(t), Runner::Get().FrameCount(), false, false});
-    ++target->tweenRuns_;
+    if (t->liveRuns > 0) t = t->Clone();
+    ++t->liveRuns;
+    running_.push_back(std::make_unique<TweenRun>(
+        TweenRun{target, Ptr<Tween>(t), Runner::Get().FrameCount(), false, false}));
+    target->runs_.push_back(running_.back().get());
+}
+
+void TweenRunner::Finish(TweenRun* r) {
+    r->dead = true;
+    --r->tween->liveRuns;
+    ++dead_;
 }
 
 void TweenRunner::StopAll(Visual* target) {
-    if (!target) return;
-    for (auto& r : running_)
-        if (!r.dead && r.target == target) {
-            r.dead = true;
-            r.tween->Cancel();
-            ++dead_;
-            --target->tweenRuns_;
-        }
+    if (!target || target->runs_.empty()) return;
+    std::vector<TweenRun*> runs;
+    runs.swap(target->runs_);
+    for (TweenRun* r : runs) {
+        if (r->dead) continue;
+        Finish(r);
+        r->tween->Cancel();
+    }
 }
 
 size_t TweenRunner::Count(Visual* target) const {
-    size_t n = 0;
-    for (auto& r : running_)
-        if (!r.dead && r.target == target) ++n;
-    return n;
+    return target ? target->runs_.size() : 0;
 }
 
 void TweenRunner::Advance(double dt, const Ticker& frozenCheck) {
     const uint64_t frame = Runner::Get().FrameCount();
-    inPass_ = true;
     const size_t n = running_.size();  // tweens started during the pass wait for the next frame
     for (size_t i = 0; i < n; ++i) {
-        Run& r = running_[i];
-        if (r.dead || r.startFrame >= frame) continue;
-        Visual* tg = r.target;
+        TweenRun* r = running_[i].get();  // stays valid while call-backs start more tweens
+        if (r->dead || r->startFrame >= frame) continue;
+        Visual* tg = r->target;
         if (!tg->OnStage() || tg->Frozen() || frozenCheck.IsFrozen(tg)) continue;
         // Target and tween stay alive through the step, even if a call-back detaches the node.
         Ptr<Visual> keepNode(tg);
-        Ptr<Tween> keep = r.tween;
-        if (!r.begun) {
-            r.begun = true;
+        Ptr<Tween> keep = r->tween;
+        if (!r->begun) {
+            r->begun = true;
             keep->Begin(tg);
         }
         double left = keep->Step(dt);
-        if (!r.dead && (left >= 0 || keep->Done())) {
-            r.dead = true;
-            ++dead_;
-            --tg->tweenRuns_;
+        if (!r->dead && (left >= 0 || keep->Done())) {
+            Finish(r);
+            auto& own = tg->runs_;
+            own.erase(std::remove(own.begin(), own.end(), r), own.end());
         }
     }
-    inPass_ = false;
     if (dead_ > 0) Compact();
 }
 
 void TweenRunner::Compact() {
-    std::deque<Run> keep;
-    for (auto& r : running_)
-        if (!r.dead) keep.push_back(std::move(r));
-    running_.swap(keep);
+    std::vector<std::unique_ptr<TweenRun>> done;
+    size_t w = 0;
+    for (size_t i = 0; i < running_.size(); ++i) {
+        if (running_[i]->dead)
+            done.push_back(std::move(running_[i]));
+        else
+            running_[w++] = std::move(running_[i]);
+    }
+    running_.resize(w);
     dead_ = 0;
-    // `keep` now holds the finished runs; releasing them may destroy nodes, which only mark runs dead.
+    // Releasing the finished runs may destroy nodes; those only stop (mark) their own runs.
+    done.clear();
 }
 
 void TweenRunner::Clear() {
-    std::deque<Run> old;
+    std::vector<std::unique_ptr<TweenRun>> old;
     old.swap(running_);
     for (auto& r : old)
-        if (!r.dead) r.target->tweenRuns_ = 0;
+        if (!r->dead) {
+            r->target->runs_.clear();
+            --r->tween->liveRuns;
+        }
     dead_ = 0;
 }
 

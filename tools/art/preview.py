@@ -1,0 +1,196 @@
+#!/usr/bin/env python3
+"""Draws a layout the way the game lays it out, for a quick look at a screen.
+
+preview.py ASSETS Scene/layer_x_1.ExportJson OUT.png [--under CELL_OR_IMAGE] [--scroll Y] [--show a,b] [--hide a,b]
+Stills, buttons, panes, text, digit strips and gauges are drawn; skeletal decorations are not.
+"""
+import argparse
+import json
+import math
+import os
+import re
+import sys
+
+import cairo
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from art.common import FONT  # noqa: E402
+
+FOLDERS = ["Bullet", "Common", "Config", "Map", "Music", "Obj", "Effect", "Scene", "Prop", "Common/Particle",
+           "Scene/Num", "Bullet/Eruption"]
+
+
+class Cells:
+    def __init__(self, root):
+        self.root = root
+        self.cells = {}
+        self.images = {}
+        for dirpath, _, files in sorted(os.walk(root)):
+            for f in sorted(files):
+                if f.endswith(".plist"):
+                    self._load(os.path.join(dirpath, f))
+
+    def _load(self, path):
+        txt = open(path, encoding="utf-8", errors="replace").read()
+        if not txt.lstrip().startswith("<?xml"):
+            return
+        png = path[:-6] + ".png"
+        for m in re.finditer(r"<key>([^<]+)</key>\s*<dict>\s*<key>frame</key><string>\{\{(\d+),(\d+)\},\{(\d+),(\d+)\}\}",
+                             txt):
+            self.cells[m.group(1)] = (png, int(m.group(2)), int(m.group(3)), int(m.group(4)), int(m.group(5)))
+
+    def image(self, path):
+        if path not in self.images:
+            self.images[path] = cairo.ImageSurface.create_from_png(path)
+        return self.images[path]
+
+    def find_file(self, name):
+        p = os.path.join(self.root, name)
+        if os.path.exists(p):
+            return p
+        for f in FOLDERS:
+            p = os.path.join(self.root, f, name)
+            if os.path.exists(p):
+                return p
+        return None
+
+    def draw_cell(self, c, name, x, y, w=None, h=None):
+        """Draws the cell with its top-left at (x, y) in cairo space, stretched to w × h if given."""
+        if name in self.cells:
+            png, cx, cy, cw, ch = self.cells[name]
+            img = self.image(png)
+        else:
+            p = self.find_file(name)
+            if not p:
+                return False
+            img = self.image(p)
+            cx, cy, cw, ch = 0, 0, img.get_width(), img.get_height()
+        w = w or cw
+        h = h or ch
+        c.save()
+        c.rectangle(x, y, w, h)
+        c.clip()
+        c.translate(x, y)
+        c.scale(w / cw, h / ch)
+        c.set_source_surface(img, -cx, -cy)
+        c.paint()
+        c.restore()
+        return True
+
+
+def render(assets, layout, out, under=None, scroll=0, show=(), hide=(), screen=(480, 800)):
+    cells = Cells(assets)
+    data = json.load(open(os.path.join(assets, layout), encoding="utf-8"))
+    W, H = screen
+    s = cairo.ImageSurface(cairo.FORMAT_ARGB32, W, H)
+    c = cairo.Context(s)
+    c.set_source_rgb(0.05, 0.05, 0.08)
+    c.paint()
+    if under:
+        cells.draw_cell(c, under, 0, 0, W, H)
+
+    def draw(ctl, ox, oy, sc=1.0):
+        name = ctl.get("name", "")
+        shown = ctl.get("shown", True)
+        if name in show:
+            shown = True
+        if name in hide:
+            shown = False
+        if not shown:
+            return
+        kind = ctl.get("kind")
+        pos = ctl.get("pos", [0, 0])
+        ax, ay = ctl.get("anchor", [0, 0] if kind in ("pane", "scroller") else [0.5, 0.5])
+        csc = ctl.get("scale", [1, 1])
+        scx, scy = sc * csc[0], sc * csc[1]
+        px, py = ox + pos[0] * sc, oy + pos[1] * sc  # anchor point, y up
+        w, h = ctl.get("size", [0, 0])
+        if kind == "digits":
+            w = ctl["cellSize"][0] * len(ctl.get("text", ""))
+            h = ctl["cellSize"][1]
+        if kind == "text":
+            pass
+        left, bottom = px - ax * w * scx, py - ay * h * scy
+        top_c = H - (bottom + h * scy)  # cairo y of the box top
+        alpha = ctl.get("alpha", 255) / 255.0
+        c.save()
+        c.push_group()
+        if kind == "pane" and "color" in ctl:
+            col = ctl["color"]
+            c.set_source_rgba(col[0] / 255, col[1] / 255, col[2] / 255, ctl.get("alpha", 255) / 255)
+            c.rectangle(left, top_c, w * scx, h * scy)
+            c.fill()
+            alpha = 1.0
+        elif kind == "still":
+            cells.draw_cell(c, ctl.get("cell") or ctl.get("image", ""), left, top_c, w * scx, h * scy)
+        elif kind == "button":
+            cell = ctl.get("normal", "") if ctl.get("bright", True) else (ctl.get("disabled") or ctl.get("normal", ""))
+            cells.draw_cell(c, cell, left, top_c, w * scx, h * scy)
+        elif kind == "gauge":
+            p = ctl.get("percent", 100) / 100.0
+            c.save()
+            c.rectangle(left, top_c, w * scx * p, h * scy)
+            c.clip()
+            cells.draw_cell(c, ctl.get("cell", ""), left, top_c, w * scx, h * scy)
+            c.restore()
+        elif kind == "digits":
+            img_p = cells.find_file(ctl["image"])
+            if img_p:
+                img = cells.image(img_p)
+                cw, ch = ctl["cellSize"]
+                glyphs = ctl.get("glyphs", "0123456789")
+                for i, g in enumerate(ctl.get("text", "")):
+                    k = glyphs.find(g)
+                    if k < 0:
+                        continue
+                    c.save()
+                    x0 = left + i * cw * scx
+                    c.rectangle(x0, top_c, cw * scx, ch * scy)
+                    c.clip()
+                    c.translate(x0, top_c)
+                    c.scale(scx, scy)
+                    c.set_source_surface(img, -k * cw, 0)
+                    c.paint()
+                    c.restore()
+        elif kind in ("text", "entry"):
+            txt = ctl.get("text", "") if kind == "text" else ctl.get("placeholder", "")
+            fs = ctl.get("fontSize", 24) * sc
+            col = ctl.get("color", [255, 255, 255]) if kind == "text" else [160, 170, 190]
+            c.select_font_face(FONT, cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_NORMAL)
+            c.set_font_size(fs)
+            ext = c.text_extents(txt)
+            fe = c.font_extents()
+            c.move_to(px - ext.x_advance / 2, H - py + (fe[0] - fe[1]) / 2)
+            c.set_source_rgb(col[0] / 255, col[1] / 255, col[2] / 255)
+            c.show_text(txt)
+        c.pop_group_to_source()
+        c.paint_with_alpha(alpha)
+        c.restore()
+        kids = ctl.get("kids", [])
+        if kind == "scroller":
+            c.save()
+            c.rectangle(left, top_c, w * scx, h * scy)
+            c.clip()
+            for k in sorted(kids, key=lambda k: k.get("z", 0)):
+                draw(k, left, bottom - scroll, sc)
+            c.restore()
+        else:
+            for k in sorted(kids, key=lambda k: k.get("z", 0)):
+                draw(k, px, py, sc)
+
+    draw(data["root"], 0, 0)
+    s.write_to_png(out)
+
+
+if __name__ == "__main__":
+    ap = argparse.ArgumentParser()
+    ap.add_argument("assets")
+    ap.add_argument("layout")
+    ap.add_argument("out")
+    ap.add_argument("--under")
+    ap.add_argument("--scroll", type=float, default=0)
+    ap.add_argument("--show", default="")
+    ap.add_argument("--hide", default="")
+    a = ap.parse_args()
+    render(a.assets, a.layout, a.out, a.under, a.scroll, [x for x in a.show.split(",") if x],
+           [x for x in a.hide.split(",") if x])
