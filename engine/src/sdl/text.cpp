@@ -16,6 +16,7 @@
 namespace gx::sdl {
 namespace {
 
+constexpr const char* kContentFont = "Common/Fonts/wqy-zenhei.ttc";  // the game's font in the assets
 constexpr const char* kCjkFont = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
 constexpr const char* kLatinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr uint64_t kKeepFrames = 180;  // a text texture unused this long is dropped
@@ -145,6 +146,7 @@ std::string TextBank::FontFile(const std::string& name) {
         for (const char* dir : {"", "fonts/", "Fonts/", "Font/"})
             for (const char* e : {".ttf", ".ttc", ".otf"}) tries.push_back(dir + name + e);
     }
+    tries.push_back(kContentFont);  // any other name ("Arial") is the game's own font
     std::string found;
     for (const auto& t : tries) {
         found = Assets::Resolve(t);

@@ -15,7 +15,8 @@ public:
     static bool Start();   // TTF_Init; false (logged) when it fails
     static void Stop();    // closes fonts and drops textures
     static void Bind(SDL_Renderer* r);
-    // Font file for a font name: the content's own file for that name, then WenQuanYi Zen Hei (CJK),
+    // Font file for a font name: a font file of that name in the assets, else the game's font
+    // (Common/Fonts/wqy-zenhei.ttc, which "Arial" means), then the system's WenQuanYi Zen Hei (CJK),
     // then DejaVu Sans. "" when none exists.
     static std::string FontFile(const std::string& name);
     // Size of the text as drawn (lines split at '\n').
