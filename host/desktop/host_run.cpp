@@ -34,7 +34,7 @@ gx::Control* FindBelow(gx::Visual* v, const std::string& name) {
 
 // Writes "scene <tag>" whenever the running stage changes.
 class SceneWatch {
-public:
+  public:
     explicit SceneWatch(bool on) : on_(on) {}
     void Check() {
         gx::Stage* s = gx::Runner::Get().Current();
@@ -45,14 +45,14 @@ public:
         if (on_ && s) gx::Log("scene %d", tag);
     }
 
-private:
+  private:
     bool on_;
     gx::Stage* last_ = nullptr;  // compared only, never used
     int lastTag_ = -1;
 };
 
 class ScriptPlayer {
-public:
+  public:
     explicit ScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
     // Queues the events of this tick.
     void Deliver(long tick) {
@@ -67,7 +67,8 @@ public:
                 case ScriptEvent::TapWidget: {
                     gx::Control* c = FindControlPath(run.Current(), e.text);
                     if (!c) {
-                        gx::Log("input script line %d: no widget %s on screen; tap skipped", e.line, e.text.c_str());
+                        gx::Log("input script line %d: no widget %s on screen; tap skipped", e.line,
+                                e.text.c_str());
                         break;
                     }
                     gx::Box b = c->WorldBox();
@@ -104,7 +105,7 @@ public:
         }
     }
 
-private:
+  private:
     std::vector<ScriptEvent> events_;
     size_t next_ = 0;
 };
@@ -168,14 +169,16 @@ int RunHost(const HostOptions& opts) {
     std::string assets = opts.assets.empty() ? std::string(SKYBOLT_DEFAULT_ASSETS) : opts.assets;
     std::error_code ec;
     if (!std::filesystem::is_directory(assets, ec))
-        std::fprintf(stderr, "skybolt: asset folder %s not found (build the content first)\n", assets.c_str());
+        std::fprintf(stderr, "skybolt: asset folder %s not found (build the content first)\n",
+                     assets.c_str());
     gx::Assets::SetRoot(assets);
 
     if (!opts.saveDir.empty()) gx::Assets::SetWritableDir(opts.saveDir);
     std::string dataDir = gx::Assets::WritableDir();
     std::filesystem::create_directories(dataDir, ec);
-    if (ec) std::fprintf(stderr, "skybolt: cannot create the data folder %s (%s)\n", dataDir.c_str(),
-                         ec.message().c_str());
+    if (ec)
+        std::fprintf(stderr, "skybolt: cannot create the data folder %s (%s)\n", dataDir.c_str(),
+                     ec.message().c_str());
     gx::Prefs::Get().UseFile((std::filesystem::path(dataDir) / "prefs.json").string());
 
     std::vector<ScriptEvent> script;
@@ -301,7 +304,8 @@ int RunHost(const HostOptions& opts) {
         if (!platform->SaveScreenshot(opts.screenshot)) shotFailed = true;
     }
 #endif
-    if (!opts.screenshot.empty() && !shotFailed) std::fprintf(stderr, "skybolt: screenshot %s\n", opts.screenshot.c_str());
+    if (!opts.screenshot.empty() && !shotFailed)
+        std::fprintf(stderr, "skybolt: screenshot %s\n", opts.screenshot.c_str());
 
     // Orderly shutdown: the director ends (stages released), then the audio, then the app object.
     if (!run.Finished()) {

@@ -85,8 +85,8 @@ std::vector<ScriptEvent> ParseInputScript(const std::string& text) {
             }
             ev.kind = ScriptEvent::Type;
             ev.text = typed;
-        } else if (w.size() == 2 && (verb == "back" || verb == "menu" || verb == "background" ||
-                                     verb == "foreground")) {
+        } else if (w.size() == 2 &&
+                   (verb == "back" || verb == "menu" || verb == "background" || verb == "foreground")) {
             ev.kind = verb == "back"         ? ScriptEvent::Back
                       : verb == "menu"       ? ScriptEvent::Menu
                       : verb == "background" ? ScriptEvent::Background

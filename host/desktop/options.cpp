@@ -29,15 +29,27 @@ const std::vector<OptionRow>& Rows() {
         {"--frames", "N", "stop after N frames",
          [](HostOptions& o, const std::string& v) { return ToCount(v, o.frames); }},
         {"--screenshot", "FILE", "write a PNG of the last frame",
-         [](HostOptions& o, const std::string& v) { o.screenshot = v; return !v.empty(); }},
+         [](HostOptions& o, const std::string& v) {
+             o.screenshot = v;
+             return !v.empty();
+         }},
         {"--save-dir", "DIR", "folder of the settings store (default: the user's data folder)",
-         [](HostOptions& o, const std::string& v) { o.saveDir = v; return !v.empty(); }},
+         [](HostOptions& o, const std::string& v) {
+             o.saveDir = v;
+             return !v.empty();
+         }},
         {"--input", "FILE", "scripted input: '<frame> tap <x> <y>', '<frame> tap @<name/path>', ...",
-         [](HostOptions& o, const std::string& v) { o.inputScript = v; return !v.empty(); }},
+         [](HostOptions& o, const std::string& v) {
+             o.inputScript = v;
+             return !v.empty();
+         }},
         {"--log", nullptr, "engine log to stderr, plus 'scene <tag>' on every screen change",
          [](HostOptions& o, const std::string&) { return o.log = true; }},
         {"--assets", "DIR", "content folder (default: the build's asset folder)",
-         [](HostOptions& o, const std::string& v) { o.assets = v; return !v.empty(); }},
+         [](HostOptions& o, const std::string& v) {
+             o.assets = v;
+             return !v.empty();
+         }},
         {"--sample", nullptr, "show the engine sample scene instead of the game",
          [](HostOptions& o, const std::string&) { return o.sample = true; }},
         {"--help", nullptr, "this text", [](HostOptions& o, const std::string&) { return o.help = true; }},

@@ -71,13 +71,15 @@ struct Canvas {
             }
     }
     void Rect(int x, int y, int rw, int rh, Rgba c) {
-        Shade(x, y, x + rw, y + rh, [](float, float) { return 1.0f; }, [c](float, float) { return c; });
+        Shade(
+            x, y, x + rw, y + rh, [](float, float) { return 1.0f; }, [c](float, float) { return c; });
     }
     void Disc(float cx, float cy, float r, Rgba c) {
-        Shade(static_cast<int>(cx - r - 1), static_cast<int>(cy - r - 1), static_cast<int>(cx + r + 2),
-              static_cast<int>(cy + r + 2),
-              [=](float x, float y) { return std::clamp(r - std::hypot(x - cx, y - cy) + 0.5f, 0.0f, 1.0f); },
-              [c](float, float) { return c; });
+        Shade(
+            static_cast<int>(cx - r - 1), static_cast<int>(cy - r - 1), static_cast<int>(cx + r + 2),
+            static_cast<int>(cy + r + 2),
+            [=](float x, float y) { return std::clamp(r - std::hypot(x - cx, y - cy) + 0.5f, 0.0f, 1.0f); },
+            [c](float, float) { return c; });
     }
     void Triangle(float ax, float ay, float bx, float by, float cx, float cy, Rgba c) {
         auto edge = [](float px, float py, float qx, float qy, float x, float y) {
@@ -86,13 +88,14 @@ struct Canvas {
         float area = edge(ax, ay, bx, by, cx, cy);
         int x0 = static_cast<int>(std::min({ax, bx, cx})), x1 = static_cast<int>(std::max({ax, bx, cx})) + 1;
         int y0 = static_cast<int>(std::min({ay, by, cy})), y1 = static_cast<int>(std::max({ay, by, cy})) + 1;
-        Shade(x0, y0, x1, y1,
-              [=](float x, float y) {
-                  float e0 = edge(ax, ay, bx, by, x, y) / area, e1 = edge(bx, by, cx, cy, x, y) / area,
-                        e2 = edge(cx, cy, ax, ay, x, y) / area;
-                  return (e0 >= 0 && e1 >= 0 && e2 >= 0) ? 1.0f : 0.0f;
-              },
-              [c](float, float) { return c; });
+        Shade(
+            x0, y0, x1, y1,
+            [=](float x, float y) {
+                float e0 = edge(ax, ay, bx, by, x, y) / area, e1 = edge(bx, by, cx, cy, x, y) / area,
+                      e2 = edge(cx, cy, ax, ay, x, y) / area;
+                return (e0 >= 0 && e1 >= 0 && e2 >= 0) ? 1.0f : 0.0f;
+            },
+            [c](float, float) { return c; });
     }
     void RoundRect(int x, int y, int rw, int rh, float rad, Rgba top, Rgba bottom) {
         Shade(
@@ -122,7 +125,8 @@ struct Canvas {
         for (int v = 0; v < src.h; ++v)
             for (int u = 0; u < src.w; ++u) {
                 const uint8_t* s = &src.px[(static_cast<size_t>(v) * src.w + u) * 4];
-                if (x + u < w && y + v < h) std::copy(s, s + 4, &px[(static_cast<size_t>(y + v) * w + x + u) * 4]);
+                if (x + u < w && y + v < h)
+                    std::copy(s, s + 4, &px[(static_cast<size_t>(y + v) * w + x + u) * 4]);
             }
     }
 };
@@ -131,7 +135,7 @@ struct Canvas {
 
 Canvas Ship() {
     Canvas c(64, 64);
-    c.Triangle(32, 2, 6, 58, 58, 58, {214, 222, 236, 255});   // hull
+    c.Triangle(32, 2, 6, 58, 58, 58, {214, 222, 236, 255});    // hull
     c.Triangle(32, 14, 20, 50, 44, 50, {120, 132, 160, 255});  // shadow
     c.Disc(32, 30, 6, {60, 170, 255, 255});                    // cockpit
     c.Rect(8, 50, 14, 8, {230, 40, 40, 255});                  // one red wing tip: mirroring shows
@@ -142,20 +146,25 @@ Canvas Ship() {
 Canvas Arrow() {  // 40 × 90, points up
     Canvas c(40, 90);
     c.Triangle(20, 0, 0, 34, 40, 34, {250, 230, 60, 255});
-    c.Shade(10, 34, 30, 90, [](float, float) { return 1.0f; },
-            [](float, float y) { return Rgba{static_cast<uint8_t>(60 + y), 200, 80, 255}; });
+    c.Shade(
+        10, 34, 30, 90, [](float, float) { return 1.0f; },
+        [](float, float y) {
+            return Rgba{static_cast<uint8_t>(60 + y), 200, 80, 255};
+        });
     return c;
 }
 
 Canvas Orb(int size, Rgba inner, Rgba outer) {
     Canvas c(size, size);
     float r = size / 2.0f;
-    c.Shade(0, 0, size, size, [r](float x, float y) { return std::clamp(r - std::hypot(x - r, y - r), 0.0f, 1.0f); },
-            [=](float x, float y) {
-                float k = std::clamp(std::hypot(x - r, y - r) / r, 0.0f, 1.0f);
-                auto l = [k](uint8_t a, uint8_t b) { return static_cast<uint8_t>(a + (b - a) * k); };
-                return Rgba{l(inner.r, outer.r), l(inner.g, outer.g), l(inner.b, outer.b), l(inner.a, outer.a)};
-            });
+    c.Shade(
+        0, 0, size, size,
+        [r](float x, float y) { return std::clamp(r - std::hypot(x - r, y - r), 0.0f, 1.0f); },
+        [=](float x, float y) {
+            float k = std::clamp(std::hypot(x - r, y - r) / r, 0.0f, 1.0f);
+            auto l = [k](uint8_t a, uint8_t b) { return static_cast<uint8_t>(a + (b - a) * k); };
+            return Rgba{l(inner.r, outer.r), l(inner.g, outer.g), l(inner.b, outer.b), l(inner.a, outer.a)};
+        });
     return c;
 }
 
@@ -186,11 +195,11 @@ struct SheetCell {
 
 const std::vector<SheetCell>& Cells() {
     static const std::vector<SheetCell> cells = {
-        {"sample_ship.png", 0, 0, 64, 64, false},        {"sample_tall.png", 68, 0, 40, 90, false},
-        {"sample_tall_rot.png", 112, 0, 40, 90, true},   {"sample_orb.png", 0, 92, 32, 32, false},
-        {"sample_button.png", 0, 128, 200, 56, false},   {"sample_button_down.png", 0, 184, 200, 56, false},
+        {"sample_ship.png", 0, 0, 64, 64, false},          {"sample_tall.png", 68, 0, 40, 90, false},
+        {"sample_tall_rot.png", 112, 0, 40, 90, true},     {"sample_orb.png", 0, 92, 32, 32, false},
+        {"sample_button.png", 0, 128, 200, 56, false},     {"sample_button_down.png", 0, 184, 200, 56, false},
         {"sample_button_off.png", 0, 240, 200, 56, false}, {"sample_bar.png", 0, 296, 200, 16, false},
-        {"sample_body.png", 0, 320, 40, 60, false},      {"sample_wing.png", 44, 320, 60, 24, false},
+        {"sample_body.png", 0, 320, 40, 60, false},        {"sample_wing.png", 44, 320, 60, 24, false},
         {"sample_tile.png", 108, 320, 48, 48, false},
     };
     return cells;
@@ -201,13 +210,16 @@ std::string SheetPng() {
     sheet.Paste(Ship(), 0, 0);
     Canvas arrow = Arrow();
     sheet.Paste(arrow, 68, 0);
-    sheet.PasteTurnedCw(arrow, 112, 0);  // 90 wide, 40 tall
+    sheet.PasteTurnedCw(arrow, 112, 0);                                    // 90 wide, 40 tall
     sheet.Paste(Orb(32, {255, 255, 255, 255}, {40, 200, 255, 0}), 0, 92);  // cells keep a gap: no bleeding
     sheet.RoundRect(0, 128, 200, 56, 14, {90, 170, 255, 255}, {30, 80, 200, 255});
     sheet.RoundRect(0, 184, 200, 56, 14, {30, 80, 200, 255}, {20, 50, 140, 255});
     sheet.RoundRect(0, 240, 200, 56, 14, {150, 150, 150, 255}, {90, 90, 90, 255});
-    sheet.Shade(0, 296, 200, 312, [](float, float) { return 1.0f; },
-                [](float x, float) { return Rgba{255, static_cast<uint8_t>(40 + x), 40, 255}; });
+    sheet.Shade(
+        0, 296, 200, 312, [](float, float) { return 1.0f; },
+        [](float x, float) {
+            return Rgba{255, static_cast<uint8_t>(40 + x), 40, 255};
+        });
     sheet.Paste(Orb(40, {220, 120, 255, 255}, {120, 40, 200, 255}), 0, 330);
     sheet.RoundRect(44, 320, 60, 24, 12, {255, 160, 220, 255}, {220, 80, 160, 255});
     for (int y = 0; y < 48; y += 12)
@@ -219,7 +231,8 @@ std::string SheetPng() {
 
 std::string SheetPlist() {
     std::string s =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n  <dict>\n";
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n  "
+        "<dict>\n";
     char buf[512];
     for (const auto& c : Cells()) {
         std::snprintf(buf, sizeof buf,
@@ -232,10 +245,9 @@ std::string SheetPlist() {
                       c.name, c.x, c.y, c.w, c.h, c.rotated ? "true" : "false", c.w, c.h, c.w, c.h);
         s += buf;
     }
-    s +=
-        "  </dict>\n  <key>metadata</key>\n  <dict>\n    <key>format</key><integer>2</integer>\n"
-        "    <key>textureFileName</key><string>sample_sheet.png</string>\n"
-        "    <key>size</key><string>{256,512}</string>\n  </dict>\n</dict>\n</plist>\n";
+    s += "  </dict>\n  <key>metadata</key>\n  <dict>\n    <key>format</key><integer>2</integer>\n"
+         "    <key>textureFileName</key><string>sample_sheet.png</string>\n"
+         "    <key>size</key><string>{256,512}</string>\n  </dict>\n</dict>\n</plist>\n";
     return s;
 }
 
@@ -302,7 +314,7 @@ const char* kLayout = R"({
 })";
 
 class SampleApp : public gx::AppHooks {
-public:
+  public:
     void OnLaunched() override {
         InstallSampleAssets();
         gx::Runner::Get().Start(BuildSampleStage());
@@ -322,7 +334,8 @@ std::string EncodePng(int w, int h, const std::vector<uint8_t>& rgba) {
     raw.reserve(static_cast<size_t>(h) * (w * 4 + 1));
     for (int y = 0; y < h; ++y) {
         raw.push_back(0);  // no filter
-        raw.append(reinterpret_cast<const char*>(&rgba[static_cast<size_t>(y) * w * 4]), static_cast<size_t>(w) * 4);
+        raw.append(reinterpret_cast<const char*>(&rgba[static_cast<size_t>(y) * w * 4]),
+                   static_cast<size_t>(w) * 4);
     }
     std::string z("\x78\x01", 2);
     uint32_t a = 1, b = 0;
@@ -460,14 +473,14 @@ gx::AppHooks* CreateSampleApp() {
 const std::vector<Region>& SampleRegions() {
     // Boxes are (x, y, w, h) in design points, y up from the bottom edge.
     static const std::vector<Region> regions = {
-        {"title", {100, 748, 280, 36}},        {"ship_plain", {28, 618, 64, 64}},
-        {"ship_tinted", {106, 606, 88, 88}},   {"ship_mirror", {208, 618, 64, 64}},
-        {"ship_add", {284, 604, 92, 92}},      {"ship_high", {388, 618, 64, 64}},
-        {"arrow_up", {30, 475, 40, 90}},       {"arrow_rot", {90, 475, 40, 90}},
-        {"puppet", {280, 440, 100, 120}},      {"sparks", {400, 440, 70, 120}},
-        {"digits", {165, 393, 150, 24}},       {"buttons", {35, 285, 410, 50}},
-        {"gauge_on", {50, 240, 200, 10}},      {"gauge_off", {300, 240, 130, 10}},
-        {"scroller", {30, 20, 250, 150}},      {"above_scroller", {30, 172, 250, 16}},
+        {"title", {100, 748, 280, 36}},       {"ship_plain", {28, 618, 64, 64}},
+        {"ship_tinted", {106, 606, 88, 88}},  {"ship_mirror", {208, 618, 64, 64}},
+        {"ship_add", {284, 604, 92, 92}},     {"ship_high", {388, 618, 64, 64}},
+        {"arrow_up", {30, 475, 40, 90}},      {"arrow_rot", {90, 475, 40, 90}},
+        {"puppet", {280, 440, 100, 120}},     {"sparks", {400, 440, 70, 120}},
+        {"digits", {165, 393, 150, 24}},      {"buttons", {35, 285, 410, 50}},
+        {"gauge_on", {50, 240, 200, 10}},     {"gauge_off", {300, 240, 130, 10}},
+        {"scroller", {30, 20, 250, 150}},     {"above_scroller", {30, 172, 250, 16}},
         {"below_scroller", {30, 2, 250, 16}},
     };
     return regions;

@@ -41,17 +41,20 @@ TEST(HostOptions, ParsesEveryRowAndRefusesBadInput) {
     };
     const Case cases[] = {
         {{}, true, [](const HostOptions& o) { return !o.headless && o.frames == -1 && !o.log; }},
-        {{"--headless", "--frames", "120", "--screenshot", "a.png"}, true,
+        {{"--headless", "--frames", "120", "--screenshot", "a.png"},
+         true,
          [](const HostOptions& o) { return o.headless && o.frames == 120 && o.screenshot == "a.png"; }},
-        {{"--frames=30", "--save-dir=/tmp/x", "--log"}, true,
+        {{"--frames=30", "--save-dir=/tmp/x", "--log"},
+         true,
          [](const HostOptions& o) { return o.frames == 30 && o.saveDir == "/tmp/x" && o.log; }},
-        {{"--input", "s.txt", "--assets", "/a", "--sample"}, true,
+        {{"--input", "s.txt", "--assets", "/a", "--sample"},
+         true,
          [](const HostOptions& o) { return o.inputScript == "s.txt" && o.assets == "/a" && o.sample; }},
-        {{"--frames"}, false, nullptr},             // value missing
-        {{"--frames", "-3"}, false, nullptr},       // negative
-        {{"--frames", "12x"}, false, nullptr},      // not a number
-        {{"--headless=yes"}, false, nullptr},       // a flag takes no value
-        {{"--screenshot", ""}, false, nullptr},     // empty file name
+        {{"--frames"}, false, nullptr},          // value missing
+        {{"--frames", "-3"}, false, nullptr},    // negative
+        {{"--frames", "12x"}, false, nullptr},   // not a number
+        {{"--headless=yes"}, false, nullptr},    // a flag takes no value
+        {{"--screenshot", ""}, false, nullptr},  // empty file name
         {{"--no-such-option"}, false, nullptr},
     };
     for (const auto& c : cases) {
@@ -85,12 +88,12 @@ TEST(InputScript, ParsesEventsSkipsBadLinesAndSortsByFrame) {
         "30 background\n"
         "40 foreground\n"
         "45 type 张三 #1\n"
-        "x tap 1 2\n"         // bad frame
-        "-1 back\n"           // negative frame
-        "50 tap 1\n"          // missing y
-        "50 jump 1 2\n"       // unknown event
-        "50 back now\n"       // extra word
-        "50 tap @\n"          // empty path
+        "x tap 1 2\n"    // bad frame
+        "-1 back\n"      // negative frame
+        "50 tap 1\n"     // missing y
+        "50 jump 1 2\n"  // unknown event
+        "50 back now\n"  // extra word
+        "50 tap @\n"     // empty path
         "\n");
     ASSERT_EQ(ev.size(), 10u);
     EXPECT_EQ(ev[0].kind, ScriptEvent::Down);
@@ -123,8 +126,9 @@ TEST(FramePacer, RunsFixedStepsAndCatchesUpAtMostFour) {
     const double s = 1.0 / 60;
     // Starts at t = 10: one frame at once, then one per step; a long stall gives four frames and the
     // rest of the lag is dropped (the next frame is one step after the stall).
-    const Case cases[] = {{10.0, 1},          {10.0 + 0.5 * s, 0}, {10.0 + 1.01 * s, 1}, {10.0 + 3.02 * s, 2},
-                          {10.0 + 3.5 * s, 0}, {12.0, 4},           {12.0 + 0.5 * s, 0}, {12.0 + 1.01 * s, 1}};
+    const Case cases[] = {
+        {10.0, 1},           {10.0 + 0.5 * s, 0}, {10.0 + 1.01 * s, 1}, {10.0 + 3.02 * s, 2},
+        {10.0 + 3.5 * s, 0}, {12.0, 4},           {12.0 + 0.5 * s, 0},  {12.0 + 1.01 * s, 1}};
     gx::sdl::FramePacer pacer;
     for (const auto& c : cases) EXPECT_EQ(pacer.Due(c.now), c.due) << c.now;
     EXPECT_GT(pacer.UntilNext(12.0 + 1.01 * s), 0);
@@ -133,7 +137,7 @@ TEST(FramePacer, RunsFixedStepsAndCatchesUpAtMostFour) {
 #endif
 
 class CountingApp : public gx::AppHooks {
-public:
+  public:
     int launched = 0, back = 0, fore = 0;
     void OnLaunched() override {
         ++launched;
@@ -175,8 +179,12 @@ TEST(SampleScene, BuildsHeadlessWithEveryPart) {
         const char* path;
         bool found;
     };
-    const PathCase paths[] = {{"sample_layout/start/label", true}, {"start", true},   {"/sample_layout//power/", true},
-                              {"sample_layout/label", true},       {"nope", false},   {"start/power", false},
+    const PathCase paths[] = {{"sample_layout/start/label", true},
+                              {"start", true},
+                              {"/sample_layout//power/", true},
+                              {"sample_layout/label", true},
+                              {"nope", false},
+                              {"start/power", false},
                               {"", false}};
     for (const auto& p : paths) EXPECT_EQ(FindControlPath(stage, p.path) != nullptr, p.found) << p.path;
     auto* gauge = dynamic_cast<gx::Gauge*>(FindControlPath(stage, "power"));
@@ -210,7 +218,8 @@ TEST(HostRun, HeadlessScriptedRunLogsScenesAndSkipsMissingWidgets) {
     gx::Runner::ResetForTests();
     auto dir = std::filesystem::temp_directory_path() / ("skybolt_host_run_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / "input.txt") << "2 tap @start\n3 tap @no_such_widget\n4 back\n5 background\n8 foreground\n";
+    std::ofstream(dir / "input.txt")
+        << "2 tap @start\n3 tap @no_such_widget\n4 back\n5 background\n8 foreground\n";
     HostOptions o;
     o.headless = true;
     o.frames = 12;

@@ -27,7 +27,7 @@ struct PlatformEvents {
 
 class Drawer;
 class Platform {
-public:
+  public:
     // Opens SDL, the window and its renderer, installs the drawing backend on the Runner, the TTF
     // text measurer for captions and (with sound) the mixer as gx::Sound. Null with a log line on
     // failure. One platform at a time.
@@ -49,7 +49,7 @@ public:
     double Now() const;  // monotonic seconds
     void Sleep(double seconds);
 
-private:
+  private:
     Platform() = default;
     void HandleKey(int sym, bool repeat);
     bool offscreen_ = false;
@@ -68,13 +68,16 @@ bool DisplayAvailable();
 // 60 Hz pacing with a fixed step: how many frames are due at a moment of the wall clock. When the
 // program falls behind, at most `maxCatchUp` frames run at once and the rest of the lag is dropped.
 class FramePacer {
-public:
+  public:
     explicit FramePacer(double step = 1.0 / 60, int maxCatchUp = 4) : step_(step), max_(maxCatchUp) {}
-    void Reset(double now) { next_ = now; started_ = true; }
+    void Reset(double now) {
+        next_ = now;
+        started_ = true;
+    }
     int Due(double now);
     double UntilNext(double now) const;  // seconds until the next frame is due (0 if one is due)
 
-private:
+  private:
     double step_;
     int max_;
     double next_ = 0;

@@ -38,9 +38,13 @@ Affine RotateCw(float deg) {
     return t;
 }
 
-uint8_t Mul8(int a, int b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+uint8_t Mul8(int a, int b) {
+    return static_cast<uint8_t>((a * b + 127) / 255);
+}
 
-Rgb MulRgb(Rgb a, Rgb b) { return {Mul8(a.r, b.r), Mul8(a.g, b.g), Mul8(a.b, b.b)}; }
+Rgb MulRgb(Rgb a, Rgb b) {
+    return {Mul8(a.r, b.r), Mul8(a.g, b.g), Mul8(a.b, b.b)};
+}
 
 }  // namespace
 
@@ -194,8 +198,9 @@ void Drawer::DrawControl(Control* c, const Affine& m, const Paint& p) {
     switch (c->Type()) {
         case ControlKind::Pane: {
             auto* pane = static_cast<Pane*>(c);
-            if (pane->HasFill()) FillBox(m, Box{0, 0, size.w, size.h}, MulRgb(pane->Fill(), p.tint),
-                                         Mul8(pane->FillAlpha(), p.alpha));
+            if (pane->HasFill())
+                FillBox(m, Box{0, 0, size.w, size.h}, MulRgb(pane->Fill(), p.tint),
+                        Mul8(pane->FillAlpha(), p.alpha));
             break;
         }
         case ControlKind::Button: {
@@ -383,8 +388,9 @@ void Drawer::DrawGlyphs(Image* img, const std::string& text, const std::string& 
         int col = static_cast<int>(idx) % perRow, row = static_cast<int>(idx) / perRow;
         SDL_FRect src{static_cast<float>(col * cw), static_cast<float>(row * ch), static_cast<float>(cw),
                       static_cast<float>(ch)};
-        DrawTexture(tex, m, Box{static_cast<float>(k) * cw, 0, static_cast<float>(cw), static_cast<float>(ch)},
-                    src, p);
+        DrawTexture(tex, m,
+                    Box{static_cast<float>(k) * cw, 0, static_cast<float>(cw), static_cast<float>(ch)}, src,
+                    p);
     }
 }
 

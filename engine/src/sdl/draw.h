@@ -16,7 +16,7 @@
 namespace gx::sdl {
 
 class Drawer : public Backend {
-public:
+  public:
     explicit Drawer(SDL_Renderer* r);
     ~Drawer() override;
     void Draw(Stage* stage, float fadeAlpha, Rgb fadeColor) override;
@@ -26,7 +26,7 @@ public:
     int DrawnLastFrame() const { return drawn_; }
     int CulledLastFrame() const { return culled_; }
 
-private:
+  private:
     struct Paint {
         Rgb tint;
         uint8_t alpha = 255;
@@ -42,8 +42,8 @@ private:
                   bool my = false, float maxX = 1e30f);
     // A texture region (pixels, top-left origin) onto a local rectangle.
     void DrawTexture(SDL_Texture* tex, const Affine& m, Box local, SDL_FRect src, const Paint& p);
-    void DrawText(const std::string& text, const std::string& font, float size, const Affine& m, float w, float h,
-                  const Paint& p);
+    void DrawText(const std::string& text, const std::string& font, float size, const Affine& m, float w,
+                  float h, const Paint& p);
     void DrawGlyphs(Image* img, const std::string& text, const std::string& glyphs, int cw, int ch,
                     const Affine& m, const Paint& p);
     void FillBox(const Affine& m, Box local, Rgb c, uint8_t alpha);

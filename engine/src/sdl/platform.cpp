@@ -14,8 +14,12 @@
 namespace gx::sdl {
 namespace {
 
-SDL_Window* Win(void* p) { return static_cast<SDL_Window*>(p); }
-SDL_Renderer* Ren(void* p) { return static_cast<SDL_Renderer*>(p); }
+SDL_Window* Win(void* p) {
+    return static_cast<SDL_Window*>(p);
+}
+SDL_Renderer* Ren(void* p) {
+    return static_cast<SDL_Renderer*>(p);
+}
 bool g_open = false;
 
 }  // namespace
@@ -40,7 +44,8 @@ std::unique_ptr<Platform> Platform::Open(const PlatformOptions& opts) {
     p->offscreen_ = opts.offscreen;
     if (opts.offscreen) {
         Extent design = Runner::Get().VisibleSize();
-        int w = design.w > 0 ? static_cast<int>(design.w) : 480, h = design.h > 0 ? static_cast<int>(design.h) : 800;
+        int w = design.w > 0 ? static_cast<int>(design.w) : 480,
+            h = design.h > 0 ? static_cast<int>(design.h) : 800;
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
         if (!r) {
@@ -113,7 +118,9 @@ Platform::~Platform() {
     g_open = false;
 }
 
-void Platform::SetDrawing(bool on) { drawer_->SetEnabled(on); }
+void Platform::SetDrawing(bool on) {
+    drawer_->SetEnabled(on);
+}
 
 void Platform::Present() {
     if (window_) SDL_RenderPresent(Ren(renderer_));
@@ -145,7 +152,8 @@ void Platform::ToggleFullscreen() {
 }
 
 double Platform::Now() const {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 void Platform::Sleep(double seconds) {
@@ -186,7 +194,9 @@ void Platform::Pump(double waitSeconds) {
     SDL_Event e;
     bool have = waitSeconds > 0 ? SDL_WaitEventTimeout(&e, static_cast<int>(waitSeconds * 1000)) != 0
                                 : SDL_PollEvent(&e) != 0;
-    auto toDesign = [&](int x, int y) { return run.PixelToDesign(Pt{static_cast<float>(x), static_cast<float>(y)}); };
+    auto toDesign = [&](int x, int y) {
+        return run.PixelToDesign(Pt{static_cast<float>(x), static_cast<float>(y)});
+    };
     auto toBackground = [&]() {
         if (inBackground_) return;
         inBackground_ = true;

@@ -13,7 +13,7 @@ namespace gx::sdl {
 namespace {
 
 class MixerSound : public Sound {
-public:
+  public:
     ~MixerSound() override { Shutdown(); }
 
     void PlayMusic(const std::string& file, bool loop) override {
@@ -33,7 +33,8 @@ public:
             musicBytes_.clear();
             return;
         }
-        if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) Log("sound: cannot play %s (%s)", file.c_str(), Mix_GetError());
+        if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0)
+            Log("sound: cannot play %s (%s)", file.c_str(), Mix_GetError());
     }
 
     void StopMusic(bool releaseData) override {
@@ -59,7 +60,8 @@ public:
         Mix_Chunk*& chunk = chunks_[path];
         if (!chunk) {
             auto bytes = Assets::Read(path);
-            SDL_RWops* rw = bytes ? SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())) : nullptr;
+            SDL_RWops* rw =
+                bytes ? SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())) : nullptr;
             chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;  // decodes the whole effect; the bytes may go
             if (!chunk) {
                 Log("sound: cannot decode effect %s (%s)", file.c_str(), Mix_GetError());
@@ -90,7 +92,7 @@ public:
         CloseSoundDevice();
     }
 
-private:
+  private:
     void FreeMusic() {
         if (music_) {
             Mix_HaltMusic();

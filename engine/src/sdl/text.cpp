@@ -35,9 +35,9 @@ struct CachedText {
 struct State {
     bool started = false;
     SDL_Renderer* renderer = nullptr;
-    std::map<std::string, std::string> fileByName;                 // font name → file ("" = none)
-    std::map<std::string, std::unique_ptr<FontFile>> files;        // overlay bytes by file
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts;        // (file, size) → font
+    std::map<std::string, std::string> fileByName;           // font name → file ("" = none)
+    std::map<std::string, std::unique_ptr<FontFile>> files;  // overlay bytes by file
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts;  // (file, size) → font
     std::unordered_map<std::string, CachedText> texts;
     uint64_t frame = 0;
     bool warnedNoFont = false;
@@ -48,7 +48,9 @@ State& S() {
     return s;
 }
 
-int PointSize(float size) { return std::clamp(static_cast<int>(std::lround(size)), 1, 400); }
+int PointSize(float size) {
+    return std::clamp(static_cast<int>(std::lround(size)), 1, 400);
+}
 
 TTF_Font* OpenFont(const std::string& name, float size) {
     State& s = S();

@@ -11,9 +11,9 @@
 namespace gx::sdl {
 
 class TextBank {
-public:
-    static bool Start();   // TTF_Init; false (logged) when it fails
-    static void Stop();    // closes fonts and drops textures
+  public:
+    static bool Start();  // TTF_Init; false (logged) when it fails
+    static void Stop();   // closes fonts and drops textures
     static void Bind(SDL_Renderer* r);
     // Font file for a font name: a font file of that name in the assets, else the game's font
     // (Common/Fonts/wqy-zenhei.ttc, which "Arial" means), then the system's WenQuanYi Zen Hei (CJK),

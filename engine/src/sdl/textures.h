@@ -8,7 +8,7 @@
 namespace gx::sdl {
 
 class TextureBank {
-public:
+  public:
     static void Bind(SDL_Renderer* r);  // the renderer textures are made for (null: none)
     // The texture of an image, decoding it on first use; null when it cannot be decoded (logged once).
     static SDL_Texture* Get(Image* img);

@@ -8,7 +8,9 @@ namespace {
 JavaVM* g_vm = nullptr;
 }  // namespace
 
-JavaVM* Vm() { return g_vm; }
+JavaVM* Vm() {
+    return g_vm;
+}
 
 JNIEnv* Env() {
     if (!g_vm) return nullptr;
@@ -33,6 +35,8 @@ std::string JStringToUtf8(JNIEnv* env, jstring s) {
     return out;
 }
 
-std::string JStringToGbBytes(JNIEnv* env, jstring s) { return skybolt_jni::jstringTostring(env, s); }
+std::string JStringToGbBytes(JNIEnv* env, jstring s) {
+    return skybolt_jni::jstringTostring(env, s);
+}
 
 }  // namespace skybolt::jni

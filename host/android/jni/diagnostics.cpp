@@ -15,7 +15,8 @@ JNIEXPORT jint JNICALL Java_com_vk_brontel_GameRenderer_nativeSceneTag(JNIEnv*, 
 
 // Calls the host class once through each kind of bridge call (plus a missing method) and converts
 // `probe` to GB2312; returns "void=ok long=ok int=<n> string=<s> missing=error gb=<hex>".
-JNIEXPORT jstring JNICALL Java_com_vk_brontel_GameRenderer_nativeBridgeCheck(JNIEnv* env, jclass, jstring probe) {
+JNIEXPORT jstring JNICALL Java_com_vk_brontel_GameRenderer_nativeBridgeCheck(JNIEnv* env, jclass,
+                                                                             jstring probe) {
     GHostPort& host = HostPort();
     std::string out;
     if (host.IsLocal()) {

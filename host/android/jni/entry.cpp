@@ -55,7 +55,7 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 
 // Where the content was unpacked and where the settings store lives. Call before the first init.
 JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativeSetPaths(JNIEnv* env, jclass, jstring assets,
-                                                                        jstring data) {
+                                                                       jstring data) {
     std::string root = skybolt::jni::JStringToUtf8(env, assets);
     std::string dir = skybolt::jni::JStringToUtf8(env, data);
     if (!root.empty()) gx::Assets::SetRoot(root);
@@ -102,8 +102,8 @@ JNIEXPORT jboolean JNICALL Java_com_vk_brontel_GameRenderer_nativeFinished(JNIEn
 }
 
 // A touch in surface pixels (y down): phase 0 down, 1 move, 2 up, 3 cancel.
-JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativeTouch(JNIEnv*, jclass, jint phase, jint id, jfloat x,
-                                                                     jfloat y) {
+JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativeTouch(JNIEnv*, jclass, jint phase, jint id,
+                                                                    jfloat x, jfloat y) {
     if (phase < 0 || phase > 3) return;
     gx::Runner& run = gx::Runner::Get();
     run.QueueTouch(phase, id, run.PixelToDesign(gx::Pt{x, y}));
@@ -119,8 +119,12 @@ JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativeText(JNIEnv* env, 
     if (!s.empty()) gx::Runner::Get().QueueText(s);
 }
 
-JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativePause(JNIEnv*, jclass) { Background(); }
-JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativeResume(JNIEnv*, jclass) { Foreground(); }
+JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativePause(JNIEnv*, jclass) {
+    Background();
+}
+JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativeResume(JNIEnv*, jclass) {
+    Foreground();
+}
 
 // Orderly end of the library: the director quits, the stages are released, the audio ends.
 JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativeShutdown(JNIEnv*, jclass) {

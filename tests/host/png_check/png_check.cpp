@@ -32,8 +32,8 @@ bool Load(const char* file, Image& out) {
     out.h = c->h;
     out.rgb.resize(static_cast<size_t>(c->w) * c->h * 3);
     for (int y = 0; y < c->h; ++y)
-        std::memcpy(&out.rgb[static_cast<size_t>(y) * c->w * 3], static_cast<uint8_t*>(c->pixels) + y * c->pitch,
-                    static_cast<size_t>(c->w) * 3);
+        std::memcpy(&out.rgb[static_cast<size_t>(y) * c->w * 3],
+                    static_cast<uint8_t*>(c->pixels) + y * c->pitch, static_cast<size_t>(c->w) * 3);
     SDL_FreeSurface(c);
     return true;
 }
@@ -59,8 +59,12 @@ Px ToPx(const Image& img, gx::Box b) {
     return p;
 }
 
-uint32_t Key(const uint8_t* p) { return (p[0] << 16) | (p[1] << 8) | p[2]; }
-int Dist(const uint8_t* a, const uint8_t* b) { return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]); }
+uint32_t Key(const uint8_t* p) {
+    return (p[0] << 16) | (p[1] << 8) | p[2];
+}
+int Dist(const uint8_t* a, const uint8_t* b) {
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
 
 struct Stats {
     size_t pixels = 0, colours = 0, off = 0;  // off: pixels away from the region's commonest colour
@@ -77,7 +81,8 @@ Stats Measure(const Image& img, Px p) {
     size_t best = 0;
     for (auto& [k, n] : count)
         if (n > best) best = n, mode = k;
-    uint8_t m[3] = {static_cast<uint8_t>(mode >> 16), static_cast<uint8_t>(mode >> 8), static_cast<uint8_t>(mode)};
+    uint8_t m[3] = {static_cast<uint8_t>(mode >> 16), static_cast<uint8_t>(mode >> 8),
+                    static_cast<uint8_t>(mode)};
     s.colours = count.size();
     for (int y = p.y0; y < p.y1; ++y)
         for (int x = p.x0; x < p.x1; ++x) {
@@ -120,12 +125,12 @@ void SampleChecks(const Image& img) {
     for (const auto& r : sample::SampleRegions()) at[r.name] = ToPx(img, r.box);
     auto stats = [&](const char* n) { return Measure(img, at[n]); };
 
-    for (const char* busy : {"title", "ship_plain", "ship_tinted", "ship_mirror", "ship_add", "ship_high", "arrow_up",
-                             "arrow_rot", "puppet", "sparks", "digits", "buttons", "scroller"}) {
+    for (const char* busy : {"title", "ship_plain", "ship_tinted", "ship_mirror", "ship_add", "ship_high",
+                             "arrow_up", "arrow_rot", "puppet", "sparks", "digits", "buttons", "scroller"}) {
         Stats s = stats(busy);
         char line[160];
-        std::snprintf(line, sizeof line, "%s is drawn (%zu colours, %.0f%% off its background)", busy, s.colours,
-                      100.0 * s.off / std::max<size_t>(1, s.pixels));
+        std::snprintf(line, sizeof line, "%s is drawn (%zu colours, %.0f%% off its background)", busy,
+                      s.colours, 100.0 * s.off / std::max<size_t>(1, s.pixels));
         Check(s.colours >= 2 && s.off * 100 >= s.pixels * 3, line);
     }
     for (const char* flat : {"gauge_off", "above_scroller", "below_scroller"}) {
@@ -136,13 +141,16 @@ void SampleChecks(const Image& img) {
     Check(on.off * 100 >= on.pixels * 50 || on.colours >= 20, "the gauge is drawn up to its percent");
 
     double arrows = Compare(img, at["arrow_up"], at["arrow_rot"], false);
-    Check(arrows < 6, "a rotated sheet cell draws like the upright one (diff " + std::to_string(arrows) + ")");
+    Check(arrows < 6,
+          "a rotated sheet cell draws like the upright one (diff " + std::to_string(arrows) + ")");
     double mirror = Compare(img, at["ship_plain"], at["ship_mirror"], true);
     Check(mirror < 3, "a mirrored picture is the plain one flipped (diff " + std::to_string(mirror) + ")");
     double same = Compare(img, at["ship_plain"], at["ship_mirror"], false);
-    Check(same > mirror + 4, "the mirrored picture differs from the plain one unflipped (diff " + std::to_string(same) + ")");
+    Check(same > mirror + 4,
+          "the mirrored picture differs from the plain one unflipped (diff " + std::to_string(same) + ")");
 
-    Stats plain = stats("ship_plain"), tinted = stats("ship_tinted"), high = stats("ship_high"), add = stats("ship_add");
+    Stats plain = stats("ship_plain"), tinted = stats("ship_tinted"), high = stats("ship_high"),
+          add = stats("ship_add");
     Check(tinted.r > 1.6 * tinted.g && tinted.r > 1.6 * tinted.b, "the tinted picture is red");
     Check(high.lum > 1.06 * plain.lum, "the highlighted picture is brighter than the plain one");
     Check(add.g > add.r && add.b > add.r, "the additive picture shows its cyan tint");
