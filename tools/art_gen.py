@@ -46,6 +46,12 @@ def build(content_dir, out_dir):
         font.build(out_dir)
     finally:
         sound.finish(snd)
+    from art import selfcheck
+    problems = selfcheck.check(out_dir)
+    if problems:
+        for p in problems:
+            print("art: " + p, file=sys.stderr)
+        raise RuntimeError("art_gen: %d problem(s) in the generated art" % len(problems))
 
 
 if __name__ == "__main__":

@@ -59,7 +59,7 @@ def check(out_dir, only=None):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("assets")
+    ap.add_argument("assets", nargs="?")
     ap.add_argument("--only", help="comma-separated groups (data, art) or pass names")
     ap.add_argument("--list", action="store_true", help="list the passes and stop")
     args = ap.parse_args()
@@ -67,6 +67,8 @@ def main():
         for name, group, fn in PASSES:
             print(f"{name:18} {group:5} {(fn.__doc__ or '').strip().splitlines()[0] if fn.__doc__ else ''}")
         return 0
+    if not args.assets:
+        ap.error("the asset folder is required")
     problems = check(args.assets, args.only)
     for p in problems:
         print(p)

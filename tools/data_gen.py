@@ -16,9 +16,9 @@ from data.common import SourceError  # noqa: E402
 
 def build(content_dir, out_dir):
     """Called by make_content.py. Raises SourceError (with file:line) on a broken source."""
-    roster, built = tables.build(content_dir, out_dir)
+    roster, built, bullet_tables = tables.build(content_dir, out_dir)
     prop.write(out_dir)
-    return roster, built
+    return roster, built, bullet_tables
 
 
 def main():
@@ -28,13 +28,13 @@ def main():
     ap.add_argument("--balance", help="also write the per-stage balance report (Markdown) here")
     args = ap.parse_args()
     try:
-        roster, built = build(os.path.abspath(args.content), os.path.abspath(args.out))
+        roster, built, bullet_tables = build(os.path.abspath(args.content), os.path.abspath(args.out))
     except SourceError as e:
         print(f"data_gen: {e}", file=sys.stderr)
         return 1
     if args.balance:
         with open(args.balance, "w", encoding="utf-8") as f:
-            f.write(balance_report.stage_table(roster, built))
+            f.write(balance_report.stage_table(roster, built, bullet_tables))
     return 0
 
 

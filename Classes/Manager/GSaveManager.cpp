@@ -299,15 +299,16 @@ void GSaveManager::SaveTime(const std::string& key, int64_t seconds) {
     gx::Prefs::Get().SetText(key, TimeText(seconds));
 }
 
-void GSaveManager::WriteIfChanged(const std::string& key, const std::string& text) {
+// A key that is absent reads as its default, so writing the default there changes nothing.
+void GSaveManager::WriteIfChanged(const std::string& key, const std::string& text, const char* absentReadsAs) {
     gx::Prefs& p = gx::Prefs::Get();
-    if (p.Has(key) && p.GetText(key) == text) return;
+    if (p.Has(key) ? p.GetText(key) == text : text == absentReadsAs) return;
     p.SetText(key, text);
 }
 
-void GSaveManager::WriteIntIfChanged(const std::string& key, int value) {
+void GSaveManager::WriteIntIfChanged(const std::string& key, int value, int absentReadsAs) {
     gx::Prefs& p = gx::Prefs::Get();
-    if (p.Has(key) && p.GetText(key) == IntText(value)) return;
+    if (p.Has(key) ? p.GetText(key) == IntText(value) : value == absentReadsAs) return;
     p.SetInt(key, value);
 }
 
@@ -422,13 +423,13 @@ void GSaveManager::SaveDeferredData() {
         else if (p.Has(RivalKey(k)))
             p.Remove(RivalKey(k));  // an emptied slot must not come back after a restart
     }
-    WriteIntIfChanged("strengthValue", strengthValue);
-    WriteIfChanged("strengthRcvNxtTm", TimeText(strengthNextTime));
+    WriteIntIfChanged("strengthValue", strengthValue, 100);
+    WriteIfChanged("strengthRcvNxtTm", TimeText(strengthNextTime), "0");
 }
 
 void GSaveManager::SaveAllData() {
     // Raw keys only: nothing here reaches another manager (they are gone at shutdown).
-    for (int i = 0; i < ITEM_NUM_COUNT; ++i) WriteIntIfChanged(kPropKeys[i], propNum[i]);
+    for (int i = 0; i < ITEM_NUM_COUNT; ++i) WriteIntIfChanged(kPropKeys[i], propNum[i], kPropDefaults[i]);
     SaveDeferredData();
 }
 
@@ -620,8 +621,8 @@ void GSaveManager::AddGuideByIndex(int guideBit) {
 void GSaveManager::SetStrength(int value, int64_t nextTime) {
     strengthValue = std::max(0, value);
     strengthNextTime = std::max<int64_t>(0, nextTime);
-    WriteIntIfChanged("strengthValue", strengthValue);
-    WriteIfChanged("strengthRcvNxtTm", TimeText(strengthNextTime));
+    WriteIntIfChanged("strengthValue", strengthValue, 100);
+    WriteIfChanged("strengthRcvNxtTm", TimeText(strengthNextTime), "0");
 }
 
 // ---------------------------------------------------------------- achievement set

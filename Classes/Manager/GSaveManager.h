@@ -187,8 +187,8 @@ class GSaveManager {
     static const char* const kPropKeys[ITEM_NUM_COUNT];
 
   private:
-    void WriteIfChanged(const std::string& key, const std::string& text);
-    void WriteIntIfChanged(const std::string& key, int value);
+    void WriteIfChanged(const std::string& key, const std::string& text, const char* absentReadsAs = "");
+    void WriteIntIfChanged(const std::string& key, int value, int absentReadsAs = 0);
     void WriteLists(bool achievements, bool missions);
     void LoadRecords();
     void LoadRivals();

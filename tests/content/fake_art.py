@@ -74,7 +74,7 @@ def layout(root_name, actions, widgets):
         cur = root
         steps = path.split("/")
         for k, step in enumerate(steps):
-            nxt = screens.find_child(cur, step)
+            nxt = next((k for k in cur["kids"] if k["name"] == step), None)
             if nxt is None:
                 ids[0] += 1
                 nxt = node(kind if k == len(steps) - 1 else "any", step, ids[0])

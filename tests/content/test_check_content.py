@@ -13,6 +13,7 @@ CONTENT = os.path.join(TOOLS, "..", "content")
 sys.path.insert(0, TOOLS)
 
 import check_content  # noqa: E402
+from check import screens  # noqa: E402
 import data_gen  # noqa: E402
 
 HAVE_ART = importlib.util.find_spec("art_gen") is not None
@@ -230,12 +231,18 @@ class BrokenCopies(unittest.TestCase):
 
     def test_art_faults(self):
         def drop_widget(path):
+            def unlink(node, target):
+                kids = node.get("kids", [])
+                if target in kids:
+                    kids.remove(target)
+                    return True
+                return any(unlink(k, target) for k in kids)
+
             def fn(doc):
                 node = doc["root"]
-                *parents, last = path.split("/")
-                for p in parents:
-                    node = next(k for k in node["kids"] if k.get("name") == p)
-                node["kids"] = [k for k in node["kids"] if k.get("name") != last]
+                for step in path.split("/"):
+                    node = screens.find_child(node, step)
+                unlink(doc["root"], node)
             return fn
 
         def drop_kid(tag):

@@ -255,9 +255,11 @@ TEST_F(AssetsTest, ParticleFiles) {
     Write("Common/endless.plist", R"({"kind":"sparks","duration":-1,"rate":60,"max":10,"life":[1,1]})");
     Write("Common/broken.plist", R"({"kind":"sparks","rate":)");
     Write("Common/sheet.plist", "<?xml version=\"1.0\"?><plist/>");
+    Write("Common/oddkind.plist", R"({"kind":5,"rate":"fast"})");
     EXPECT_EQ(gx::Sparks::Create("missing.plist"), nullptr);
     EXPECT_EQ(gx::Sparks::Create("broken.plist"), nullptr);
     EXPECT_EQ(gx::Sparks::Create("sheet.plist"), nullptr);
+    EXPECT_EQ(gx::Sparks::Create("oddkind.plist"), nullptr) << "wrong field types: refused, nothing thrown";
 
     // A burst: emits for 0.1 s (capped at 40 alive), is finished once the last spark died, and removes
     // itself when asked to.

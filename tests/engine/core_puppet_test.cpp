@@ -206,6 +206,10 @@ TEST_F(CoreTest, PuppetDataAndStore) {
         {"a layout, not a puppet", R"({"kind":"layout","root":{}})", false},
         {"wrong field types are refused, not thrown",
          R"({"kind":"puppet","clips":[{"frames":"many"}],"bones":7})", true},
+        {"out-of-range numbers are clamped",
+         R"({"kind":"puppet","clips":[{"frames":1e300,"cues":[{"f":-1e300}],
+            "tracks":[{"bone":"b","keys":[{"f":1e99,"pos":[1e300,-1e300],"tint":[900,"x",-4]}]}]}]})",
+         true},
         {"GBK bytes in a name", std::string("{\"kind\":\"puppet\",\"clips\":[{\"name\":\"\xd5\xc5\"}]}"),
          false},
     };

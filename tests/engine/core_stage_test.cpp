@@ -136,6 +136,22 @@ TEST_F(StageSwap, CurrentIsTheIncomingStageFromTheSwapOn) {
     EXPECT_EQ(Runner::Get().Current(), b);
     Frames(59);
     EXPECT_FALSE(Runner::Get().Swapping());
+
+    // A cut: the old stage's exit hooks already see the incoming stage as the running one.
+    struct Watcher : gx::Visual {
+        gx::Stage** seen;
+        explicit Watcher(gx::Stage** s) : seen(s) {}
+        void OnExitStage() override {
+            *seen = Runner::Get().Current();
+            gx::Visual::OnExitStage();
+        }
+    };
+    gx::Stage* seen = nullptr;
+    b->Attach(gx::Make<Watcher>(&seen));
+    gx::Stage* c = MakeScreen("C");
+    Runner::Get().Replace(c);
+    Frames(1);
+    EXPECT_EQ(seen, c);
 }
 
 TEST_F(StageSwap, DispatcherIsOffOnEveryFrameOfTheFade) {

@@ -265,3 +265,35 @@ TEST_F(CoreTest, NodeDetachingItselfSurvivesUntilItsCallbackReturns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CoreTest, FrameAnimationAndMirrorSteps) {
+    std::vector<const gx::Cell*> cells;
+    for (int i = 0; i < 4; ++i) {
+        gx::Cell c;
+        c.rect = {static_cast<float>(i * 10), 0, 10, 10 + static_cast<float>(i)};
+        c.source = {10, 10 + static_cast<float>(i)};
+        gx::CellBook::AddCell("gem_" + std::to_string(i) + ".png", c);
+        cells.push_back(gx::CellBook::Find("gem_" + std::to_string(i) + ".png"));
+    }
+    gx::Flipbook* book = gx::Flipbook::Create(cells, 0.1f);  // 4 × 0.1 s = 24 frames
+    gx::Picture* pic = gx::Picture::FromCell(cells[0]);
+    stage->Attach(pic);
+    int done = 0;
+    pic->StartTween(tw::Chain({tw::MirrorX(true), tw::Frames(book), tw::Call([&] { done = Frame(); })}));
+    int start = Frame();
+    std::vector<float> heights;
+    for (int f = 0; f < 24; f += 6) {
+        Frames(6);
+        heights.push_back(pic->Size().h);
+    }
+    EXPECT_EQ(done - start, 24);
+    EXPECT_TRUE(pic->MirrorX());
+    // Frame i shows for 6 frames; the size follows the cell.
+    EXPECT_EQ(heights, (std::vector<float>{11, 12, 13, 13}));
+    EXPECT_EQ(pic->CurrentCell(), cells[3]);
+    gx::CellBook::Purge();
+}
+
+}  // namespace

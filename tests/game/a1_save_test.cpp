@@ -40,6 +40,7 @@ class A1Save : public ::testing::Test {
 };
 
 TEST_F(A1Save, FreshInstallDefaults) {
+    size_t writes = Store().Writes();
     GSaveManager* s = Save();
     EXPECT_EQ(s->GetPropNum(ITEM_NUM_GEM), 0);
     EXPECT_EQ(s->GetPropNum(ITEM_NUM_LIFE), 1);
@@ -57,7 +58,7 @@ TEST_F(A1Save, FreshInstallDefaults) {
     EXPECT_EQ(s->pkName, "");
     EXPECT_EQ(s->GetPkOthersSlot(0).rankIndex, 0);
     EXPECT_EQ(s->GetPkOthersSlot(0).state, -1);
-    EXPECT_EQ(Store().Writes(), 0u);  // reading writes nothing
+    EXPECT_EQ(Store().Writes(), writes);  // reading writes nothing
 }
 
 TEST_F(A1Save, CapsAndWriters) {

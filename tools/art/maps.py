@@ -115,13 +115,13 @@ def far_forest(c, W, H):
 
 
 def far_ice(c, W, H):
-    c.set_source(vgrad(0, H, [(0, rgb("#6c8ca8")), (0.5, rgb("#7898b2")), (1, rgb("#6c8ca8"))]))
+    c.set_source(vgrad(0, H, [(0, rgb("#4e6e8e")), (0.5, rgb("#5a7a98")), (1, rgb("#4e6e8e"))]))
     c.paint()
     rnd = Rand(44)
     for i in range(22):  # ice floes
         x, y, r = rnd.uni(0, W), rnd.uni(0, H), rnd.uni(25, 70)
         def f(yy, x=x, r=r, s=rnd.int(1, 999)):
-            c.set_source_rgba(0.92, 0.96, 1, 0.55)
+            c.set_source_rgba(0.85, 0.92, 1, 0.42)
             _blob(c, x, yy, r, Rand(s), 7)
             c.fill()
             c.set_source_rgba(0.6, 0.78, 0.9, 0.6)

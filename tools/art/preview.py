@@ -78,7 +78,57 @@ class Cells:
         return True
 
 
-def render(assets, layout, out, under=None, scroll=0, show=(), hide=(), screen=(480, 800)):
+def _lerp_key(keys, f, field, default):
+    """Value of one key field at frame f: linear between keys that set it, held after the last."""
+    have = [k for k in keys if field in k]
+    if not have:
+        return default
+    prev = None
+    for k in have:
+        if k["f"] <= f:
+            prev = k
+        else:
+            if prev is None:
+                return k[field]
+            if field in ("cell", "shown") or not isinstance(k[field], (int, float, list)):
+                return prev[field]
+            t = (f - prev["f"]) / max(1e-6, k["f"] - prev["f"])
+            a, b = prev[field], k[field]
+            if isinstance(a, list):
+                return [x + (y - x) * t for x, y in zip(a, b)]
+            return a + (b - a) * t
+    return prev[field]
+
+
+def draw_puppet(c, cells, data, clip, f, x, y, scale=1.0, H=800):
+    """Draws one frame of a puppet clip with its origin at screen point (x, y) (y up)."""
+    cl = data["clips"][clip]
+    tracks = {t["bone"]: t["keys"] for t in cl.get("tracks", [])}
+    bones = sorted(data["bones"], key=lambda b: b.get("z", 0))
+    for b in bones:
+        keys = tracks.get(b["name"], [])
+        if not _lerp_key(keys, f, "shown", True):
+            continue
+        cell = _lerp_key(keys, f, "cell", b.get("cell", ""))
+        pos = _lerp_key(keys, f, "pos", b.get("pos", [0, 0]))
+        sc = _lerp_key(keys, f, "scale", b.get("scale", [1, 1]))
+        rot = _lerp_key(keys, f, "rot", b.get("rot", 0))
+        alpha = _lerp_key(keys, f, "alpha", 255) / 255.0
+        if not cell or cell not in cells.cells:
+            continue
+        png, cx, cy, cw, ch = cells.cells[cell]
+        c.save()
+        c.translate(x + pos[0] * scale, H - (y + pos[1] * scale))
+        c.rotate(math.radians(rot))
+        c.scale(sc[0] * scale, sc[1] * scale)
+        c.push_group()
+        cells.draw_cell(c, cell, -cw / 2, -ch / 2)
+        c.pop_group_to_source()
+        c.paint_with_alpha(max(0.0, min(1.0, alpha)))
+        c.restore()
+
+
+def render(assets, layout, out, under=None, scroll=0, show=(), hide=(), screen=(480, 800), puppets=()):
     cells = Cells(assets)
     data = json.load(open(os.path.join(assets, layout), encoding="utf-8"))
     W, H = screen
@@ -179,6 +229,9 @@ def render(assets, layout, out, under=None, scroll=0, show=(), hide=(), screen=(
                 draw(k, px, py, sc)
 
     draw(data["root"], 0, 0)
+    for (file, clip, f, x, y, sc) in puppets:
+        pd = json.load(open(os.path.join(assets, file), encoding="utf-8"))
+        draw_puppet(c, cells, pd, clip, f, x, y, sc, H)
     s.write_to_png(out)
 
 
@@ -191,6 +244,12 @@ if __name__ == "__main__":
     ap.add_argument("--scroll", type=float, default=0)
     ap.add_argument("--show", default="")
     ap.add_argument("--hide", default="")
+    ap.add_argument("--puppet", action="append", default=[], help="FILE:CLIP:FRAME:X:Y[:SCALE]")
     a = ap.parse_args()
+    pups = []
+    for p in a.puppet:
+        parts = p.split(":")
+        pups.append((parts[0], int(parts[1]), float(parts[2]), float(parts[3]), float(parts[4]),
+                     float(parts[5]) if len(parts) > 5 else 1.0))
     render(a.assets, a.layout, a.out, a.under, a.scroll, [x for x in a.show.split(",") if x],
-           [x for x in a.hide.split(",") if x])
+           [x for x in a.hide.split(",") if x], puppets=pups)

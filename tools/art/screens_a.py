@@ -40,11 +40,11 @@ def logo(out):
             c.arc(80 + i * 70 % w, y, 120, 0, 2 * math.pi)
             c.fill()
         c.save()
-        c.translate(w / 2 - 150, h * 0.48 - 150)
-        c.translate(150, 150); c.rotate(-0.25); c.translate(-150, -150)
-        craft.draw_craft(c, craft.PLAYERS[0], 300)
+        c.translate(w / 2 - 120, h * 0.58 - 120)
+        c.translate(120, 120); c.rotate(-0.25); c.translate(-120, -120)
+        craft.draw_craft(c, craft.PLAYERS[0], 240)
         c.restore()
-        for (x, y, s, i) in ((90, 520, 90, 1), (400, 560, 80, 2), (120, 650, 60, 3)):
+        for (x, y, s, i) in ((80, 450, 80, 1), (405, 500, 76, 2), (330, 380, 56, 3)):
             c.save(); c.translate(x - s / 2, y - s / 2); craft.draw_craft(c, craft.PLAYERS[i], s); c.restore()
     L.pic(r, "bg", (240, 400), 480, 800, bg, touch=False)
     L.button(r, "music", (430, 50), 64, 64, "blue", icon="music", round_=True)
@@ -183,22 +183,22 @@ def win(out):
     L = Layout(out, "Scene/layer_win_1.ExportJson", "layer_win", sh)
     r = L.root
     L.pic(r, "bg", (240, 400), 480, 800, _win_bg)
-    mid = L.pic(r, "middle", (240, 380), 440, 560, _win_panel)
+    mid = L.pic(r, "middle", (240, 360), 440, 520, _win_panel)
     for i in range(6):
         x = 240 + (i % 3 - 1) * 126
         y = 330 - (i // 3) * 146
         L.button_cells(mid, "card0%d" % (i + 1), (x, y), (100, 130), "cardOff.png", "cardOff.png", "cardOff.png")
-    nb = L.pic(mid, "normalBattle", (240, 530), 380, 100, _info_panel(["得分", "宝石"]))
-    L.digits(nb, "harmNum", (300, 552), "02", "0")
-    L.digits(nb, "gemNum", (300, 510), "02", "0")
-    pk = L.pic(mid, "pkBattle", (240, 530), 380, 100, _info_panel(["本次排名", "最高排名", "宝石"]), shown=False)
-    L.digits(pk, "nNum", (300, 560), "02", "0")
-    L.digits(pk, "highNNum", (300, 530), "02", "0")
-    L.digits(pk, "gemNum", (300, 500), "02", "0")
-    fb = L.pic(mid, "foreveBattle", (240, 530), 380, 100, _info_panel(["本次得分", "最高得分", "宝石"]), shown=False)
-    L.digits(fb, "scoreNum", (300, 560), "02", "0")
-    L.digits(fb, "highScoreNum", (300, 530), "02", "0")
-    L.digits(fb, "gemNum", (300, 500), "02", "0")
+    nb = L.pic(mid, "normalBattle", (240, 516), 380, 100, _info_panel(["得分", "宝石"]))
+    L.digits(nb, "harmNum", (300, 538), "02", "0")
+    L.digits(nb, "gemNum", (300, 496), "02", "0")
+    pk = L.pic(mid, "pkBattle", (240, 516), 380, 100, _info_panel(["本次排名", "最高排名", "宝石"]), shown=False)
+    L.digits(pk, "nNum", (300, 546), "02", "0")
+    L.digits(pk, "highNNum", (300, 516), "02", "0")
+    L.digits(pk, "gemNum", (300, 486), "02", "0")
+    fb = L.pic(mid, "foreveBattle", (240, 516), 380, 100, _info_panel(["本次得分", "最高得分", "宝石"]), shown=False)
+    L.digits(fb, "scoreNum", (300, 546), "02", "0")
+    L.digits(fb, "highScoreNum", (300, 516), "02", "0")
+    L.digits(fb, "gemNum", (300, 486), "02", "0")
     L.button(r, "close", (240, 62), 200, 64, "green", "继续")
     L.write()
 
@@ -248,7 +248,7 @@ def win(out):
             "rays": [key(0, alpha=220, rot=20, scale=(1, 1)), key(120, rot=80)]})
     rig.write(out, "Scene/ui_grade")
     scene(out, "win", 10003, "Scene/layer_win_1.ExportJson",
-          [(10004, "ui_grade", 4, False, False, (240, 690), 1, 1)])
+          [(10004, "ui_grade", 4, False, False, (240, 712), 1, 1)])
 
 
 def _win_bg(c, w, h):
@@ -263,7 +263,7 @@ def _win_bg(c, w, h):
 
 def _win_panel(c, w, h):
     uiart.panel(c, w, h, "navy", "战斗结算")
-    text(c, "翻开一张卡牌，领取宝石奖励", w / 2, h * 0.37, 18, (0.85, 0.92, 1, 1))
+    text(c, "翻开一张卡牌，领取宝石奖励", w / 2, h * 0.4, 18, (0.85, 0.92, 1, 1))
 
 
 def _info_panel(labels):
@@ -423,7 +423,7 @@ def guide(out):
         else:
             style = {"energy": "orange", "planeHelp": "teal", "blast": "red"}[btn]
             b = L.button(p, btn, hud, 72, 72, style, icon=btn, round_=True)
-            L.pic(b, "ring", hud, 100, 100, lambda c, w, h: fx.ring(c, w, h, "#fff07a", 4), key="ring")
+            L.pic(b, "ring", hud, 90, 90, lambda c, w, h: fx.ring(c, w, h, "#fff07a", 4), key="ring")
         if hud is not None:
             L.pic(p, "arrow", (hud[0], hud[1] + 74), 40, 48, _arrow_down, key="arrow")
         ctl[btn + str(i)] = b

@@ -422,8 +422,8 @@ def mission(out):
     for k in range(5):
         y = 610 - k * 112
         row = L.pic(mid, "mission0%d" % (k + 1), (240, y), 440, 104, _row_art)
-        slot = L.pic(row, "bkGndSmall", (62, y), 72, 72, slot_fn(), key="slot72")
-        L.digits(row, "rewardNum", (62, y - 44), "05", "500")
+        slot = L.pic(row, "bkGndSmall", (62, y + 9), 70, 70, slot_fn(), key="slot70")
+        L.digits(row, "rewardNum", (62, y - 37), "05", "500")
         L.text(row, "text", (230, y + 22), "消灭敌机100架", 19, WHITE, width=200)
         L.text(row, "progress", (230, y - 14), "(0/100)", 18, (150, 255, 120), width=200)
         L.button(row, "get", (400, y + 22), GET_BT[0], GET_BT[1], "green", "领取", key="getbtn")
@@ -513,15 +513,15 @@ def daily(out, content):
     rows = {}
     for row in read_csv(content, "daily.csv"):
         rows[row.get("day", "")] = row
-    pr = L.pic(r, "prompt", (240, 404), 420, 600, _daily_panel(rows.get("7")))
+    pr = L.pic(r, "prompt", (240, 410), 420, 640, _daily_panel(rows.get("7")))
     for d in range(6):
         x = 240 + (d % 3 - 1) * 128
-        y = 404 + 150 - (d // 3) * 150
+        y = 410 + 150 - (d // 3) * 150
         row = rows.get(str(d + 1))
         L.pic(pr, "spr%d" % (d + 1), (x, y), 112, 136, _day_card(d + 1, row))
-    L.pic(pr, "sct", (112, 554), 120, 144, _marker)
-    L.button(pr, "recevie", (240, 150), 200, 64, "orange", "领取奖励")
-    L.button(pr, "close", (426, 680), 52, 52, "red", icon="close", round_=True, shown=False)
+    L.pic(pr, "sct", (112, 560), 120, 144, _marker)
+    L.button(pr, "recevie", (240, 135), 200, 64, "orange", "领取奖励")
+    L.button(pr, "close", (426, 716), 52, 52, "red", icon="close", round_=True, shown=False)
     L.clip("start", 14, pop(L, pr, 14))
     L.write()
     sh.write()
@@ -537,12 +537,11 @@ def _daily_panel(day7):
         cx, cy = w / 2 - 2, h / 2 + 176
         rrect(c, cx - 190, cy - 56, 380, 112, 16)
         fill_stroke(c, rgrad(cx, cy, 0, 200, [(0, rgb("#ffe07a", 0.9)), (1, rgb("#b06a10", 0.9))]), INK, 3)
-        text(c, "第7天  豪华大礼", cx - 60, cy - 26, 22, (1, 1, 1, 1), outline=INK, ow=4)
-        draw_icon(c, "gem", cx - 120, cy + 14, 48)
-        draw_icon(c, "life", cx - 30, cy + 14, 40)
+        text(c, "第7天  豪华大礼", cx, cy - 30, 22, (1, 1, 1, 1), outline=INK, ow=4)
+        draw_icon(c, "gem", cx - 150, cy + 10, 44)
+        draw_icon(c, "life", cx + 150, cy + 10, 40)
         if day7:
-            text(c, _reward_words(day7), cx + 70, cy + 18, 18, (1, 1, 1, 1), outline=INK, ow=3)
-        draw_icon(c, "trophy", cx + 150, cy, 60)
+            text(c, _reward_words(day7), cx, cy + 18, 20, (1, 0.95, 0.55, 1), outline=INK, ow=3)
     return fn
 
 
@@ -592,11 +591,11 @@ def lottery(out, content):
     L = Layout(out, "Scene/layer_randRwd_1.ExportJson", "layer_randRwd", sh)
     r = L.root
     L.pic(r, "bkground", (240, 400), 480, 800, dim_fn(0.85), touch=True)
-    t1 = L.pane(r, "top1", (240, 764), (480, 80))
-    top_bar(L, t1, 764)
-    L.button(t1, "return", (44, 764), 64, 56, "blue", icon="return")
-    gem_box(L, t1, (380, 764))
-    L.pic(t1, "title", (206, 764), 190, 48, title_plate("幸运转盘"), key="title")
+    t1 = L.pane(r, "top1", (240, 760), (480, 80))
+    top_bar(L, t1, 760)
+    L.button(t1, "return", (44, 760), 64, 56, "blue", icon="return")
+    gem_box(L, t1, (380, 760))
+    L.pic(t1, "title", (206, 760), 190, 48, title_plate("幸运转盘"), key="title")
     cx, cy = 240, 440
     mid = L.pic(r, "middle", (cx, cy), 460, 380, panel_fn("plum", None, 18))
     show = L.pane(mid, "show", (cx, cy + 30), (226, 100), color=(10, 8, 30), alpha=200, clip=True)

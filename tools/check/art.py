@@ -70,6 +70,7 @@ def blast_stems():
 
 
 def check_files(ctx):
+    """Every file the code loads exists; bare names are unique across the search paths."""
     for rel in load_manifest():
         if not ctx.exists(rel):
             ctx.report("A", rel, "", "missing (loaded at start-up)")
@@ -110,6 +111,7 @@ NAMED_FRAMES = (["Com3_tile.png", "Com5_gem02.png", "Com5_life02.png", "Com5_bla
 
 
 def check_sheets(ctx):
+    """Sheets have their textures; bullet, beam, near-layer and named UI frames exist."""
     sh = ctx.sheet("Bullet/Bullet_Node_1.plist")
     if sh is not None:
         for f in bullet_frames():
@@ -143,6 +145,7 @@ def check_sheets(ctx):
 
 
 def check_particles(ctx):
+    """Hit sparks use Fire.png, bullet particles pentagon.png."""
     want = {f"{b}_Blast.plist": "Fire.png" for b in blast_stems()}
     want["_Blast.plist"] = "Fire.png"
     want["Bullet_Ptl_01.plist"] = "pentagon.png"
@@ -203,6 +206,7 @@ def clip_frames(c):
 
 
 def check_armatures(ctx):
+    """Skeletal animations have the clips, names and frame events the code uses; awaited clips end."""
     for key, (count, finite, names, cues) in armature_rules().items():
         rel = ctx.resolve(key[1:]) if key.startswith("@") else key
         if rel is None or not ctx.exists(rel):

@@ -222,6 +222,7 @@ class MapCheck:
 
 
 def check_maps(ctx):
+    """Every stage, first and chained map parses and runs to its pass or continue without a lock-up."""
     monsters = {r["id"]: r for r in Rows(ctx, "Monster_data").rows}
     cp = {r["id"]: r for r in Rows(ctx, "CheckPoints_data").rows}
     todo = []

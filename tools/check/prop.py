@@ -49,6 +49,7 @@ def read_pack(data):
 
 
 def check_pack(ctx):
+    """Prop/Prop.xml parses as the game reads it and defines the five pickup animations."""
     if not ctx.exists(REL):
         ctx.report("A", REL, "", "the animation pack is missing: no gem or level-up item can animate")
         return None
@@ -83,6 +84,7 @@ def check_pack(ctx):
 
 
 def check_pack_frames(ctx):
+    """Every frame of Prop/Prop.xml is in the pack's sheet on Prop/Prop.png."""
     got = check_pack_quiet(ctx)
     if got is None:
         return

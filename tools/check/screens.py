@@ -3,7 +3,7 @@
 A missing piece stops a screen's set-up where it is found, and on several screens that locks the
 game (the start screen never loads, the battle never starts, a pop-up that cannot be dismissed), so
 each screen lists its pieces here. Widget lines: "<path> <kind>", the path from the layout root,
-parent by parent. Kinds: button, image, text, digits, label (text or digits), pane, panel (pane or
+parent by parent, each step looked up as the game does (depth first below the previous one). Kinds: button, image, text, digits, label (text or digits), pane, panel (pane or
 image), scroll, bar, field, any. "a..b" in a path expands to a numbered run.
 """
 import re
@@ -169,10 +169,19 @@ def widget_specs(text):
     return out
 
 
-def find_child(node, name):
+def find_child(node, name, depth=0):
+    """The game's widget lookup: the first control of that name below `node`, depth first, in child
+    order (a widget may sit inside extra panes, but a same-named one met earlier shadows it)."""
+    if depth > 256:
+        return None
     for k in node.get("kids", []) or []:
-        if isinstance(k, dict) and k.get("name") == name:
+        if not isinstance(k, dict):
+            continue
+        if k.get("name") == name:
             return k
+        hit = find_child(k, name, depth + 1)
+        if hit is not None:
+            return hit
     return None
 
 
@@ -183,7 +192,11 @@ def check_layout(ctx, rel, root_name, tag, actions, widgets):
         return
     root = doc["root"]
     if root_name and root.get("name") != root_name:
-        ctx.report(tag, rel, "root", f"is named {root.get('name')!r}, the code looks for {root_name!r}")
+        found = find_child(root, root_name)
+        if found is None:
+            ctx.report(tag, rel, "root", f"no widget {root_name!r}: the code finds the screen by it")
+            return
+        root = found
     for path, kind in widget_specs(widgets):
         node, walked = root, []
         for step in path.split("/"):
@@ -204,6 +217,7 @@ def check_layout(ctx, rel, root_name, tag, actions, widgets):
 
 
 def check_screens(ctx):
+    """Scene files hold their child tags and components; layouts hold every widget by parent and kind."""
     for name, (scene, ui_tag, layout, root, puppets, tag, actions, widgets) in SCREENS.items():
         doc = ctx.json(scene)
         if not isinstance(doc, dict) or doc.get("kind") != "scene":

@@ -56,6 +56,7 @@ class Rows:
 
 
 def check_shapes(ctx):
+    """Every table exists, its type row matches the record, rows have the right cells, ids are unique."""
     for name, cols in schema.TABLES.items():
         rel = f"Config/{name}.csv"
         t = ctx.table(name)
@@ -109,6 +110,7 @@ def short(ids):
 
 
 def check_monsters(ctx):
+    """Monster rows: isBoss, planeType, armature, speed, bullet tables, drops and boss movement rows."""
     mon = Rows(ctx, "Monster_data")
     drops = {r["id"]: r for r in Rows(ctx, "ItemDrop_data").rows}
     ai = {r["id"] for r in Rows(ctx, "BossAi_data").rows}
@@ -160,6 +162,7 @@ def check_monsters(ctx):
 
 
 def check_bullets(ctx):
+    """Bullet templates: kinds 1-2, indexes 1-38, speed, count and interval."""
     for name in schema.TABLES:
         if not name.startswith(("EnemyBullet", "BossBullet")):
             continue
@@ -182,6 +185,7 @@ def check_bullets(ctx):
 
 
 def check_progression(ctx):
+    """Missions, achievements, rewards, login, lottery, ranking, names, limits, grades, wipe-ups."""
     rewards = Rows(ctx, "Reward_data")
     reward_ids = {r["id"] for r in rewards.rows}
     for r in rewards.rows:

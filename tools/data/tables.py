@@ -212,4 +212,4 @@ def build(content, out):
     built, modes = build_maps(content, out, roster)
     stage_tables(out, built, modes)
     progression_tables(content, out)
-    return roster, built
+    return roster, built, tables

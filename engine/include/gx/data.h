@@ -71,7 +71,7 @@ class Prefs {
     // Serialisation used by the file (hex values); exposed for tests and tools.
     static std::string Encode(const std::map<std::string, std::string>& values);
     static bool Decode(const std::string& bytes, std::map<std::string, std::string>& out);
-    size_t Writes() const { return writes_; }
+    size_t Writes() const { return writes_; }  // changes since the last UseFile / UseMemory
 
   private:
     void Persist();

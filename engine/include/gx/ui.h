@@ -41,9 +41,11 @@ class Control : public Visual {
     void AddControl(Control* c, int z = 0);
     void AddNode(Visual* v, int z = 0, int tag = -1);  // plain (non-control) children
     void RemoveAllNodes();
-    virtual Control* Clone() const = 0;  // deep copy of the control subtree
-    Pt ChildOrigin() const override;     // the anchor point
-    bool HitTest(Pt world) const;        // inside the box, edges included
+    // Deep copy of the control subtree (properties, kind fields, child controls); plain nodes and the
+    // touch handler are not copied.
+    virtual Control* Clone() const = 0;
+    Pt ChildOrigin() const override;  // the anchor point
+    bool HitTest(Pt world) const;     // inside the box, edges included
     DrawKind Kind() const override { return DrawKind::Control; }
     // Whole-tree pressed state for drawing buttons.
     bool pressed = false;

@@ -229,12 +229,14 @@ void Prefs::UseMemory() {
     path_.clear();
     values_.clear();
     unsaved_ = false;
+    writes_ = 0;
 }
 
 void Prefs::UseFile(const std::string& path) {
     path_ = path;
     values_.clear();
     unsaved_ = false;
+    writes_ = 0;
     MakeFolders(Folder(path));
     // A temporary left by a crash during a write is never the truth: the rename did not happen.
     unlink((path + ".tmp").c_str());

@@ -18,14 +18,18 @@ std::optional<Pt> PtOf(const json& j, const char* key) {
     auto it = j.find(key);
     if (it == j.end() || !it->is_array() || it->size() < 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
         return std::nullopt;
-    return Pt{(*it)[0].get<float>(), (*it)[1].get<float>()};
+    auto f = [](const json& v) { return static_cast<float>(std::clamp(v.get<double>(), -1e9, 1e9)); };
+    return Pt{f((*it)[0]), f((*it)[1])};
 }
 
+// A number field; out-of-range values are clamped (a huge frame number must not overflow an int).
 template <class T>
 std::optional<T> NumOf(const json& j, const char* key) {
     auto it = j.find(key);
     if (it == j.end() || !it->is_number()) return std::nullopt;
-    return it->get<T>();
+    double v = it->get<double>();
+    if (!(v == v)) return std::nullopt;  // NaN
+    return static_cast<T>(std::clamp(v, -1e9, 1e9));
 }
 
 std::string TextOf(const json& j, const char* key) {
@@ -89,9 +93,14 @@ std::shared_ptr<const PuppetData> PuppetData::Parse(const std::string& name, con
                                 if (auto ti = jk.find("tint");
                                     ti != jk.end() && ti->is_array() && ti->size() >= 3) {
                                     Rgb c3;
-                                    c3.r = static_cast<uint8_t>(std::clamp((*ti)[0].get<int>(), 0, 255));
-                                    c3.g = static_cast<uint8_t>(std::clamp((*ti)[1].get<int>(), 0, 255));
-                                    c3.b = static_cast<uint8_t>(std::clamp((*ti)[2].get<int>(), 0, 255));
+                                    auto channel = [&](size_t i) {
+                                        const json& v = (*ti)[i];
+                                        return static_cast<uint8_t>(
+                                            v.is_number() ? std::clamp(v.get<double>(), 0.0, 255.0) : 255.0);
+                                    };
+                                    c3.r = channel(0);
+                                    c3.g = channel(1);
+                                    c3.b = channel(2);
                                     key.tint = c3;
                                 }
                                 track.keys.push_back(std::move(key));

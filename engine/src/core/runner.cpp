@@ -399,8 +399,10 @@ void Runner::DoSwap() {
         current_->OnEnterStage();
         return;
     }
-    Retire(current_);
+    // From the start of the swap the running stage is the incoming one, also for the old stage's exit hooks.
+    Ptr<Stage> old = current_;
     current_ = next;
+    Retire(old);
     current_->OnEnterStage();
 }
 

@@ -28,8 +28,8 @@ using nlohmann::json;
 void Pair(const json& j, const char* key, double out[2]) {
     auto it = j.find(key);
     if (it == j.end() || !it->is_array() || it->size() < 2) return;
-    if ((*it)[0].is_number()) out[0] = (*it)[0].get<double>();
-    if ((*it)[1].is_number()) out[1] = (*it)[1].get<double>();
+    for (int i = 0; i < 2; ++i)
+        if ((*it)[i].is_number()) out[i] = std::clamp((*it)[i].get<double>(), -1e7, 1e7);
 }
 
 std::shared_ptr<const SparkDesc> ParseSparks(const std::string& where, const std::string& bytes) {
@@ -38,17 +38,17 @@ std::shared_ptr<const SparkDesc> ParseSparks(const std::string& where, const std
         Log("Sparks: %s is not a JSON object", where.c_str());
         return nullptr;
     }
-    if (j.value("kind", std::string("sparks")) != "sparks") {
-        Log("Sparks: %s is not a particle description", where.c_str());
-        return nullptr;
-    }
     try {
+        if (j.value("kind", std::string("sparks")) != "sparks") {
+            Log("Sparks: %s is not a particle description", where.c_str());
+            return nullptr;
+        }
         auto d = std::make_shared<SparkDesc>();
         d->image = j.value("image", std::string());
         d->cell = j.value("cell", std::string());
-        d->duration = j.value("duration", -1.0);
-        d->rate = std::max(0.0, j.value("rate", 10.0));
-        d->max = std::clamp(j.value("max", 100), 0, 100000);
+        d->duration = std::clamp(j.value("duration", -1.0), -1.0, 1e7);
+        d->rate = std::clamp(j.value("rate", 10.0), 0.0, 1e6);
+        d->max = static_cast<int>(std::clamp(j.value("max", 100.0), 0.0, 100000.0));
         Pair(j, "life", d->life);
         Pair(j, "speed", d->speed);
         Pair(j, "angle", d->angle);
@@ -68,7 +68,8 @@ std::shared_ptr<const SparkDesc> ParseSparks(const std::string& where, const std
                 const json& c = (*rgba)[k];
                 if (!c.is_array()) continue;
                 for (size_t i = 0; i < 4 && i < c.size(); ++i)
-                    if (c[i].is_number()) d->rgba[k][i] = std::clamp(c[i].get<float>(), 0.f, 255.f);
+                    if (c[i].is_number())
+                        d->rgba[k][i] = static_cast<float>(std::clamp(c[i].get<double>(), 0.0, 255.0));
             }
         }
         return d;

@@ -144,7 +144,9 @@ class FramesT : public Interval {
         auto* pic = dynamic_cast<Picture*>(target_);
         if (!pic || !book_ || book_->Count() == 0) return;
         size_t n = book_->Count();
-        size_t i = std::min(n - 1, static_cast<size_t>(std::floor(k * static_cast<double>(n))));
+        // Frame i shows from i × delay on (the same tolerance as the end of an interval: 6 frames of 1/60 s
+        // reach 0.1 s).
+        size_t i = std::min(n - 1, static_cast<size_t>(std::floor(k * static_cast<double>(n) + 1e-6)));
         if (i != last_) {
             pic->SetCell(book_->At(i));
             last_ = i;
