@@ -3,6 +3,9 @@
 
 if(TARGET skybolt_host)
   skybolt_test_dir(host_tests host skybolt_host skybolt_fallback)
+  if(TARGET gx_sdl)
+    target_compile_definitions(host_tests PRIVATE SKYBOLT_HAVE_SDL=1)
+  endif()
 endif()
 
 if(TARGET skybolt AND TARGET gx_sdl)

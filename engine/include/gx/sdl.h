@@ -26,6 +26,12 @@ struct PlatformEvents {
 };
 
 class Drawer;
+
+// Quads drawn and quads skipped as off-screen (or outside the scroller being drawn) in the last frame.
+struct DrawStats {
+    int drawn = 0, culled = 0;
+};
+
 class Platform {
   public:
     // Opens SDL, the window and its renderer, installs the drawing backend on the Runner, the TTF
@@ -46,6 +52,7 @@ class Platform {
     void Present();
     void ToggleFullscreen();
     bool Offscreen() const { return offscreen_; }
+    DrawStats LastFrameStats() const;
     double Now() const;  // monotonic seconds
     void Sleep(double seconds);
 

@@ -122,6 +122,10 @@ void Platform::SetDrawing(bool on) {
     drawer_->SetEnabled(on);
 }
 
+DrawStats Platform::LastFrameStats() const {
+    return DrawStats{drawer_->DrawnLastFrame(), drawer_->CulledLastFrame()};
+}
+
 void Platform::Present() {
     if (window_) SDL_RenderPresent(Ren(renderer_));
 }
