@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <vector>
 
+#include "Common/GGameApp.h"
 #include "Data/GPlayerLimit.h"
 #include "Layer/GModuleRandomReward.h"
 #include "Manager/GPokerManager.h"
@@ -18,12 +20,17 @@ class S1Draw : public ::testing::Test {
   protected:
     void SetUp() override {
         GSingletonRegistry::ResetForTests();
-        rig = std::make_unique<gx::TestRig>();
+        gx::RigOptions o;
+        o.assetRoot = SKYBOLT_ASSETS;  // the generated player limits
+        o.searchPaths = GGameApp::SearchPaths();
+        rig = std::make_unique<gx::TestRig>(o);
+        GPlayerLimit::Reload();
         srand48(12345);
     }
     void TearDown() override {
         rig.reset();
         GSingletonRegistry::ResetForTests();
+        GPlayerLimit::Reload();
     }
     std::unique_ptr<gx::TestRig> rig;
 };
@@ -169,6 +176,10 @@ TEST_F(S1Draw, DrawCostsAndGrants) {
 
     // Free draws: the day's limit of the player-limits table.
     const int limit = GPlayerLimit::Get().freeDrawDailyLimit;
+    if (std::filesystem::exists(SKYBOLT_ASSETS "/Config/PlayerLimit_data.csv")) {
+        EXPECT_GE(limit, 1);
+    }
+    EXPECT_EQ(GLotteryRules::FreeDrawsLeft(), limit);
     for (int i = 0; i < limit; ++i) EXPECT_TRUE(GLotteryRules::PayForDraw(RAND_FREE));
     EXPECT_FALSE(GLotteryRules::PayForDraw(RAND_FREE));
     EXPECT_EQ(GLotteryRules::FreeDrawsLeft(), 0);
