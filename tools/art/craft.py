@@ -158,11 +158,17 @@ ENEMY_PALETTES = [
 ]
 
 
+# enemies in load order (enemypl_01…08, 11…20): six small fighters, six medium gunships, six heavies
+ROLE_FAMILIES = [(0, 4, 2, 0, 4, 2), (3, 1, 2, 3, 1, 3), (5, 1, 3, 5, 1, 5)]
+ROLE_SIZE = [76, 88, 100]
+
+
 def enemy_spec(i):
-    """Eighteen enemies in six families of three, each with its own colours."""
+    """Eighteen enemies: the family follows the role (small, medium, heavy), colours are each their own."""
     prim, sec, acc = ENEMY_PALETTES[i]
-    fam = i % 6
-    v = i // 6  # variant 0..2 grows the craft
+    role, j = divmod(i, 6)
+    fam = ROLE_FAMILIES[role][j]
+    v = role if j < 3 else min(2, role + 1)  # the second three of a role are the bigger variants
     k = 1.0 + 0.08 * v
     if fam == 0:  # dart fighter
         d = dict(body=[(0, -44), (6, -24), (8, 14), (5, 34)],

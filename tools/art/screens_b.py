@@ -236,8 +236,10 @@ def select(out):
         b = L.button_cells(sc, "chkpits%d" % (i + 1), (x, y), (84, 84), *cells)
         L.digits(b, "num", (x, y - 4), "03", str(i + 1))
         if prev is not None:
+            seg = math.hypot(x - prev[0], y - prev[1])
+            a = min(0.4, 52.0 / seg)  # the four dots sit in the gap between the two buttons
             for k in range(4):
-                t = (k + 1) / 5.0
+                t = a + (1 - 2 * a) * k / 3.0
                 px, py = prev[0] + (x - prev[0]) * t, prev[1] + (y - prev[1]) * t
                 L.pic(b, "open_0%d" % (k + 1), (px, py), 14, 14, _path_dot, key="pathdot", shown=False)
         prev = (x, y)
