@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "Common/GGameApp.h"
@@ -180,6 +181,66 @@ TEST_F(A1Save, ReadsAreBounded) {
     Store().SetText("con_recReawrdTime", "1700000000");
     EXPECT_EQ(Save()->strengthNextTime, INT64_MAX);
     EXPECT_EQ(Save()->conRewardTime, 1700000000);
+}
+
+TEST_F(A1Save, GarbageInEveryKeyStaysInBounds) {
+    std::vector<std::string> keys = {"unMusic",
+                                     "passCheckPoints",
+                                     "planePay",
+                                     "con_recReawrdTime",
+                                     "con_landingDay",
+                                     "value_wipeUp",
+                                     "value_freeRewardTms",
+                                     "value_misRefTms",
+                                     "pk_name",
+                                     "pk_score",
+                                     "pk_rankingIndex",
+                                     "endless_score",
+                                     "strengthValue",
+                                     "strengthRcvNxtTm",
+                                     "game_guide",
+                                     "ach_psChkPitEvaNum",
+                                     "mis_psChkPitEvaNum",
+                                     "ach_prompted",
+                                     "ach_received",
+                                     "mis_prompted",
+                                     "mis_received",
+                                     "ach_desEnemyNum"};
+    for (const char* k : GSaveManager::kPropKeys) keys.push_back(k);
+    for (const char* k : GSaveManager::kStrongKeys) keys.push_back(k);
+    for (const char* k : GSaveManager::kVideoKeys) keys.push_back(k);
+    for (int i = 1; i <= 5; ++i) keys.push_back("pk_otherData_" + std::to_string(i));
+    std::mt19937 rng(7);
+    const std::string alphabet = "0123456789,,-+ x\xff" "99999999999";
+    for (int round = 0; round < 200; ++round) {
+        GSingletonRegistry::ResetForTests();
+        Store().UseMemory();
+        for (const auto& k : keys) {
+            std::string v;
+            int len = static_cast<int>(rng() % 40);
+            for (int i = 0; i < len; ++i) v += alphabet[rng() % alphabet.size()];
+            Store().SetText(k, v);
+        }
+        GSaveManager* s = Save();
+        for (int i = 0; i < ITEM_NUM_COUNT; ++i) {
+            ASSERT_GE(s->GetPropNum(i), 0);
+            if (i > 0) {
+                ASSERT_LE(s->GetPropNum(i), 999);
+            }
+        }
+        for (int k = 0; k < 7; ++k) ASSERT_TRUE(s->GetStrongLv(k) >= 0 && s->GetStrongLv(k) <= 10);
+        ASSERT_TRUE(s->GetPassCheckPoints() >= 0 && s->GetPassCheckPoints() <= 45);
+        ASSERT_TRUE(s->conLandingDay >= 0 && s->conLandingDay <= 7);
+        ASSERT_TRUE(s->GetPlanePayInfo() >= 0 && s->GetPlanePayInfo() <= 7);
+        ASSERT_TRUE(s->pkScore >= 0 && s->pkScore <= GSaveManager::kCap);
+        ASSERT_GE(s->strengthValue, 0);
+        ASSERT_GE(s->strengthNextTime, 0);
+        for (int id : s->GetAchievementPrompted()) ASSERT_GT(id, 0);
+        for (int st = 1; st <= 45; ++st)
+            for (int g = 1; g <= 5; ++g)
+                ASSERT_TRUE(s->GetPsChPtsEvaNum(st, g) >= 0 && s->GetPsChPtsEvaNum(st, g) <= 99);
+        for (int r = 0; r < 5; ++r) ASSERT_GE(s->GetPkOthersSlot(r).rankIndex, 0);
+    }
 }
 
 TEST_F(A1Save, HostMusicPreference) {

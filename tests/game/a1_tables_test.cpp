@@ -1,6 +1,7 @@
 // The table reader and the typed storage: parse rules, the record layout check, look-ups.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "Data/DBCStructure.h"
@@ -261,6 +262,26 @@ TEST(A1Tables, GameManagerLookupsStayInTheirRanges) {
     EXPECT_EQ(gm->Get_EnemyPlaneData(9), nullptr);
     GSingletonRegistry::ResetForTests();
     gx::Assets::SetSearchPaths({});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(A1Tables, ArbitraryBytesNeverBreakTheReader) {
+    std::mt19937 rng(12345);
+    const std::string alphabet = "INTFLOATSTRING,,,\n\r#0123456789.- x\xb9\xd8";
+    for (int i = 0; i < 3000; ++i) {
+        std::string text;
+        int len = static_cast<int>(rng() % 400);
+        for (int k = 0; k < len; ++k)
+            text += (rng() % 16 == 0) ? static_cast<char>(rng() % 256) : alphabet[rng() % alphabet.size()];
+        if (i % 3 == 0) text = "INT,STRING,FLOAT\nnames\n" + text;
+        DBCStorage<sTestRow> t;
+        t.LoadFromText(text, "random");
+        for (const sTestRow& r : t) ASSERT_NE(r.text, nullptr);
+        for (const auto& [id, row] : t.Index()) ASSERT_EQ(static_cast<uint32_t>(row->id), id);
+    }
 }
 
 }  // namespace
