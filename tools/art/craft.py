@@ -224,4 +224,7 @@ def boss_spec(i, phase2=False):
                                              for j in (1, 3, 5))
         d["acc"] = "#ff3030"
         d["cores"] = [(x, y, r * 1.3) for (x, y, r) in d.get("cores", [])]
+        # the second phase bares more guns and hot armour seams
+        d["turrets"] = list(d.get("turrets", [])) + [(26, 30, 4.5), (40, -30, 4)]
+        d["marks"] = list(d.get("marks", [])) + [(14, -34, 10, 3), (24, 36, 12, 3)]
     return d
