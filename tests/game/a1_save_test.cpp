@@ -20,6 +20,28 @@
 
 namespace {
 
+// Puts the asset root and search paths back as they were when the test ends.
+struct AssetsScope {
+    AssetsScope(const std::string& root, std::vector<std::string> paths)
+        : oldRoot(gx::Assets::Root()), oldPaths(gx::Assets::SearchPaths()) {
+        gx::Assets::SetRoot(root);
+        gx::Assets::SetSearchPaths(std::move(paths));
+    }
+    ~AssetsScope() {
+        gx::Assets::SetRoot(oldRoot);
+        gx::Assets::SetSearchPaths(oldPaths);
+    }
+    std::string oldRoot;
+    std::vector<std::string> oldPaths;
+};
+
+// Unit tests run without the hooks other parts register at start-up; they come back afterwards.
+struct HooksScope {
+    HooksScope() : saved(GameHooks()) { GameHooks() = GGameHooks{}; }
+    ~HooksScope() { GameHooks() = saved; }
+    GGameHooks saved;
+};
+
 class A1Save : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -38,6 +60,7 @@ class A1Save : public ::testing::Test {
         return Save();
     }
     static gx::Prefs& Store() { return gx::Prefs::Get(); }
+    HooksScope hooks;
 };
 
 TEST_F(A1Save, FreshInstallDefaults) {
@@ -128,7 +151,7 @@ TEST_F(A1Save, GemsRaiseTheBestEverAndReportSpending) {
 }
 
 TEST_F(A1Save, DailyCountersRespectTheLimits) {
-    gx::Assets::SetRoot(SKYBOLT_FIXTURES "/a1");
+    AssetsScope assets(SKYBOLT_FIXTURES "/a1", {});
     GPlayerLimit::Reload();  // wipe-ups 5, draws 1, refreshes 3
     GSaveManager* s = Save();
     EXPECT_EQ(s->SetWipeUpTms(6), 5);
@@ -211,7 +234,9 @@ TEST_F(A1Save, GarbageInEveryKeyStaysInBounds) {
     for (const char* k : GSaveManager::kVideoKeys) keys.push_back(k);
     for (int i = 1; i <= 5; ++i) keys.push_back("pk_otherData_" + std::to_string(i));
     std::mt19937 rng(7);
-    const std::string alphabet = "0123456789,,-+ x\xff" "99999999999";
+    const std::string alphabet =
+        "0123456789,,-+ x\xff"
+        "99999999999";
     for (int round = 0; round < 200; ++round) {
         GSingletonRegistry::ResetForTests();
         Store().UseMemory();
@@ -368,8 +393,6 @@ TEST_F(A1Save, ProgressRecords) {
     EXPECT_EQ(again->GetAchRecord(9), 0);
     EXPECT_EQ(again->GetPsChPtsEvaNum(3, 1), 99);
     EXPECT_EQ(again->GetDailyMissionScted(DAILY_MISSION_3), 31);
-    GameHooks().achievementUpdateAllState = nullptr;
-    GameHooks().missionUpdateAllState = nullptr;
 }
 
 TEST_F(A1Save, Rivals) {

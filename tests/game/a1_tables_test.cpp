@@ -50,6 +50,21 @@ bool Same(const std::vector<Row>& a, const std::vector<Row>& b) {
     return true;
 }
 
+// Puts the asset root and search paths back as they were when the test ends.
+struct AssetsScope {
+    AssetsScope(const std::string& root, std::vector<std::string> paths)
+        : oldRoot(gx::Assets::Root()), oldPaths(gx::Assets::SearchPaths()) {
+        gx::Assets::SetRoot(root);
+        gx::Assets::SetSearchPaths(std::move(paths));
+    }
+    ~AssetsScope() {
+        gx::Assets::SetRoot(oldRoot);
+        gx::Assets::SetSearchPaths(oldPaths);
+    }
+    std::string oldRoot;
+    std::vector<std::string> oldPaths;
+};
+
 const char* kHead = "INT,STRING,FLOAT\nid,text,value\n";
 
 struct ParseCase {
@@ -175,8 +190,7 @@ TEST(A1Tables, TypeRowMustFitTheRecord) {
 }
 
 TEST(A1Tables, LoadReadsFilesThroughTheAssetsAndResets) {
-    gx::Assets::SetRoot(SKYBOLT_FIXTURES "/a1");
-    gx::Assets::SetSearchPaths({"Config"});
+    AssetsScope assets(SKYBOLT_FIXTURES "/a1", {"Config"});
     DBCStorage<sCheckPointsData> t;
     EXPECT_FALSE(t.Load("abc"));
     EXPECT_FALSE(t.Load("Config/Missing_data.csv"));
@@ -190,7 +204,6 @@ TEST(A1Tables, LoadReadsFilesThroughTheAssetsAndResets) {
     uint32_t rows = t.GetNumRows();
     ASSERT_TRUE(t.Load("Config/CheckPoints_data.csv"));  // a second load starts again
     EXPECT_EQ(t.GetNumRows(), rows);
-    gx::Assets::SetSearchPaths({});
 }
 
 TEST(A1Tables, PlayerLimitRowRule) {
@@ -224,8 +237,7 @@ TEST(A1Tables, PlayerLimitRowRule) {
 }
 
 TEST(A1Tables, GameManagerLookupsStayInTheirRanges) {
-    gx::Assets::SetRoot(SKYBOLT_FIXTURES "/a1");
-    gx::Assets::SetSearchPaths({"Config"});
+    AssetsScope assets(SKYBOLT_FIXTURES "/a1", {"Config"});
     GGameManager* gm = GSingleton<GGameManager>::Instance();
     gm->Game_Init(eLoadStepTables);
     EXPECT_EQ(gm->Get_BossBltUnionDataByIndex(0), nullptr);
@@ -261,7 +273,6 @@ TEST(A1Tables, GameManagerLookupsStayInTheirRanges) {
     EXPECT_STREQ(gm->Get_EnemyPlaneData(1001)->armatureName, "enemypl_01");
     EXPECT_EQ(gm->Get_EnemyPlaneData(9), nullptr);
     GSingletonRegistry::ResetForTests();
-    gx::Assets::SetSearchPaths({});
 }
 
 }  // namespace
