@@ -15,6 +15,9 @@
 #include "Common/GPromptText.h"
 #include "Data/GPlayerLimit.h"
 #include "Layer/GCoverLayer.h"
+#include "Manager/GBulletManager.h"
+#include "Object/GSelfPlane.h"
+#include "Bullet/GBaseBullet.h"
 #include "Layer/GModuleMoveBakGrd.h"
 #include "Layer/GSelectChkPitsLayer.h"
 #include "Layer/GWinLayer.h"
@@ -354,10 +357,19 @@ TEST_F(S1Screens, CoverShowsPlaneOneForABadSavedPlaneAndCyclesWithTheButtons) {
     }
     EXPECT_EQ(c->GetShownPlane(), 1);
     EXPECT_FALSE(rig->FindControl("layer_cover/middle/unlockPlane02")->Shown());
-    // The preview powers up once a second and restarts after 420 frames.
-    rig->Step(200);
+    // The preview fires (level 1) and powers up once a second.
+    rig->Step(30);
+    GBulletManager* bullets = GSingleton<GBulletManager>::Instance();
+    EXPECT_FALSE(bullets->GetUnionList().empty());
+    EXPECT_FALSE(bullets->GetBulletList().empty());
+    EXPECT_EQ(bullets->GetSpriteParent(), rig->FindControl("layer_cover/middle/planeShow"));
+    rig->Step(170);
     ASSERT_NE(c->GetPreviewPlane(), nullptr);
     EXPECT_EQ(c->GetPreviewPlane()->GetLevel(), 4);
+    // Leaving the cover leaves no bullet parented to its preview area.
+    Open(eSceneTagSelectCheckPoints);
+    EXPECT_EQ(bullets->GetSpriteParent(), nullptr);
+    EXPECT_TRUE(bullets->GetBulletList().empty());
 }
 
 TEST_F(S1Screens, CoverTutorialGatesLockedPlanesAndTheBackKey) {
