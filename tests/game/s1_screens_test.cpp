@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
 #include "Manager/GStrengthManager.h"
+#include "gx/assets.h"
 #include "gx/rig.h"
 
 namespace {
@@ -244,6 +246,49 @@ TEST_F(S1Results, AStageWithoutAScoreRowGetsItsBonusButNoGradeAndCloseLeavesOnce
     rig->Step(2);
     EXPECT_EQ(Tag(), eSceneTagSelectCheckPoints);
     EXPECT_FALSE(rig->Logged("next scene exist"));
+}
+
+std::string ReadAsset(const std::string& name) {
+    std::optional<std::string> bytes = gx::Assets::Read(SKYBOLT_ASSETS "/" + name);
+    return bytes ? *bytes : std::string();
+}
+
+TEST_F(S1Results, AMissingWidgetDisablesOnlyItsFeature) {
+    std::string layout = ReadAsset("Scene/layer_win_1.ExportJson");
+    ASSERT_FALSE(layout.empty());
+    for (size_t at; (at = layout.find("\"name\":\"close\"")) != std::string::npos;)
+        layout.replace(at, 14, "\"name\":\"gone\"");
+    gx::Assets::PutVirtual("Scene/layer_win_1.ExportJson", layout);
+    Battle(eGameModeNormal, 1, 1, 1000, 0, 0);
+    Open(eSceneTagWin);
+    GWinLayer* win = Screen<GWinLayer>();
+    ASSERT_NE(win, nullptr);
+    EXPECT_TRUE(rig->Logged("FindWidget close missing"));
+    ASSERT_TRUE(rig->TapControl("layer_win/middle/card01"));  // the cards still work
+    rig->Step();
+    EXPECT_TRUE(win->IsCardOpened());
+    rig->Back();  // and the back key still leaves
+    rig->Step(2);
+    EXPECT_EQ(Tag(), eSceneTagSelectCheckPoints);
+    gx::Assets::ClearVirtual();
+}
+
+TEST_F(S1Results, ABrokenSceneFileStillGrantsAndRecords) {
+    gx::Assets::PutVirtual("Scene/scene_win.json", "not a scene");
+    Save()->SavePropNum(0, 0);
+    Battle(eGameModeNormal, 1, 1, 50000, 100, 4);
+    Open(eSceneTagWin);
+    GWinLayer* win = Screen<GWinLayer>();
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->GetScore().grade, 4);
+    EXPECT_EQ(Save()->GetPsChPtsEvaNum(1, 4), 1);
+    EXPECT_EQ(Save()->GetAchRecord(SAT_DESTROY_ENEMY), 4);
+    EXPECT_EQ(Save()->GetPropNum(0), win->GetScore().gemBonus);
+    rig->Step(130);  // counting over an empty screen is harmless
+    rig->Back();
+    rig->Step(2);
+    EXPECT_EQ(Tag(), eSceneTagSelectCheckPoints);
+    gx::Assets::ClearVirtual();
 }
 
 // ---------------------------------------------------------------- level select
