@@ -427,10 +427,19 @@ bool GCoverLayer::BackPreviousScene() {
 }
 
 void GCoverLayer::OnExitStage() {
-    // No preview bullet or effect may keep this screen's area as its parent.
-    ReleasePreview();
-    GSingleton<GBulletManager>::Instance()->SetBulletParents(nullptr, nullptr, nullptr);
-    if (auto& f = ScreenHooks().effectSetParent) f(nullptr);
+    // No preview bullet or effect may keep this screen's area as its parent. A battle that has already
+    // taken the bullet parents over keeps its bullets.
+    GBulletManager* bullets = GSingleton<GBulletManager>::Instance();
+    const bool ours = !bullets->GetSpriteParent() || bullets->GetSpriteParent() == planeShow;
+    if (ours) {
+        ReleasePreview();
+        bullets->SetBulletParents(nullptr, nullptr, nullptr);
+        if (auto& f = ScreenHooks().effectSetParent) f(nullptr);
+    } else if (previewPlane) {
+        GSelfPlane* p = previewPlane;
+        previewPlane = nullptr;
+        p->RemoveFromList();
+    }
     if (planeShow) planeShow->RemoveAllNodes();
     DetachAll(true);
     lotteryLayer = strongLayer = achievementLayer = missionLayer = nameEntryLayer = dailyLoginLayer = nullptr;
