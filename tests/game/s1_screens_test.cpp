@@ -377,6 +377,34 @@ TEST_F(S1Screens, WipeUpNeedsAPassedStageAndUsesLeft) {
     EXPECT_TRUE(Prompted("爆破X【1】"));
 }
 
+TEST_F(S1Screens, TheUpgradeTutorialHoldsTheLevelSelectAndTheArrivalFlagIsAlwaysCleared) {
+    Save()->SavePassCheckPoints(1);
+    Game()->Set_StrongOnArrival(true);  // a lost stage before the tutorial is finished
+    std::vector<int> guides;
+    GameHooks().createGuideLayer = [&](GBaseLayer*, int index) -> gx::Visual* {
+        guides.push_back(index);
+        return nullptr;
+    };
+    Open(eSceneTagSelectCheckPoints);
+    GSelectChkPitsLayer* s = Screen<GSelectChkPitsLayer>();
+    ASSERT_NE(s, nullptr);
+    for (int i = 0; i < 600 && Game()->Get_StrongOnArrival(); ++i) rig->Step();
+    EXPECT_FALSE(Game()->Get_StrongOnArrival());  // cleared when the intro ends, tutorial or not
+    ASSERT_EQ(guides.size(), 1u);
+    EXPECT_EQ(guides[0], 32);  // offered with one stage passed
+    // Until guide 32 is done, "battle" and "return" are inert.
+    ASSERT_TRUE(rig->TapControl("layer_selectchkpits/bottom2/battle"));
+    ASSERT_TRUE(rig->TapControl("layer_selectchkpits/top1/return"));
+    rig->Step(3);
+    EXPECT_EQ(Tag(), eSceneTagSelectCheckPoints);
+    EXPECT_EQ(GSingleton<GStrengthManager>::Instance()->GetStrengthValue(), 100);
+    Save()->AddGuideByIndex(eGuideIndex06);
+    ASSERT_TRUE(rig->TapControl("layer_selectchkpits/bottom2/battle"));
+    rig->Step(3);
+    EXPECT_EQ(GSingleton<GStrengthManager>::Instance()->GetStrengthValue(), 95);
+    EXPECT_EQ(Game()->Get_SctCheckPointsIndex(), 2);
+}
+
 // ---------------------------------------------------------------- cover
 
 TEST_F(S1Screens, CoverShowsPlaneOneForABadSavedPlaneAndCyclesWithTheButtons) {
