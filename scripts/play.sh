@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Sets up, builds, makes the content and starts the game. Without a display it plays a short
-# headless autoplay and writes a screenshot instead.
+# Sets up, builds, makes the content and starts the game in a window. Without a display it says so
+# and plays a short headless run instead, writing a screenshot of its last frame to build/skybolt.png.
+# Extra arguments go to the game (see: build/release/host/desktop/skybolt --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
+bin=build/release/host/desktop/skybolt
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec build/release/host/desktop/skybolt "$@"
+  exec "$bin" "$@"
 fi
-echo "play: no display found; running a short headless autoplay, screenshot in build/skybolt.png"
-exec build/release/host/desktop/skybolt --headless --autoplay --frames 1800 --screenshot build/skybolt.png "$@"
+echo "play: no display found; running a short headless game instead (screenshot: build/skybolt.png)"
+args=(--headless --frames 1800 --screenshot build/skybolt.png)
+# The autoplay pilot flies the plane when the game has one.
+if "$bin" --help | grep -q -- "--autoplay"; then args+=(--autoplay); fi
+exec "$bin" "${args[@]}" "$@"

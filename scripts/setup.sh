@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the game need, when they are missing.
+# Installs the Debian packages the build, the tests and the game need, when they are missing
+# (apt-get, as root or through sudo). Quiet and quick when everything is there.
 set -euo pipefail
-PKGS=(cmake ninja-build g++ pkg-config python3 libexpat1-dev nlohmann-json3-dev libgtest-dev libgmock-dev
-      libbenchmark-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-      python3-cairo vorbis-tools fonts-wqy-zenhei fonts-dejavu-core openjdk-17-jdk-headless xvfb xauth clang libclang-rt-14-dev)
+PKGS=(
+  cmake ninja-build g++ pkg-config python3                      # build
+  libexpat1-dev nlohmann-json3-dev                              # engine core
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev  # window, images, text, sound
+  libgtest-dev libgmock-dev libbenchmark-dev                    # tests and benchmarks
+  python3-cairo vorbis-tools fonts-wqy-zenhei fonts-dejavu-core # content generators, fonts
+  openjdk-17-jdk-headless                                       # the Java host test of the Android library
+  xvfb xauth                                                    # the window screenshot test
+  clang libclang-rt-14-dev                                      # fuzzing
+)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -12,8 +20,18 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 echo "setup: installing ${missing[*]}"
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+if ! command -v apt-get >/dev/null 2>&1; then
+  echo "setup: apt-get not found; install these packages by hand: ${missing[*]}" >&2
+  exit 1
+fi
+SUDO=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "setup: run as root or install sudo; missing packages: ${missing[*]}" >&2
+    exit 1
+  fi
+  SUDO=(sudo)
+fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${SUDO[@]}" apt-get update -qq
+"${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

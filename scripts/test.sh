@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Sets up, builds (warnings as errors), makes the content and runs the whole test suite through ctest.
+# Sets up, builds (warnings as errors), makes the content and runs the whole test suite through ctest;
+# then builds the sanitizer preset (ASan + UBSan) and runs its tests as well. Exit code 0 when both pass.
+# SKYBOLT_JOBS sets the parallelism (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-jobs=$(nproc)
-cmake --preset ci >/dev/null
-cmake --build --preset ci -j "$jobs"
-ctest --test-dir build/ci -j "$jobs" --output-on-failure --timeout 600
+jobs=${SKYBOLT_JOBS:-$(nproc)}
+status=0
+for preset in ci asan; do
+  echo "== $preset: build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "== $preset: tests"
+  ctest --preset "$preset" -j "$jobs" || status=1
+done
+exit $status

@@ -53,11 +53,15 @@ gx::Pt GBaseBullet::WorldPos() const {
 }
 
 bool GBaseBullet::ReqReleased() {
+    return !textureNode || ReqReleasedAt(WorldPos());
+}
+
+bool GBaseBullet::ReqReleasedAt(gx::Pt w) const {
     if (!textureNode) return true;
     gx::Extent v = gx::Runner::Get().VisibleSize();
     gx::Box keep = index == ANI_BULLET_TAILING ? gx::Box{0, 0, 3 * v.w, 3 * v.h}
                                                : gx::Box{-400, -200, v.w + 800, v.h + 400};
-    return !keep.Contains(WorldPos());
+    return !keep.Contains(w);
 }
 
 bool GBaseBullet::BeWithstandByPlaneHelp(gx::Pt w) {
@@ -70,20 +74,22 @@ bool GBaseBullet::BeWithstandByPlaneHelp(gx::Pt w) {
 }
 
 void GBaseBullet::CheckCrash() {
+    if (dieOut || !textureNode) return;
+    CheckCrashAt(WorldPos());
+}
+
+void GBaseBullet::CheckCrashAt(gx::Pt w) {
     if (dieOut || !textureNode || !textureNode->Shown()) return;
-    gx::Pt w = WorldPos();
-    if (BeWithstandByPlaneHelp(w)) {
+    if ((crashType & eObjTypeSelfPlane) && BeWithstandByPlaneHelp(w)) {
         AddDisappearParticle(w);
         SetDieOut(true);
         return;
     }
+    // The box first: a plane that died earlier in this pass is skipped, the order stays the registry's.
     for (const auto& c : Mgr()->Candidates(crashType)) {
-        if (c.box.w == 0 && c.box.h == 0) continue;
-        if (c.obj->IsDead()) continue;
-        if (c.box.Contains(w)) {
-            MakeHurt(w, c.obj);
-            return;
-        }
+        if (!c.box.Contains(w) || (c.box.w == 0 && c.box.h == 0) || c.obj->IsDead()) continue;
+        MakeHurt(w, c.obj);
+        return;
     }
 }
 
@@ -158,8 +164,9 @@ void GBaseBullet::Tick(float dt) {
         speed += accel;
         --accelFrames;
     }
-    if (ReqReleased()) SetDieOut(true);
-    if (!Mgr()->IsStopBullet()) CheckCrash();
+    gx::Pt w = Mgr()->WorldOf(textureNode);
+    if (ReqReleasedAt(w)) SetDieOut(true);
+    if (!Mgr()->IsStopBullet()) CheckCrashAt(w);
 }
 
 bool GBaseBullet::SetBulletSprite(gx::Picture* sprite) {

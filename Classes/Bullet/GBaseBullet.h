@@ -40,6 +40,9 @@ class GBaseBullet {
     int GetZorderByOwner() const;
     bool ReqReleased();
     void CheckCrash();
+    // The same two with the world position already known (one transform per bullet and frame).
+    bool ReqReleasedAt(gx::Pt world) const;
+    void CheckCrashAt(gx::Pt world);
     bool BeWithstandByPlaneHelp(gx::Pt world);
     void AddDisappearParticle(gx::Pt world);
 

@@ -58,7 +58,7 @@ inline std::string jstringTostring(JNIEnv* env, jstring jstr) {
 }
 
 class JniHostPort : public GHostPort {
-public:
+  public:
     JniHostPort(JavaVM* vm, JNIEnv* env) : vm_(vm) {
         jclass local = env->FindClass(SKYBOLT_HOST_CLASS);
         if (ClearPending(env) || !local) {
@@ -111,7 +111,7 @@ public:
         return out;
     }
 
-private:
+  private:
     JNIEnv* Env() {
         JNIEnv* env = nullptr;
         if (!vm_) return nullptr;

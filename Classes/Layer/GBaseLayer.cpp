@@ -11,8 +11,14 @@ GBaseLayer::GBaseLayer() {
 GBaseLayer::~GBaseLayer() {
     if (!IsScreenTag(Tag())) return;
     // Never create anything here: the game may be shutting down.
-    if (GSceneManager* sm = GSingleton<GSceneManager>::Peek()) sm->ForgetLayer(this);
-    GGameManager::TeardownIfEnded();
+    bool wasCurrent = false;
+    if (GSceneManager* sm = GSingleton<GSceneManager>::Peek()) {
+        wasCurrent = sm->Get_CurMainLayer() == this;
+        sm->ForgetLayer(this);
+    }
+    // A screen change always installs the next screen first; the showing screen itself goes away
+    // only when the director has ended (the exit flow, or the host closing the game).
+    GGameManager::TeardownIfEnded(wasCurrent);
 }
 
 void GBaseLayer::OnBack() {

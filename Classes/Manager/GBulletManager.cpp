@@ -62,9 +62,16 @@ const float kCurve[6][5][2] = {
 };
 const char kCreateUnionError[] = "########### GBulletManager::CreateBulletUnion error !!!!###########";
 
+// Pool entries are made in blocks, so that the bullets of a battle sit close together in memory.
+constexpr size_t kPoolBlock = 256;
+
 template <class T>
-T* Take(std::vector<T*>& pool) {
-    if (pool.empty()) return new T();
+T* Take(std::vector<T*>& pool, std::vector<std::unique_ptr<T[]>>& blocks) {
+    if (pool.empty()) {
+        blocks.emplace_back(new T[kPoolBlock]);
+        T* block = blocks.back().get();
+        for (size_t i = kPoolBlock; i-- > 0;) pool.push_back(block + i);
+    }
     T* b = pool.back();
     pool.pop_back();
     return b;
@@ -87,11 +94,7 @@ GBulletManager::GBulletManager() {
 
 GBulletManager::~GBulletManager() {
     GGameManager::UnregisterBattleManager(eBattleSlotBullet, this);
-    Release();
-    for (auto* b : freeLine) delete b;
-    for (auto* b : freeTail) delete b;
-    for (auto* b : freeBezier) delete b;
-    for (auto* b : freeBezier2) delete b;
+    Release();  // every bullet back in its pool; the blocks free them all
 }
 
 // ---------------------------------------------------------------- emitters
@@ -348,16 +351,16 @@ void GBulletManager::Reset() {
 // ---------------------------------------------------------------- pools
 
 GLineBullet* GBulletManager::TakeLineBullet() {
-    return Take(freeLine);
+    return Take(freeLine, lineBlocks);
 }
 GTailBullet* GBulletManager::TakeTailBullet() {
-    return Take(freeTail);
+    return Take(freeTail, tailBlocks);
 }
 GBezierBullet* GBulletManager::TakeBezierBullet() {
-    return Take(freeBezier);
+    return Take(freeBezier, bezierBlocks);
 }
 GBezierBullet2* GBulletManager::TakeBezierBullet2() {
-    return Take(freeBezier2);
+    return Take(freeBezier2, bezier2Blocks);
 }
 
 void GBulletManager::GiveBack(GBaseBullet* b) {
@@ -371,8 +374,6 @@ void GBulletManager::GiveBack(GBaseBullet* b) {
         freeBezier.push_back(z);
     else if (auto* z2 = dynamic_cast<GBezierBullet2*>(b))
         freeBezier2.push_back(z2);
-    else
-        delete b;
 }
 
 size_t GBulletManager::PooledCount() const {

@@ -153,6 +153,10 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
     std::vector<GTailBullet*> freeTail;
     std::vector<GBezierBullet*> freeBezier;
     std::vector<GBezierBullet2*> freeBezier2;
+    std::vector<std::unique_ptr<GLineBullet[]>> lineBlocks;
+    std::vector<std::unique_ptr<GTailBullet[]>> tailBlocks;
+    std::vector<std::unique_ptr<GBezierBullet[]>> bezierBlocks;
+    std::vector<std::unique_ptr<GBezierBullet2[]>> bezier2Blocks;
 
     bool passCache = false;
     unsigned cacheVersion = ~0u;

@@ -132,7 +132,9 @@ GBattleTickable* GGameManager::GetBattleManager(eBattleManagerSlot slot) {
 
 // ---------------------------------------------------------------- life cycle
 
-GGameManager::GGameManager() = default;
+GGameManager::GGameManager() {
+    GSingletonRegistry::SetTornDown(false);  // a new game: its teardown has yet to run
+}
 
 GGameManager::~GGameManager() {
     // Every other singleton, each only if it exists, in the fixed order (the save store last).
@@ -143,9 +145,9 @@ GGameManager::~GGameManager() {
     // The tables go with the members, in reverse order.
 }
 
-void GGameManager::TeardownIfEnded() {
+void GGameManager::TeardownIfEnded(bool directorEnded) {
     GGameManager* gm = GSingleton<GGameManager>::Peek();
-    if (!gm || !gm->gameEnded) return;
+    if (!gm || !(gm->gameEnded || directorEnded)) return;
     Teardown();
 }
 

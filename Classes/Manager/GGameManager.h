@@ -129,9 +129,10 @@ class GGameManager : public gx::Counted {
     // ---- end
     void EndGame();
     bool IsGameEnded() const { return gameEnded; }
-    // The teardown, run once: by the screen layer destroyed after EndGame (through Peek, never
-    // creating anything) or by the host's orderly shutdown.
-    static void TeardownIfEnded();
+    // The teardown, run once: by the screen layer destroyed after EndGame, or by the showing screen
+    // destroyed when the director ends without EndGame (the host closing the game). Never creates
+    // anything.
+    static void TeardownIfEnded(bool directorEnded = false);
     static void Teardown();
 
   protected:

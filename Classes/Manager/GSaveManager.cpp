@@ -300,7 +300,8 @@ void GSaveManager::SaveTime(const std::string& key, int64_t seconds) {
 }
 
 // A key that is absent reads as its default, so writing the default there changes nothing.
-void GSaveManager::WriteIfChanged(const std::string& key, const std::string& text, const char* absentReadsAs) {
+void GSaveManager::WriteIfChanged(const std::string& key, const std::string& text,
+                                  const char* absentReadsAs) {
     gx::Prefs& p = gx::Prefs::Get();
     if (p.Has(key) ? p.GetText(key) == text : text == absentReadsAs) return;
     p.SetText(key, text);

@@ -1,5 +1,9 @@
 #include "Object/GBaseObj.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "Common/GGameHooks.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GStrongManager.h"
 
@@ -17,7 +21,22 @@ GBattleLinks GBattleLinks::Defaults() {
         return std::pair<float, float>(static_cast<float>(v.first), static_cast<float>(v.second));
     };
     l.eruptionByStrong = [strong] { return strong()->GetEruptionByStrong(); };
-    l.isFinishedGuide = [](int guide) { return GSingleton<GSaveManager>::Instance()->IsFinishedGuide(guide); };
+    l.isFinishedGuide = [](int guide) {
+        return GSingleton<GSaveManager>::Instance()->IsFinishedGuide(guide);
+    };
+    // Stocks: the item manager's hook when it is there, else the save store's counts.
+    l.getItemNum = [](int i) {
+        if (GameHooks().itemGetNum) return GameHooks().itemGetNum(i);
+        return GSingleton<GSaveManager>::Instance()->GetPropNum(i);
+    };
+    l.addItemNum = [](int i, int delta, bool save) {
+        if (GameHooks().itemAddNum) return GameHooks().itemAddNum(i, delta, save);
+        if (i < 0 || i > 4 || delta == 0) return;
+        GSaveManager* s = GSingleton<GSaveManager>::Instance();
+        int64_t cap = i == 0 ? INT32_MAX : 999;
+        int64_t v = std::min<int64_t>(static_cast<int64_t>(s->GetPropNum(i)) + delta, cap);
+        s->SavePropNum(i, static_cast<int>(std::max<int64_t>(v, 0)));
+    };
     return l;
 }
 

@@ -297,3 +297,30 @@ TEST_F(CoreTest, FrameAnimationAndMirrorSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a tick holds is let go when the tick is stopped, not at some later clean-up of the ticker.
+TEST_F(CoreTest, StoppedTicksReleaseWhatTheyHoldAtOnce) {
+    std::vector<std::string> log;
+    g_log = &log;
+    Visual* owner = gx::Make<Visual>();
+    stage->Attach(owner);
+    gx::Ptr<Mortal> held(gx::Make<Mortal>());
+    int outside = owner->Every([keep = held](float) {});
+    int self = 0;
+    gx::Ptr<Mortal> held2(gx::Make<Mortal>());
+    self = owner->Every([keep = held2, owner, &self, &log](float) {
+        owner->StopTick(self);  // stops itself: what it holds survives until it returns
+        log.push_back(keep->OnStage() ? "on" : "alive");
+    });
+    Frames(1);  // the creation references are released; the ticks hold the only ones now
+    held = nullptr;
+    held2 = nullptr;
+    EXPECT_EQ(log, (std::vector<std::string>{"alive", "gone"}));
+    owner->StopTick(outside);
+    EXPECT_EQ(log, (std::vector<std::string>{"alive", "gone", "gone"}));
+    g_log = nullptr;
+}
+
+}  // namespace

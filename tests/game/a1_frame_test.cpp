@@ -354,6 +354,19 @@ TEST_F(A1Frame, EndGameTearsEverythingDownOnceAndSavesTheRecords) {
     EXPECT_EQ(GSingletonRegistry::Count(), 0);
 }
 
+TEST_F(A1Frame, TheHostClosingTheGameAlsoSavesEverything) {
+    GSceneManager::RegisterLayer(eSceneTagCover, &MakeTestScreen);
+    GSingleton<GSceneManager>::Instance()->Enter_Scene(eSceneTagCover);
+    rig->Step();
+    GSingleton<GGameManager>::Instance();
+    GSingleton<GSaveManager>::Instance()->AddAchRecord(SAT_ENDLESS_TIMES, 2);
+    gx::Runner::Get().Quit();  // the window closes: no EndGame, the director just ends
+    rig->Step();
+    EXPECT_TRUE(rig->Finished());
+    EXPECT_EQ(GSingletonRegistry::Count(), 0);
+    EXPECT_EQ(rig->Store().GetInt("ach_endlessTimes"), 2);
+}
+
 TEST_F(A1Frame, BackgroundWritesTheRecordsAndPausesTheMusic) {
     LoadLogo();
     GSingleton<GSaveManager>::Instance()->AddDailyMissionRecord(SAT_USE_BLAST, 3);

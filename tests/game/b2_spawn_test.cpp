@@ -249,33 +249,39 @@ TEST_F(Spawner, UnknownEventsStayAndEventsAtOneHeightRunInMapOrder) {
     EXPECT_EQ(spawner()->GetDistance(), 3);
 }
 
-TEST_F(Spawner, TutorialEventsMakeTheStageEasyOnceTheItemIsLearnt) {
+struct GuideCase {
+    const char* event;
+    int finished;  // guide bits already done
+    bool easy;     // every living enemy set to 10 hp
+};
+
+class TutorialEvents : public Spawner, public ::testing::WithParamInterface<GuideCase> {};
+
+TEST_P(TutorialEvents, MakeTheStageEasyOnceTheItemIsLearnt) {
     // Without the battle screen no prompt can open; what is left is the hit-point shortcut.
-    struct Case {
-        const char* event;
-        int finished;  // guide bits already done
-        bool easy;     // every living enemy set to 10 hp
-    } cases[] = {
-        {"guide_energy", 0, false},    {"guide_energy", 2, true},     {"guide_planeHelp", 4, false},
-        {"guide_planeHelp", 12, true}, {"guide_planeHelp", 8, false}, {"guide_blast", 8, true},
-        {"guide_blast", 0, false},     {"guide_welcome", 63, false},  {"guide_continue", 63, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.event) + " " + std::to_string(c.finished));
-        TearDown();  // a fresh world and save store for every case
-        SetUp();
-        for (int bit = 1; bit <= 32; bit <<= 1)
-            if (c.finished & bit) GSingleton<GSaveManager>::Instance()->AddGuideByIndex(bit);
-        GEnemyPlane* enemy = Spawn(kEnemy, gx::Pt(200, 400), 5);
-        GEnemyPlane* boss = Spawn(kBossNoAi, gx::Pt(200, 600), 5);
-        PutMap("guide.tmx", {Event(c.event, 1), Event("pass", 900)});
-        ASSERT_TRUE(spawner()->Init("guide.tmx"));
-        RunFrames(2);
-        EXPECT_EQ(enemy->GetHp(), c.easy ? 10 : 50);
-        EXPECT_EQ(boss->GetHp(), 500);  // bosses are left alone
-        EXPECT_TRUE(spawner()->GetRefreshEvents().empty());
-    }
+    const GuideCase& c = GetParam();
+    for (int bit = 1; bit <= 32; bit <<= 1)
+        if (c.finished & bit) GSingleton<GSaveManager>::Instance()->AddGuideByIndex(bit);
+    GEnemyPlane* enemy = Spawn(kEnemy, gx::Pt(200, 400), 5);
+    GEnemyPlane* boss = Spawn(kBossNoAi, gx::Pt(200, 600), 5);
+    PutMap("guide.tmx", {Event(c.event, 1), Event("pass", 900)});
+    ASSERT_TRUE(spawner()->Init("guide.tmx"));
+    RunFrames(2);
+    EXPECT_EQ(enemy->GetHp(), c.easy ? 10 : 50);
+    EXPECT_EQ(boss->GetHp(), 500);  // bosses are left alone
+    EXPECT_TRUE(spawner()->GetRefreshEvents().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Guides, TutorialEvents,
+    ::testing::Values(GuideCase{"guide_energy", 0, false}, GuideCase{"guide_energy", 2, true},
+                      GuideCase{"guide_planeHelp", 4, false}, GuideCase{"guide_planeHelp", 12, true},
+                      GuideCase{"guide_planeHelp", 8, false}, GuideCase{"guide_blast", 8, true},
+                      GuideCase{"guide_blast", 0, false}, GuideCase{"guide_welcome", 63, false},
+                      GuideCase{"guide_continue", 63, false}),
+    [](const ::testing::TestParamInfo<GuideCase>& param) {
+        return std::string(param.param.event) + "_done" + std::to_string(param.param.finished);
+    });
 
 // ---- the end of a normal stage
 

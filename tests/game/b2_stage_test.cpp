@@ -3,6 +3,7 @@
 // passed at its pass point and saved.
 #include <filesystem>
 
+#include "Common/Common.h"
 #include "Common/GGameApp.h"
 #include "Layer/GMainLayer.h"
 #include "Manager/GSaveManager.h"
@@ -15,6 +16,12 @@ namespace {
 bool OnScreen(gx::Pt p) {
     return p.x >= 0 && p.x <= 480 && p.y >= 0 && p.y <= 800;
 }
+
+// The game's draws (map picks, decoration) seed from the clock; a fixed clock makes a run repeatable.
+struct FixedClock {
+    FixedClock() { Common::SetFixedClock(1766000000, 250000); }
+    ~FixedClock() { Common::UseSystemClock(); }
+};
 
 bool HaveContent() {
     namespace fs = std::filesystem;
@@ -31,6 +38,7 @@ gx::RigOptions ContentRig() {
 }
 
 GGameManager* LoadEverything() {
+    GRefreshManager::InstallBattleLinks();  // other suites of this program clear the links
     GGameManager* game = GSingleton<GGameManager>::Instance();
     for (int step = eLoadStepTables; step <= eLoadStepSceneAnimations; ++step) game->Game_Init(step);
     return game;
@@ -38,6 +46,7 @@ GGameManager* LoadEverything() {
 
 TEST(WholeStage, StageThreePlaysFromItsFirstGroupToItsPassPoint) {
     if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+    FixedClock clock;
     gx::TestRig rig(ContentRig());
     GGameManager* game = LoadEverything();
     game->Set_GameMode(eGameModeNormal);
@@ -107,8 +116,58 @@ TEST(WholeStage, StageThreePlaysFromItsFirstGroupToItsPassPoint) {
     GSingletonRegistry::ResetForTests();
 }
 
+TEST(WholeStage, TheBossBarShowsTwoHalvesOneAfterTheOther) {
+    if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+    FixedClock clock;
+    gx::TestRig rig(ContentRig());
+    GGameManager* game = LoadEverything();
+    game->Set_GameMode(eGameModeNormal);
+    game->Set_SctCheckPointsIndex(100003);
+    GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagMain, eChangeSceneEffectNone);
+    rig.Step(2);
+    ASSERT_NE(GMainLayer::Current(), nullptr);
+
+    // A boss of the stage with 1001 hit points and no moves of its own.
+    const sEnemyPlaneData* model = nullptr;
+    for (const sRefreshEnemy& e : GSingleton<GRefreshManager>::Instance()->GetRefreshEnemies()) {
+        const sEnemyPlaneData* row = game->Get_EnemyPlaneData(e.id);
+        if (row && row->isBoss == 1) model = row;
+    }
+    ASSERT_NE(model, nullptr);
+    sEnemyPlaneData row = *model;
+    row.hpPerLevel = 1001;
+    row.bossAiId = 0;
+    GObjManager* objs = GSingleton<GObjManager>::Instance();
+    auto* boss = dynamic_cast<GEnemyPlane*>(objs->CreateEnemyPlane(
+        objs->GetObjLayer(), 2, row.planeType, row.armatureName, &row, gx::Pt(240, 600), 1, false));
+    ASSERT_NE(boss, nullptr);
+    gx::Gauge* bars[2] = {dynamic_cast<gx::Gauge*>(rig.FindControl("BossHp01")),
+                          dynamic_cast<gx::Gauge*>(rig.FindControl("BossHp02"))};
+    ASSERT_TRUE(bars[0] && bars[1]);
+    EXPECT_TRUE(bars[0]->Shown());
+    EXPECT_FALSE(bars[1]->Shown());
+    boss->Tick(1.0f / 60);  // standing still: the first phase
+    struct Step {
+        int hp, bar, percent;
+    } steps[] = {{750, 0, 50}, {501, 0, 0}, {499, 1, 99}, {250, 1, 50}, {1, 1, 0}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.hp);
+        boss->BeHurtedHp(boss->GetHp() - st.hp);
+        EXPECT_EQ(boss->GetHp(), st.hp);
+        EXPECT_TRUE(bars[st.bar]->Shown());
+        EXPECT_FALSE(bars[1 - st.bar]->Shown());
+        EXPECT_EQ(bars[st.bar]->Percent(), st.percent);
+    }
+    boss->BeHurtedHp(1);
+    EXPECT_FALSE(bars[0]->Shown());
+    EXPECT_FALSE(bars[1]->Shown());
+    EXPECT_FALSE(GSingleton<GBulletManager>::Instance()->IsStopBullet());  // it died transforming
+    GSingletonRegistry::ResetForTests();
+}
+
 TEST(WholeStage, AnEndlessRunChainsGeneratedMapsLevelByLevel) {
     if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+    FixedClock clock;
     gx::TestRig rig(ContentRig());
     GGameManager* game = LoadEverything();
     game->Set_GameMode(eGameModeEndless);
@@ -121,9 +180,12 @@ TEST(WholeStage, AnEndlessRunChainsGeneratedMapsLevelByLevel) {
     GRefreshManager* spawner = GSingleton<GRefreshManager>::Instance();
     GObjManager* objs = GSingleton<GObjManager>::Instance();
     std::vector<std::string> maps{spawner->GetMapName()};
+    int lastDistance = spawner->GetDistance();
     for (int frame = 0; frame < 60000 && maps.size() < 9; ++frame) {
         rig.Step(1);
-        if (spawner->GetMapName() != maps.back()) maps.push_back(spawner->GetMapName());
+        // A chained map starts its clock afresh (its name may repeat the last one).
+        if (spawner->GetDistance() < lastDistance) maps.push_back(spawner->GetMapName());
+        lastDistance = spawner->GetDistance();
         for (GBaseObj* obj : objs->GetPlaneList()) {
             auto* plane = dynamic_cast<GEnemyPlane*>(obj);
             if (plane && !plane->IsDead() && OnScreen(plane->Pos())) plane->BeHurtedHp(plane->GetHp() + 1);

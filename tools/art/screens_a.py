@@ -55,7 +55,11 @@ def logo(out):
 
     # title armature: intro drops the title in, the idle loop blinks "tap to start"
     def title(c, w, h):
-        glow(c, w / 2, h / 2, w / 2, rgb("#7fd8ff"), 0.35)
+        c.save()
+        c.translate(w / 2, h / 2)
+        c.scale(1, h / w)
+        glow(c, 0, 0, w / 2 - 2, rgb("#7fd8ff"), 0.35)
+        c.restore()
         text(c, "SKYBOLT", w / 2, h * 0.38, 78, vgrad(0, h * 0.6, [(0, rgb("#ffffff")), (1, rgb("#6ad0ff"))]),
              outline=rgb("#0a1a4a"), ow=9)
         text(c, "天穹霹雳", w / 2, h * 0.8, 40, vgrad(h * 0.6, h, [(0, rgb("#fff6a0")), (1, rgb("#ff9a1a"))]),

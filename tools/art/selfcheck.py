@@ -324,7 +324,12 @@ def check(out):
         for path in ("bottom/energy", "bottom/planeHelp", "bottom/blast", "top/pause", "top/gem"):
             chain = [d["root"]]
             for part in path.split("/"):
-                chain.append(next(k for k in chain[-1].get("kids", []) if k["name"] == part))
+                nxt = next((k for k in chain[-1].get("kids", []) if k.get("name") == part), None)
+                if nxt is None:
+                    break
+                chain.append(nxt)
+            if len(chain) != len(path.split("/")) + 1:
+                continue  # reported as missing above
             if chain[-1].get("anchor", [0.5, 0.5]) != [0.5, 0.5]:
                 P.append("Scene/layer_main_1.ExportJson: %s must be anchored (0.5,0.5)" % path)
             if any(n.get("scale", [1, 1]) != [1, 1] for n in chain):
@@ -356,7 +361,7 @@ def check(out):
             if (sc, tag) in MUST_SHOW and not pa.get("shown", True):
                 P.append("Scene/scene_%s.json: child %d must be exported visible" % (sc, tag))
     # digit strips: width = glyph count × cell width
-    from .layout import NUMS
+    from .names import NUMS
     import struct
     for key_, (f, cw, ch, glyphs, _) in NUMS.items():
         p = os.path.join(out, f)

@@ -73,7 +73,7 @@ public:
     bool InitWith(const std::string& name);          // for subclasses
     void PlayIndex(int clip, bool loop = true);
     bool PlayNamed(const std::string& clip, bool loop = true);
-    void JumpToFrame(int frame);
+    void JumpToFrame(int frame);  // clamped to the clip; playing goes on from there (no cues in between)
     void StopClip();
     bool Playing() const { return playing_; }
     int ClipIndex() const { return clip_; }

@@ -23,7 +23,7 @@ public:
     explicit TestRig(RigOptions opts = {});
     ~TestRig();
     void Launch(AppHooks& app);  // OnLaunched; no frame runs yet
-    void Step(int frames = 1);   // Frame(1/60) n times; no-op once finished
+    void Step(int frames = 1);   // Frame(1/60) n times; no-op once finished or in the background (as the hosts)
     void StepSeconds(double s);  // round(s × 60) frames
     void Down(Pt p, int id = 0);
     void Move(Pt p, int id = 0);

@@ -39,6 +39,8 @@ public:
     bool IsFrozen(Counted* target) const;
     void SetTimeScale(float s) { scale_ = s; }
     float TimeScale() const { return scale_; }
+    // dt is already scaled (the Runner multiplies by TimeScale). A node target's timers run only while the
+    // node is on the stage and not frozen; the target is kept alive while its call-back runs.
     void Advance(float dt);  // new timers start next frame; removed ones are skipped at once
     size_t Count() const;
     void Clear();
@@ -53,11 +55,14 @@ private:
         bool dead;
     };
     Timer* Lookup(int id);
+    void Kill(Timer& t);
+    void MaybeCompact();
     void Compact();
     std::deque<Timer> timers_;  // sorted by id; a deque keeps the running timer in place while timers are added
     std::vector<Counted*> frozen_;
     int next_ = 1;
     size_t dead_ = 0;
+    int runningId_ = 0;  // the timer whose call-back runs now
     bool inPass_ = false;
     float scale_ = 1;
 };
@@ -132,6 +137,7 @@ private:
     void Finish(TweenRun* r);
     void Compact();
     std::vector<std::unique_ptr<TweenRun>> running_;  // runs stay in place while the list grows
+    std::vector<std::unique_ptr<TweenRun>> finished_;  // reused buffer of the compaction
     size_t dead_ = 0;
 };
 
@@ -161,7 +167,6 @@ private:
     };
     std::vector<Entry> entries_;
     std::vector<Claim> claims_;
-    uint64_t order_ = 0;
     bool enabled_ = true;
 };
 

@@ -24,21 +24,32 @@ Ticker::Timer* Ticker::Lookup(int id) {
     return it != timers_.end() && it->id == id ? &*it : nullptr;
 }
 
+void Ticker::Kill(Timer& t) {
+    t.dead = true;
+    ++dead_;
+    // The call-back (and what it holds) goes now, unless it is the one running; that one goes when it
+    // returns. The dead entry itself stays until the next compaction (ids stay sorted meanwhile).
+    if (t.id != runningId_) {
+        auto fn = std::move(t.fn);
+        t.fn = nullptr;
+    }
+}
+
+void Ticker::MaybeCompact() {
+    if (!inPass_ && dead_ > 32 && dead_ * 4 > timers_.size()) Compact();
+}
+
 void Ticker::Remove(int id) {
     Timer* t = Lookup(id);
     if (!t || t->dead) return;
-    t->dead = true;
-    ++dead_;
-    if (!inPass_ && dead_ > 64 && dead_ * 2 > timers_.size()) Compact();
+    Kill(*t);
+    MaybeCompact();
 }
 
 void Ticker::RemoveAll(Counted* target) {
-    for (auto& t : timers_)
-        if (!t.dead && t.target == target) {
-            t.dead = true;
-            ++dead_;
-        }
-    if (!inPass_ && dead_ > 0) Compact();
+    for (size_t i = 0; i < timers_.size(); ++i)
+        if (!timers_[i].dead && timers_[i].target == target) Kill(timers_[i]);
+    MaybeCompact();
 }
 
 void Ticker::Compact() {
@@ -84,11 +95,17 @@ void Ticker::Advance(float dt) {
         // The target stays alive while its callback runs, even if it detaches itself.
         Counted* target = t.target;
         if (target) target->Retain();
+        runningId_ = t.id;
         t.fn(step);  // the deque keeps this timer in place even when the callback adds timers
+        runningId_ = 0;
+        if (t.dead) {
+            auto fn = std::move(t.fn);  // removed by its own call-back: let go of it now
+            t.fn = nullptr;
+        }
         if (target) target->Release();
     }
     inPass_ = false;
-    if (dead_ > 0) Compact();
+    MaybeCompact();
 }
 
 size_t Ticker::Count() const {

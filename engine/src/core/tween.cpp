@@ -523,18 +523,21 @@ void TweenRunner::Advance(double dt, const Ticker& frozenCheck) {
 }
 
 void TweenRunner::Compact() {
-    std::vector<std::unique_ptr<TweenRun>> done;
     size_t w = 0;
     for (size_t i = 0; i < running_.size(); ++i) {
         if (running_[i]->dead)
-            done.push_back(std::move(running_[i]));
+            finished_.push_back(std::move(running_[i]));
         else
             running_[w++] = std::move(running_[i]);
     }
     running_.resize(w);
     dead_ = 0;
-    // Releasing the finished runs may destroy nodes; those only stop (mark) their own runs.
+    // Releasing the finished runs may destroy nodes; those only stop (mark) their own runs. The buffer
+    // is kept for the next frame.
+    std::vector<std::unique_ptr<TweenRun>> done;
+    done.swap(finished_);
     done.clear();
+    if (finished_.empty()) finished_.swap(done);
 }
 
 void TweenRunner::Clear() {

@@ -1,0 +1,94 @@
+// The SDL2 backend: a window (or an off-screen surface) that draws the running stage, the mouse as one
+// finger, keys, text input, window state, TrueType text, PNG decoding and SDL2_mixer audio.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "gx/runner.h"
+
+namespace gx::sdl {
+
+struct PlatformOptions {
+    // No window: a software renderer draws into a surface of the design size (tests, screenshots).
+    bool offscreen = false;
+    int width = 480, height = 800;  // initial window size in pixels
+    std::string title = "Skybolt";
+    bool sound = true;  // SDL2_mixer; when the device cannot open: one log line and silence
+};
+
+// What the host wants done when the window state changes. Unset callbacks do nothing.
+struct PlatformEvents {
+    std::function<void()> background;  // focus lost or minimised (after having had focus)
+    std::function<void()> foreground;  // focus back or restored
+    std::function<void()> quit;        // the window was closed
+};
+
+class Drawer;
+
+// Quads drawn and quads skipped as off-screen (or outside the scroller being drawn) in the last frame.
+struct DrawStats {
+    int drawn = 0, culled = 0;
+};
+
+class Platform {
+  public:
+    // Opens SDL, the window and its renderer, installs the drawing backend on the Runner, the TTF
+    // text measurer for captions and (with sound) the mixer as gx::Sound. Null with a log line on
+    // failure. One platform at a time.
+    static std::unique_ptr<Platform> Open(const PlatformOptions& opts);
+    ~Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    void SetEvents(PlatformEvents ev) { events_ = std::move(ev); }
+    // Handles every pending event. With waitSeconds > 0 it first waits up to that long for one.
+    void Pump(double waitSeconds = 0);
+    // Whether the next frames should be drawn (catch-up frames are run but not drawn).
+    void SetDrawing(bool on);
+    // The frame drawn last, as a PNG. Call after the frame and before Present.
+    bool SaveScreenshot(const std::string& file);
+    void Present();
+    void ToggleFullscreen();
+    bool Offscreen() const { return offscreen_; }
+    DrawStats LastFrameStats() const;
+    double Now() const;  // monotonic seconds
+    void Sleep(double seconds);
+
+  private:
+    Platform() = default;
+    void HandleKey(int sym, bool repeat);
+    bool offscreen_ = false;
+    bool hadFocus_ = false, inBackground_ = false, mouseDown_ = false, textOn_ = false;
+    bool mixerOpen_ = false;
+    void* window_ = nullptr;    // SDL_Window*
+    void* renderer_ = nullptr;  // SDL_Renderer*
+    void* surface_ = nullptr;   // SDL_Surface* (off-screen)
+    std::unique_ptr<Drawer> drawer_;
+    PlatformEvents events_;
+};
+
+// Whether a window can be opened here (a display is set and the video driver starts).
+bool DisplayAvailable();
+
+// 60 Hz pacing with a fixed step: how many frames are due at a moment of the wall clock. When the
+// program falls behind, at most `maxCatchUp` frames run at once and the rest of the lag is dropped.
+class FramePacer {
+  public:
+    explicit FramePacer(double step = 1.0 / 60, int maxCatchUp = 4) : step_(step), max_(maxCatchUp) {}
+    void Reset(double now) {
+        next_ = now;
+        started_ = true;
+    }
+    int Due(double now);
+    double UntilNext(double now) const;  // seconds until the next frame is due (0 if one is due)
+
+  private:
+    double step_;
+    int max_;
+    double next_ = 0;
+    bool started_ = false;
+};
+
+}  // namespace gx::sdl

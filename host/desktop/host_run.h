@@ -1,0 +1,28 @@
+// The desktop program's run: set-up, the frame loop (window or headless), scripted input, shutdown.
+#pragma once
+
+#include <string>
+
+#include "gx/core.h"
+#include "options.h"
+
+namespace gx {
+class Control;
+class Visual;
+}  // namespace gx
+
+namespace skybolt::desktop {
+
+// Runs the program; returns the process exit code.
+int RunHost(const HostOptions& opts);
+
+// Background and foreground as the window does them: the game's hooks, then the director paused and
+// the frame loop stopped (and back).
+void EnterBackground();
+void EnterForeground();
+
+// A control by its name path ("layer_cover/middle/leftPage"): the first part anywhere under `root`
+// (depth-first, drawing order), each further part below the previous one. Null when absent.
+gx::Control* FindControlPath(gx::Visual* root, const std::string& path);
+
+}  // namespace skybolt::desktop

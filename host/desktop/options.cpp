@@ -1,0 +1,106 @@
+#include "options.h"
+
+#include <charconv>
+#include <functional>
+
+namespace skybolt::desktop {
+namespace {
+
+struct OptionRow {
+    const char* name;
+    const char* arg;  // nullptr: a flag
+    const char* help;
+    // Stores the value; false when it is not acceptable.
+    std::function<bool(HostOptions&, const std::string&)> apply;
+};
+
+bool ToCount(const std::string& s, int& out) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || v < 0) return false;
+    out = v;
+    return true;
+}
+
+const std::vector<OptionRow>& Rows() {
+    static const std::vector<OptionRow> rows = {
+        {"--headless", nullptr, "run without a window (no display, no sound card)",
+         [](HostOptions& o, const std::string&) { return o.headless = true; }},
+        {"--frames", "N", "stop after N frames",
+         [](HostOptions& o, const std::string& v) { return ToCount(v, o.frames); }},
+        {"--screenshot", "FILE", "write a PNG of the last frame",
+         [](HostOptions& o, const std::string& v) {
+             o.screenshot = v;
+             return !v.empty();
+         }},
+        {"--save-dir", "DIR", "folder of the settings store (default: the user's data folder)",
+         [](HostOptions& o, const std::string& v) {
+             o.saveDir = v;
+             return !v.empty();
+         }},
+        {"--input", "FILE", "scripted input: '<frame> tap <x> <y>', '<frame> tap @<name/path>', ...",
+         [](HostOptions& o, const std::string& v) {
+             o.inputScript = v;
+             return !v.empty();
+         }},
+        {"--log", nullptr, "engine log to stderr, plus 'scene <tag>' on every screen change",
+         [](HostOptions& o, const std::string&) { return o.log = true; }},
+        {"--assets", "DIR", "content folder (default: the build's asset folder)",
+         [](HostOptions& o, const std::string& v) {
+             o.assets = v;
+             return !v.empty();
+         }},
+        {"--sample", nullptr, "show the engine sample scene instead of the game",
+         [](HostOptions& o, const std::string&) { return o.sample = true; }},
+        {"--help", nullptr, "this text", [](HostOptions& o, const std::string&) { return o.help = true; }},
+    };
+    return rows;
+}
+
+}  // namespace
+
+bool ParseOptions(const std::vector<std::string>& args, HostOptions& out, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i], value;
+        bool inlineValue = false;
+        if (auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            inlineValue = true;
+        }
+        const OptionRow* row = nullptr;
+        for (const auto& r : Rows())
+            if (name == r.name) row = &r;
+        if (!row) {
+            error = "unknown option '" + args[i] + "' (see --help)";
+            return false;
+        }
+        if (row->arg && !inlineValue) {
+            if (i + 1 >= args.size()) {
+                error = std::string("option ") + row->name + " needs " + row->arg;
+                return false;
+            }
+            value = args[++i];
+        } else if (!row->arg && inlineValue) {
+            error = std::string("option ") + row->name + " takes no value";
+            return false;
+        }
+        if (!row->apply(out, value)) {
+            error = std::string("bad value '") + value + "' for " + row->name;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string UsageText() {
+    std::string s = "usage: skybolt [options]\n";
+    for (const auto& r : Rows()) {
+        std::string left = std::string("  ") + r.name + (r.arg ? std::string(" ") + r.arg : "");
+        if (left.size() < 22) left.resize(22, ' ');
+        s += left + " " + r.help + "\n";
+    }
+    return s;
+}
+
+}  // namespace skybolt::desktop

@@ -1,0 +1,97 @@
+// The SDL drawing backend off-screen: culling, and textures coming back after the graphics context
+// is rebuilt. (What the pictures look like is checked on screenshots of the sample scene.)
+#include <gtest/gtest.h>
+
+#if SKYBOLT_HAVE_SDL
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "gx/gx.h"
+#include "gx/rig.h"
+#include "gx/sdl.h"
+#include "sample_scene.h"
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class SdlDraw : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        gx::sdl::PlatformOptions po;
+        po.offscreen = true;
+        po.sound = false;
+        platform = gx::sdl::Platform::Open(po);
+        ASSERT_NE(platform, nullptr);
+        sample::InstallSampleAssets();
+        gx::CellBook::AddSheet("sample/sample_sheet.plist");
+    }
+    void TearDown() override {
+        platform.reset();
+        gx::Runner::Get().SetBackend(nullptr);
+    }
+    std::string Shot(const char* name) {
+        std::string file = (std::filesystem::temp_directory_path() / name).string();
+        EXPECT_TRUE(platform->SaveScreenshot(file));
+        std::string bytes = Slurp(file);
+        std::remove(file.c_str());
+        return bytes;
+    }
+    gx::TestRig rig;  // a fresh director; the platform installs its backend after it
+    std::unique_ptr<gx::sdl::Platform> platform;
+};
+
+class OneStage : public gx::AppHooks {
+  public:
+    std::function<void(gx::Stage*)> build;
+    void OnLaunched() override {
+        gx::Stage* s = gx::Stage::Create();
+        build(s);
+        gx::Runner::Get().Start(s);
+    }
+};
+
+TEST_F(SdlDraw, PicturesOutsideTheScreenAreNotDrawn) {
+    OneStage app;
+    app.build = [](gx::Stage* s) {
+        struct Place {
+            float x, y;
+        };
+        // Inside, then beyond each edge (pictures are 64 × 64, centred on their position).
+        const Place places[] = {{240, 400}, {-40, 400},   {520, 400}, {240, -40},
+                                {240, 840}, {2000, 2000}, {30, 30}};
+        for (const auto& p : places) {
+            gx::Picture* pic = gx::Picture::FromCell("sample_ship.png");
+            ASSERT_NE(pic, nullptr);
+            pic->SetPos(gx::Pt{p.x, p.y});
+            s->Attach(pic);
+        }
+    };
+    rig.Launch(app);
+    rig.Step(2);
+    gx::sdl::DrawStats st = platform->LastFrameStats();
+    EXPECT_EQ(st.drawn, 2);
+    EXPECT_EQ(st.culled, 5);
+}
+
+TEST_F(SdlDraw, TexturesComeBackAfterTheContextIsRebuilt) {
+    rig.Launch(*sample::CreateSampleApp());
+    gx::Runner::Get().Clock().SetTimeScale(0);  // the same picture every frame
+    rig.Step(1);
+    std::string before = Shot("skybolt_ctx_a.png");
+    gx::Runner::Get().ContextRestored();
+    rig.Step(1);
+    std::string after = Shot("skybolt_ctx_b.png");
+    EXPECT_GT(before.size(), 10000u);
+    EXPECT_EQ(before, after);
+}
+
+}  // namespace
+#endif

@@ -1,0 +1,30 @@
+# The Android-side library on the desktop JVM: a tiny Java host with the host class's path loads it,
+# starts it headless, steps frames, calls through the bridge both ways and shuts it down.
+
+find_package(Java COMPONENTS Development Runtime QUIET)
+if(TARGET skybolt_jni AND Java_JAVAC_EXECUTABLE AND Java_JAVA_EXECUTABLE)
+  if(SKYBOLT_SANITIZE)
+    # A sanitized library cannot be loaded into a JVM that was not started with the sanitizer runtime.
+    message(STATUS "Java host test left out of the sanitizer build")
+  else()
+    set(java_classes ${CMAKE_CURRENT_BINARY_DIR}/java-classes)
+    file(GLOB host_java_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/android/java/com/vk/brontel/*.java
+         ${CMAKE_CURRENT_SOURCE_DIR}/host/java/com/vk/brontel/*.java)
+    add_custom_command(OUTPUT ${java_classes}/.stamp
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${java_classes}
+                       COMMAND ${Java_JAVAC_EXECUTABLE} -encoding UTF-8 -Xlint:all -Werror -d ${java_classes}
+                               ${host_java_sources}
+                       COMMAND ${CMAKE_COMMAND} -E touch ${java_classes}/.stamp
+                       DEPENDS ${host_java_sources}
+                       COMMENT "Compiling the Java test host"
+                       VERBATIM)
+    add_custom_target(host_java_classes ALL DEPENDS ${java_classes}/.stamp)
+    add_dependencies(host_java_classes skybolt_jni)
+    set(java_data ${CMAKE_CURRENT_BINARY_DIR}/host_java_data)
+    add_test(NAME host.java
+             COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=dummy
+                     ${Java_JAVA_EXECUTABLE} -Xcheck:jni -cp ${java_classes} com.vk.brontel.HostTest
+                     $<TARGET_FILE:skybolt_jni> ${SKYBOLT_ASSET_DIR} ${java_data})
+    set_tests_properties(host.java PROPERTIES TIMEOUT 120 FAIL_REGULAR_EXPRESSION "FAIL |FATAL ERROR")
+  endif()
+endif()
