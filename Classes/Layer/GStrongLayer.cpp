@@ -285,6 +285,7 @@ void GStrongLayer::UpdataCanLvPrompt() {
 void GStrongLayer::LvUpStrongLv(int line) {
     if (!Valid(line) || line != selectedLine) return;
     if (!Strong()->StartLevelUpStrongLv(line)) return;  // not enough gems: nothing changes
+    ShowGems();  // also where the screen below does not pass the gem update on
     UpdataByStrongIndex(line);
     UpdataCanLvPrompt();
 }
