@@ -74,7 +74,7 @@ class GSingleton {
         s_instance = nullptr;
         GSingletonRegistry::Remove(&GSingleton<T>::Destroy);
         if constexpr (std::is_base_of_v<gx::Counted, T>)
-            p->Release();
+            static_cast<gx::Counted*>(p)->Release();  // some managers hide Release() with their own
         else
             delete p;
     }

@@ -105,8 +105,11 @@ gx::Pt PositionOf(const gx::PropMap& obj) {
 const char* const kRequired[] = {"x",     "y",    "id",       "num",           "enterSys",
                                  "level", "disY", "orderSys", "createInterval"};
 
-// The battle screen starts the spawner and reads its end flag through the battle links.
-const GAutoRegister kLinks([] {
+const GAutoRegister kLinks(&GRefreshManager::InstallBattleLinks);
+
+}  // namespace
+
+void GRefreshManager::InstallBattleLinks() {
     GBattleLinks& links = GBattleLinks::Get();
     links.startSpawner = [](int gameMode, const std::string& mapFile) {
         GRefreshManager* spawner = GSingleton<GRefreshManager>::Instance();
@@ -118,9 +121,7 @@ const GAutoRegister kLinks([] {
         GRefreshManager* spawner = GSingleton<GRefreshManager>::Peek();
         return spawner && spawner->IsPassed();
     };
-});
-
-}  // namespace
+}
 
 GRefreshManager::GRefreshManager() {
     GGameManager::RegisterBattleManager(eBattleSlotRefresh, this);

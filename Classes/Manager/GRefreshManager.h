@@ -74,6 +74,9 @@ class GRefreshManager : public gx::Counted, public GBattleTickable {
     GRefreshManager();
     ~GRefreshManager() override;
     void Tick(float dt) override;
+    // The battle screen starts the spawner and reads its end flag through the battle links; this
+    // fills those two slots (done at start-up, again by anything that cleared the links).
+    static void InstallBattleLinks();
 
     // Parses the map into the pending lists; false when the map or its object layer cannot be read,
     // or when a malformed point stops the parsing (the objects before it stay).

@@ -3,6 +3,7 @@
 // passed at its pass point and saved.
 #include <filesystem>
 
+#include "Common/Common.h"
 #include "Common/GGameApp.h"
 #include "Layer/GMainLayer.h"
 #include "Manager/GSaveManager.h"
@@ -15,6 +16,12 @@ namespace {
 bool OnScreen(gx::Pt p) {
     return p.x >= 0 && p.x <= 480 && p.y >= 0 && p.y <= 800;
 }
+
+// The game's draws (map picks, decoration) seed from the clock; a fixed clock makes a run repeatable.
+struct FixedClock {
+    FixedClock() { Common::SetFixedClock(1766000000, 250000); }
+    ~FixedClock() { Common::UseSystemClock(); }
+};
 
 bool HaveContent() {
     namespace fs = std::filesystem;
@@ -31,6 +38,7 @@ gx::RigOptions ContentRig() {
 }
 
 GGameManager* LoadEverything() {
+    GRefreshManager::InstallBattleLinks();  // other suites of this program clear the links
     GGameManager* game = GSingleton<GGameManager>::Instance();
     for (int step = eLoadStepTables; step <= eLoadStepSceneAnimations; ++step) game->Game_Init(step);
     return game;
@@ -38,6 +46,7 @@ GGameManager* LoadEverything() {
 
 TEST(WholeStage, StageThreePlaysFromItsFirstGroupToItsPassPoint) {
     if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+    FixedClock clock;
     gx::TestRig rig(ContentRig());
     GGameManager* game = LoadEverything();
     game->Set_GameMode(eGameModeNormal);
@@ -109,6 +118,7 @@ TEST(WholeStage, StageThreePlaysFromItsFirstGroupToItsPassPoint) {
 
 TEST(WholeStage, TheBossBarShowsTwoHalvesOneAfterTheOther) {
     if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+    FixedClock clock;
     gx::TestRig rig(ContentRig());
     GGameManager* game = LoadEverything();
     game->Set_GameMode(eGameModeNormal);
@@ -157,6 +167,7 @@ TEST(WholeStage, TheBossBarShowsTwoHalvesOneAfterTheOther) {
 
 TEST(WholeStage, AnEndlessRunChainsGeneratedMapsLevelByLevel) {
     if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+    FixedClock clock;
     gx::TestRig rig(ContentRig());
     GGameManager* game = LoadEverything();
     game->Set_GameMode(eGameModeEndless);
