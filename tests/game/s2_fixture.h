@@ -79,6 +79,9 @@ class Content : public ::testing::Test {
         GStrongLayer::InstallLinks();
         rig.reset();
         GSingletonRegistry::ResetForTests();
+        gx::Assets::ClearVirtual();
+        gx::SceneLoader::Purge();
+        gx::LayoutLoader::Purge();
     }
 
     // The battle's prop bookkeeping as the item manager keeps it: a snapshot of the stocks at the

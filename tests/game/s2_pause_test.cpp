@@ -148,3 +148,47 @@ TEST_F(Pause, BackKeyClosesThePromptOverThePauseBeforeThePause) {
 
 }  // namespace
 }  // namespace s2
+
+namespace s2 {
+namespace {
+
+class PauseHelp : public Content {
+  protected:
+    void TearDown() override {
+        GameHooks().createHelpLayer = nullptr;
+        GameHooks().helpOpen = nullptr;
+        GameHooks().helpReturn = nullptr;
+        Content::TearDown();
+    }
+};
+
+TEST_F(PauseHelp, ContinueWhileTheHelpIsOpenClosesOnlyTheHelp) {
+    int created = 0;
+    GameHooks().createHelpLayer = [&created](GBaseLayer*) -> gx::Visual* {
+        ++created;
+        auto* v = new gx::Visual();
+        v->Defer();
+        return v;
+    };
+    GameHooks().helpOpen = [](gx::Visual* h) { h->SetShown(true); };
+    GameHooks().helpReturn = [](gx::Visual* h) { h->SetShown(false); };
+    GMainLayer* battle = StartBattle(100003);
+    ASSERT_NE(battle, nullptr);
+    rig->Tap(rig->FindControl("layer_main/top/pause")->WorldPos());
+    rig->Step(1);
+    GPauseLayer* pause = GPauseLayer::Of(battle);
+    ASSERT_NE(pause, nullptr);
+    ASSERT_TRUE(TapIn(pause, "help"));
+    ASSERT_NE(pause->GetHelpLayer(), nullptr);
+    EXPECT_EQ(pause->GetHelpLayer()->Z(), GPauseLayer::kHelpZOrder);
+    ASSERT_TRUE(TapIn(pause, "continue"));
+    EXPECT_FALSE(pause->GetHelpLayer()->Shown());
+    EXPECT_TRUE(pause->Shown());
+    EXPECT_TRUE(battle->IsPaused());
+    ASSERT_TRUE(TapIn(pause, "help"));
+    EXPECT_EQ(created, 1) << "the help pop-up is made once and reopened";
+    EXPECT_TRUE(pause->GetHelpLayer()->Shown());
+}
+
+}  // namespace
+}  // namespace s2

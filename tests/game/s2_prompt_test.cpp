@@ -255,3 +255,39 @@ TEST_F(Goods, OffersWithoutAPanelShowOnlyTheWaysOut) {
 
 }  // namespace
 }  // namespace s2
+
+namespace s2 {
+namespace {
+
+// A goods prompt layout without "recevie" and without the energy panel.
+const char* kThinScene = R"({"kind": "scene", "kids": [
+  {"tag": 10003, "pos": [0, 0], "z": 0, "attach": [{"kind": "ui", "name": "UI", "layout": "Scene/thin_promptPay.ExportJson"}]}]})";
+const char* kThinLayout = R"({"kind": "layout", "size": [480, 800], "root":
+ {"kind": "pane", "name": "layer_promptPay", "id": 1, "pos": [0, 0], "size": [480, 800], "kids": [
+  {"kind": "pane", "name": "background", "id": 2, "pos": [240, 400], "size": [480, 800]},
+  {"kind": "still", "name": "prompt", "id": 3, "pos": [240, 420], "size": [420, 340], "kids": [
+    {"kind": "still", "name": "life", "id": 4, "pos": [0, 0], "size": [10, 10]},
+    {"kind": "button", "name": "ok", "id": 5, "pos": [-90, -100], "size": [150, 60]},
+    {"kind": "button", "name": "return", "id": 6, "pos": [90, -100], "size": [150, 60]},
+    {"kind": "button", "name": "close", "id": 7, "pos": [190, 150], "size": [52, 52]}]}]}})";
+
+TEST_F(Goods, APromptLayoutMissingAButtonStillOpensAndCloses) {
+    gx::Assets::PutVirtual("Scene/scene_promptPay.json", kThinScene);
+    gx::Assets::PutVirtual("Scene/thin_promptPay.ExportJson", kThinLayout);
+    OpenScreen(eSceneTagLogo);
+    GBaseLayer* logo = CurrentScreen();
+    ASSERT_NE(logo, nullptr);
+    SetStock(ITEM_NUM_GEM, 100000);
+    pay->OpenPromptPayLayer(logo, logo, TAG_ENERGY);
+    rig->Step(1);
+    ASSERT_TRUE(PromptOpen());
+    EXPECT_EQ(Prompt()->GetButton("recevie"), nullptr);
+    EXPECT_FALSE(FindIn(Prompt(), "life")->Shown());
+    ASSERT_TRUE(TapIn(Prompt(), "close"));
+    EXPECT_FALSE(PromptOpen());
+    EXPECT_EQ(Stock(ITEM_NUM_GEM), 100000) << "the missing confirm button buys nothing";
+    gx::Assets::ClearVirtual();
+}
+
+}  // namespace
+}  // namespace s2
