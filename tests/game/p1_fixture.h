@@ -48,6 +48,8 @@ class Fixture : public ::testing::Test {
         GSingletonRegistry::ResetForTests();
         savedFactory = GSceneManager::GetLayerFactory(kHostTag);
         savedHooks = GameHooks();
+        GAchievementManager::InstallHooks();
+        GMissionManager::InstallHooks();
         gx::RigOptions o;
         o.assetRoot = SKYBOLT_ASSETS;
         o.searchPaths = GGameApp::SearchPaths();
