@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Common/GGameHooks.h"
+#include "Layer/GScreenHelper.h"
 #include "Manager/GBulletManager.h"
 #include "Manager/GObjManager.h"
 #include "Object/GEnemyPlane.h"
@@ -82,6 +83,12 @@ void GEffectManager::InstallLinks() {
         if (GEffectManager* em = GSingleton<GEffectManager>::Peek()) em->RemoveOwnerFromList(owner);
     };
     l.setEffectParents = [](gx::Visual* layer, gx::Visual* fire) { Effects()->SetParents(layer, fire); };
+    // The cover's plane preview hangs its effects under its own node and releases them.
+    GScreenHooks& s = ScreenHooks();
+    s.effectRelease = [] {
+        if (GEffectManager* em = GSingleton<GEffectManager>::Peek()) em->Release();
+    };
+    s.effectSetParent = [](gx::Visual* parent) { Effects()->SetParents(parent, parent); };
     GEnemyLinks& e = GEnemyLinks::Get();
     e.removeArmObjFromList = [](GBaseObj* plane) {
         if (GEffectManager* em = GSingleton<GEffectManager>::Peek()) em->RemoveArmObjFromList(plane);
