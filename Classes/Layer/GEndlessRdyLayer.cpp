@@ -128,7 +128,7 @@ bool GEndlessRdyLayer::EnterNextScene() {
 bool GEndlessRdyLayer::BackPreviousScene() {
     // An open goods prompt hangs on this screen and goes with it; the upgrade pop-up simply leaves
     // with the screen.
-    if (auto& f = ScreenHooks().payClosePromptPayLayer) f(this);
+    GScreenHelper::ClosePromptPay(this);
     GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagCover, eChangeSceneEffectNone);
     return true;
 }

@@ -123,7 +123,7 @@ void GInputLayer::Close() {
 }
 
 void GInputLayer::Return() {
-    if (auto& f = ScreenHooks().payClosePromptPayLayer) f(this);
+    GScreenHelper::ClosePromptPay(this);
     Close();
 }
 

@@ -192,7 +192,7 @@ bool GMatchLayer::EnterNextScene() {
 }
 
 bool GMatchLayer::BackPreviousScene() {
-    if (auto& f = ScreenHooks().payClosePromptPayLayer) f(this);
+    GScreenHelper::ClosePromptPay(this);
     GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagCover, eChangeSceneEffectNone);
     return true;
 }
