@@ -18,10 +18,6 @@ GScreenHooks& ScreenHooks() {
     return hooks;
 }
 
-namespace {
-GAutoRegister g_links([] { ScreenHooks().payClosePromptPayLayer = &GScreenHelper::ClosePromptPay; });
-}  // namespace
-
 namespace GScreenHelper {
 
 bool LoadScene(gx::Visual* layer, const std::string& sceneFile,

@@ -66,15 +66,6 @@ class GPopupLayer : public GBaseLayer {
 };
 
 struct GScreenHooks {
-    // ---- filled where those managers live; the screens of this folder call the managers directly
-    std::function<int()> itemGemsThisStage;         // GItemManager::GetGemsThisStage
-    std::function<int(int index)> itemUsedNum;      // GItemManager::GetUsedItemNum
-    std::function<void()> itemInitTmpItemNum;       // GItemManager::InitTmpItemNum
-    std::function<void()> itemSaveAllItemUsedNums;  // GItemManager::SaveAllItemUsedNums
-    std::function<void()> effectRelease;            // GEffectManager::Release
-    std::function<void(gx::Visual* parent)> effectSetParent;
-    // GPayManager::ClosePromptPayLayer(node) (filled by GScreenHelper)
-    std::function<void(gx::Visual* node)> payClosePromptPayLayer;
     // ---- ranking (GRankingManager::ComputeSelfScore; empty: the position does not change)
     std::function<void(int score)> rankingComputeSelfScore;
     // ---- wipe-up (GWipeUpManager; empty: the daily limit and the passed stages decide, no rewards)
