@@ -33,13 +33,7 @@ TEST(BattleScreen, ThePropButtonsUseEnergyBombAndSupport) {
     gx::TestRig rig(opts);
     GBattleLinks::Get().Clear();
     GEnemyLinks::Get().Clear();
-    GItemManager::InstallLinks();
-    GDropManager::InstallLinks();
-    GEffectManager::InstallLinks();
-    GFriendPlane::InstallLinks();
-    InstallSelfPlaneWeaponLinks();
-    GRefreshManager::InstallBattleLinks();
-    GPayManager::InstallLinks();
+    InstallGameLinks();
     GSaveManager* save = GSingleton<GSaveManager>::Instance();
     save->SavePropNum(ITEM_NUM_ENERGY, 5);
     save->SavePropNum(ITEM_NUM_BLAST, 2);
