@@ -83,12 +83,6 @@ void GEffectManager::InstallLinks() {
         if (GEffectManager* em = GSingleton<GEffectManager>::Peek()) em->RemoveOwnerFromList(owner);
     };
     l.setEffectParents = [](gx::Visual* layer, gx::Visual* fire) { Effects()->SetParents(layer, fire); };
-    // The cover's plane preview hangs its effects under its own node and releases them.
-    GScreenHooks& s = ScreenHooks();
-    s.effectRelease = [] {
-        if (GEffectManager* em = GSingleton<GEffectManager>::Peek()) em->Release();
-    };
-    s.effectSetParent = [](gx::Visual* parent) { Effects()->SetParents(parent, parent); };
     GEnemyLinks& e = GEnemyLinks::Get();
     e.removeArmObjFromList = [](GBaseObj* plane) {
         if (GEffectManager* em = GSingleton<GEffectManager>::Peek()) em->RemoveArmObjFromList(plane);

@@ -73,11 +73,6 @@ void GItemManager::InstallLinks() {
     g.addTmpItemNum = [items](int i, int n) { items()->AddTmpItemNum(i, n); };
     g.clearTmpItemNum = [items] { items()->ClearTmpItemNum(); };
     g.addUsedItemNum = [items](int i, int n, bool report) { items()->AddUsedItemNum(i, n, report); };
-    GScreenHooks& s = ScreenHooks();
-    s.itemGemsThisStage = [items] { return items()->GetGemsThisStage(); };
-    s.itemUsedNum = [items](int i) { return items()->GetUsedItemNum(i); };
-    s.itemInitTmpItemNum = [items] { items()->InitTmpItemNum(); };
-    s.itemSaveAllItemUsedNums = [items] { items()->SaveAllItemUsedNums(); };
 }
 
 GItemManager::GItemManager() {
