@@ -38,7 +38,7 @@ def build(content_dir, out_dir):
     # Sounds run in a child process so that synthesis and encoding overlap the drawing.
     snd = sound.start(out_dir)
     try:
-        effects.build(out_dir)
+        effects.build(out_dir, content_dir)
         planes.build(out_dir)
         bullets.build(out_dir)
         maps.build(out_dir)

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <unordered_map>
 
 #include "gx/node.h"
 
@@ -25,13 +27,24 @@ GClockValue SystemNow() {
     return {static_cast<int64_t>(tv.tv_sec), static_cast<int64_t>(tv.tv_usec)};
 }
 
-// Converts as far as possible; bytes that do not convert become `replacement` and the conversion
-// goes on after them. False only when no converter can be opened.
+// Length of the valid UTF-8 sequence at p, or 1 when the bytes there start none.
+size_t Utf8SequenceLength(const unsigned char* p, size_t left) {
+    unsigned char c = p[0];
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || len > left) return 1;
+    for (size_t k = 1; k < len; ++k)
+        if ((p[k] >> 6) != 2) return 1;
+    return len;
+}
+
+// Converts as far as possible; characters that do not convert become `replacement` and the
+// conversion goes on after them. False only when no converter can be opened.
 bool ConvertLenient(const char* from, const char* to, const std::string& in, const char* replacement,
                     std::string& out) {
     out.clear();
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    const bool fromUtf8 = std::strcmp(from, "UTF-8") == 0;
     char* src = const_cast<char*>(in.data());
     size_t srcLeft = in.size();
     std::string buf((in.size() + 1) * 2 + 16, '\0');
@@ -42,10 +55,11 @@ bool ConvertLenient(const char* from, const char* to, const std::string& in, con
         out.append(buf.data(), buf.size() - dstLeft);
         if (r != static_cast<size_t>(-1)) break;
         if (errno == E2BIG) continue;  // the buffer is drained above; go on
-        // EILSEQ (a byte that is no character) or EINVAL (a character cut off at the end).
+        // EILSEQ (no character, or one the target cannot hold) or EINVAL (cut off at the end).
         out += replacement;
-        ++src;
-        --srcLeft;
+        size_t skip = fromUtf8 ? Utf8SequenceLength(reinterpret_cast<const unsigned char*>(src), srcLeft) : 1;
+        src += skip;
+        srcLeft -= skip;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial shift state
     }
     // Flush any shift state.
@@ -59,7 +73,154 @@ bool ConvertLenient(const char* from, const char* to, const std::string& in, con
 
 constexpr float kRadToDeg = 57.29578f;
 
+// ---- the built-in GBK table, for C libraries without a GBK converter (Android's)
+
+const uint16_t kGbkTable[] = {
+#include "Common/GbkTable.inc"
+};
+constexpr int kGbkTrails = 0xFE - 0x40 + 1;
+
+// Where the C library's GB2312 differs from its GBK inside the GB2312 area (0 = not in GB2312).
+const struct {
+    uint16_t code, unicode;
+} kGb2312Overrides[] = {
+    {0xA1A4, 0x30FB},  // GBK 0x00B7
+    {0xA1AA, 0x2015},  // GBK 0x2014
+    {0xA2A1, 0x0000},  // GBK 0x2170
+    {0xA2A2, 0x0000},  // GBK 0x2171
+    {0xA2A3, 0x0000},  // GBK 0x2172
+    {0xA2A4, 0x0000},  // GBK 0x2173
+    {0xA2A5, 0x0000},  // GBK 0x2174
+    {0xA2A6, 0x0000},  // GBK 0x2175
+    {0xA2A7, 0x0000},  // GBK 0x2176
+    {0xA2A8, 0x0000},  // GBK 0x2177
+    {0xA2A9, 0x0000},  // GBK 0x2178
+    {0xA2AA, 0x0000},  // GBK 0x2179
+    {0xA6E0, 0x0000},  // GBK 0xFE35
+    {0xA6E1, 0x0000},  // GBK 0xFE36
+    {0xA6E2, 0x0000},  // GBK 0xFE39
+    {0xA6E3, 0x0000},  // GBK 0xFE3A
+    {0xA6E4, 0x0000},  // GBK 0xFE3F
+    {0xA6E5, 0x0000},  // GBK 0xFE40
+    {0xA6E6, 0x0000},  // GBK 0xFE3D
+    {0xA6E7, 0x0000},  // GBK 0xFE3E
+    {0xA6E8, 0x0000},  // GBK 0xFE41
+    {0xA6E9, 0x0000},  // GBK 0xFE42
+    {0xA6EA, 0x0000},  // GBK 0xFE43
+    {0xA6EB, 0x0000},  // GBK 0xFE44
+    {0xA6EE, 0x0000},  // GBK 0xFE3B
+    {0xA6EF, 0x0000},  // GBK 0xFE3C
+    {0xA6F0, 0x0000},  // GBK 0xFE37
+    {0xA6F1, 0x0000},  // GBK 0xFE38
+    {0xA6F2, 0x0000},  // GBK 0xFE31
+    {0xA6F4, 0x0000},  // GBK 0xFE33
+    {0xA6F5, 0x0000},  // GBK 0xFE34
+    {0xA8BB, 0x0000},  // GBK 0x0251
+    {0xA8BD, 0x0000},  // GBK 0x0144
+    {0xA8BE, 0x0000},  // GBK 0x0148
+    {0xA8C0, 0x0000},  // GBK 0x0261
+};
+
+uint16_t GbkToUnicode(unsigned lead, unsigned trail) {
+    if (lead < 0x81 || lead > 0xFE || trail < 0x40 || trail > 0xFE) return 0;
+    return kGbkTable[(lead - 0x81) * kGbkTrails + (trail - 0x40)];
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Next code point of UTF-8 text, or -1 for a byte that starts no valid sequence (one byte is used).
+int32_t NextUtf8(const std::string& s, size_t& i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
+        ++i;
+        return -1;
+    }
+    uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; k < len; ++k) {
+        unsigned char d = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+        if ((d >> 6) != 2) {
+            ++i;
+            return -1;
+        }
+        cp = (cp << 6) | (d & 0x3F);
+    }
+    static const uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return -1;
+    }
+    i += static_cast<size_t>(len);
+    return static_cast<int32_t>(cp);
+}
+
 }  // namespace
+
+std::string Common::a2uBuiltIn(const std::string& gbk) {
+    std::string out;
+    out.reserve(gbk.size() * 3 / 2 + 1);
+    for (size_t i = 0; i < gbk.size();) {
+        unsigned char c = static_cast<unsigned char>(gbk[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+        } else if (c == 0x80) {
+            AppendUtf8(out, 0x20AC);
+            ++i;
+        } else if (uint16_t cp =
+                       i + 1 < gbk.size() ? GbkToUnicode(c, static_cast<unsigned char>(gbk[i + 1])) : 0) {
+            AppendUtf8(out, cp);
+            i += 2;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string Common::u2aBuiltIn(const std::string& utf8) {
+    // GB2312 is the part of GBK with both bytes in 0xA1 … 0xFE (leads up to 0xF7).
+    static const std::unordered_map<uint32_t, uint16_t> reverse = [] {
+        std::unordered_map<uint32_t, uint16_t> m;
+        for (unsigned lead = 0xA1; lead <= 0xF7; ++lead)
+            for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) {
+                uint16_t code = static_cast<uint16_t>(lead << 8 | trail);
+                uint16_t cp = GbkToUnicode(lead, trail);
+                for (const auto& o : kGb2312Overrides)
+                    if (o.code == code) cp = o.unicode;
+                if (cp) m.emplace(cp, code);
+            }
+        return m;
+    }();
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        int32_t cp = NextUtf8(utf8, i);
+        if (cp >= 0 && cp < 0x80) {
+            out += static_cast<char>(cp);
+            continue;
+        }
+        auto it = cp < 0 ? reverse.end() : reverse.find(static_cast<uint32_t>(cp));
+        if (it == reverse.end()) {
+            out += '?';
+            continue;
+        }
+        out += static_cast<char>(it->second >> 8);
+        out += static_cast<char>(it->second & 0xFF);
+    }
+    return out;
+}
 
 GClockValue Common::Now() {
     auto& fn = ClockFn();
@@ -148,13 +309,13 @@ int Common::code_convert(const char* fromCharset, const char* toCharset, const c
 
 std::string Common::a2u(const std::string& gbk) {
     std::string out;
-    if (!ConvertLenient("GBK", "UTF-8", gbk, "\xEF\xBF\xBD", out)) return "";
+    if (!ConvertLenient("GBK", "UTF-8", gbk, "\xEF\xBF\xBD", out)) return a2uBuiltIn(gbk);
     return out;
 }
 
 std::string Common::u2a(const std::string& utf8) {
     std::string out;
-    if (!ConvertLenient("UTF-8", "GB2312", utf8, "?", out)) return "";
+    if (!ConvertLenient("UTF-8", "GB2312", utf8, "?", out)) return u2aBuiltIn(utf8);
     return out;
 }
 

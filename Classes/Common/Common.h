@@ -57,6 +57,10 @@ class Common {
     // ---- text
     static std::string a2u(const std::string& gbk);   // GBK → UTF-8; "" on failure
     static std::string u2a(const std::string& utf8);  // UTF-8 → GB2312; "" on failure
+    // The same conversions from the game's own GBK table, used where the C library has no GBK
+    // converter; bytes that do not convert become U+FFFD (a2u) or '?' (u2a).
+    static std::string a2uBuiltIn(const std::string& gbk);
+    static std::string u2aBuiltIn(const std::string& utf8);
     // Converts through iconv; -1 when the converter cannot open or the input does not convert.
     // On success `out` holds exactly the bytes produced.
     static int code_convert(const char* fromCharset, const char* toCharset, const char* in, size_t inLen,

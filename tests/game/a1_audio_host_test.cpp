@@ -111,6 +111,13 @@ TEST_F(A1Audio, TheTeardownEndsTheAudio) {
 
 // ---- host bridge
 
+// Unit tests run without the hooks other parts register at start-up; they come back afterwards.
+struct HooksScope {
+    HooksScope() : saved(GameHooks()) { GameHooks() = GGameHooks{}; }
+    ~HooksScope() { GameHooks() = saved; }
+    GGameHooks saved;
+};
+
 class RecordingHost : public GHostPort {
   public:
     bool CallVoid(const char* m) override {
@@ -161,6 +168,7 @@ TEST(A1Host, CallsAreLoggedAndFallBack) {
 }
 
 TEST(A1Host, LocalExitFlowAsksTheGoodsPromptToConfirm) {
+    HooksScope hooks;
     SetHostPort(nullptr);
     std::vector<bool> answers;
     GameHooks().payExitGameByZul = [&](bool confirmed) { answers.push_back(confirmed); };

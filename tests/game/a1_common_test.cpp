@@ -114,6 +114,42 @@ TEST_F(A1Common, GbkText) {
     EXPECT_EQ(Common::code_convert("NO-SUCH-CHARSET", "UTF-8", "a", 1, out), -1);
 }
 
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "sizes %zu/%zu, first difference at byte %zu", a.size(), b.size(), i);
+    return buf;
+}
+
+TEST_F(A1Common, BuiltInGbkTableAgreesWithTheCLibrary) {
+    // Every double-byte code, each followed by an ASCII byte, plus the odd single bytes.
+    std::string all;
+    for (int lead = 0x81; lead <= 0xFE; ++lead)
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            all += static_cast<char>(lead);
+            all += static_cast<char>(trail);
+            all += 'a';
+        }
+    all += "\x80\xff\x81";
+    std::string viaIconv;
+    ASSERT_EQ(Common::code_convert("GBK", "UTF-8", "a", 1, viaIconv), 0)
+        << "this C library has no GBK converter";
+    EXPECT_TRUE(Common::a2uBuiltIn(all) == Common::a2u(all))
+        << FirstDifference(Common::a2uBuiltIn(all), Common::a2u(all));
+    // Back to GB2312: every GB2312 character, and text that GB2312 cannot hold.
+    std::string gb;
+    for (int lead = 0xA1; lead <= 0xF7; ++lead)
+        for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+            gb += static_cast<char>(lead);
+            gb += static_cast<char>(trail);
+        }
+    std::string utf8 = Common::a2u(gb) + "x\xe9\x95\x95y\xc3";
+    EXPECT_TRUE(Common::u2aBuiltIn(utf8) == Common::u2a(utf8))
+        << FirstDifference(Common::u2aBuiltIn(utf8), Common::u2a(utf8));
+    EXPECT_EQ(Common::u2a("x\xe9\x95\x95y"), "x?y");  // one mark per character GB2312 cannot hold
+}
+
 TEST_F(A1Common, Angles) {
     struct Case {
         eAngleType type;

@@ -11,6 +11,21 @@
 
 namespace {
 
+// Puts the asset root and search paths back as they were when the test ends.
+struct AssetsScope {
+    AssetsScope(const std::string& root, std::vector<std::string> paths)
+        : oldRoot(gx::Assets::Root()), oldPaths(gx::Assets::SearchPaths()) {
+        gx::Assets::SetRoot(root);
+        gx::Assets::SetSearchPaths(std::move(paths));
+    }
+    ~AssetsScope() {
+        gx::Assets::SetRoot(oldRoot);
+        gx::Assets::SetSearchPaths(oldPaths);
+    }
+    std::string oldRoot;
+    std::vector<std::string> oldPaths;
+};
+
 template <class T>
 void ExpectFits(const std::string& path, std::vector<std::string>& problems) {
     std::vector<std::string> logs;
@@ -26,8 +41,7 @@ void ExpectFits(const std::string& path, std::vector<std::string>& problems) {
 TEST(A1ContentTables, EveryGeneratedTableFitsItsRecord) {
     if (!gx::Assets::Exists(std::string(SKYBOLT_ASSETS) + "/Config/Monster_data.csv"))
         GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-    gx::Assets::SetRoot(SKYBOLT_ASSETS);
-    gx::Assets::SetSearchPaths({});
+    AssetsScope assets(SKYBOLT_ASSETS, {});
     std::vector<std::string> problems;
     char path[64];
     for (int n = 1; n <= 30; ++n) {

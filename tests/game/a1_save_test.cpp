@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "Common/GGameApp.h"
@@ -18,6 +19,28 @@
 #include "gx/data.h"
 
 namespace {
+
+// Puts the asset root and search paths back as they were when the test ends.
+struct AssetsScope {
+    AssetsScope(const std::string& root, std::vector<std::string> paths)
+        : oldRoot(gx::Assets::Root()), oldPaths(gx::Assets::SearchPaths()) {
+        gx::Assets::SetRoot(root);
+        gx::Assets::SetSearchPaths(std::move(paths));
+    }
+    ~AssetsScope() {
+        gx::Assets::SetRoot(oldRoot);
+        gx::Assets::SetSearchPaths(oldPaths);
+    }
+    std::string oldRoot;
+    std::vector<std::string> oldPaths;
+};
+
+// Unit tests run without the hooks other parts register at start-up; they come back afterwards.
+struct HooksScope {
+    HooksScope() : saved(GameHooks()) { GameHooks() = GGameHooks{}; }
+    ~HooksScope() { GameHooks() = saved; }
+    GGameHooks saved;
+};
 
 class A1Save : public ::testing::Test {
   protected:
@@ -37,6 +60,7 @@ class A1Save : public ::testing::Test {
         return Save();
     }
     static gx::Prefs& Store() { return gx::Prefs::Get(); }
+    HooksScope hooks;
 };
 
 TEST_F(A1Save, FreshInstallDefaults) {
@@ -127,7 +151,7 @@ TEST_F(A1Save, GemsRaiseTheBestEverAndReportSpending) {
 }
 
 TEST_F(A1Save, DailyCountersRespectTheLimits) {
-    gx::Assets::SetRoot(SKYBOLT_FIXTURES "/a1");
+    AssetsScope assets(SKYBOLT_FIXTURES "/a1", {});
     GPlayerLimit::Reload();  // wipe-ups 5, draws 1, refreshes 3
     GSaveManager* s = Save();
     EXPECT_EQ(s->SetWipeUpTms(6), 5);
@@ -180,6 +204,68 @@ TEST_F(A1Save, ReadsAreBounded) {
     Store().SetText("con_recReawrdTime", "1700000000");
     EXPECT_EQ(Save()->strengthNextTime, INT64_MAX);
     EXPECT_EQ(Save()->conRewardTime, 1700000000);
+}
+
+TEST_F(A1Save, GarbageInEveryKeyStaysInBounds) {
+    std::vector<std::string> keys = {"unMusic",
+                                     "passCheckPoints",
+                                     "planePay",
+                                     "con_recReawrdTime",
+                                     "con_landingDay",
+                                     "value_wipeUp",
+                                     "value_freeRewardTms",
+                                     "value_misRefTms",
+                                     "pk_name",
+                                     "pk_score",
+                                     "pk_rankingIndex",
+                                     "endless_score",
+                                     "strengthValue",
+                                     "strengthRcvNxtTm",
+                                     "game_guide",
+                                     "ach_psChkPitEvaNum",
+                                     "mis_psChkPitEvaNum",
+                                     "ach_prompted",
+                                     "ach_received",
+                                     "mis_prompted",
+                                     "mis_received",
+                                     "ach_desEnemyNum"};
+    for (const char* k : GSaveManager::kPropKeys) keys.push_back(k);
+    for (const char* k : GSaveManager::kStrongKeys) keys.push_back(k);
+    for (const char* k : GSaveManager::kVideoKeys) keys.push_back(k);
+    for (int i = 1; i <= 5; ++i) keys.push_back("pk_otherData_" + std::to_string(i));
+    std::mt19937 rng(7);
+    const std::string alphabet =
+        "0123456789,,-+ x\xff"
+        "99999999999";
+    for (int round = 0; round < 200; ++round) {
+        GSingletonRegistry::ResetForTests();
+        Store().UseMemory();
+        for (const auto& k : keys) {
+            std::string v;
+            int len = static_cast<int>(rng() % 40);
+            for (int i = 0; i < len; ++i) v += alphabet[rng() % alphabet.size()];
+            Store().SetText(k, v);
+        }
+        GSaveManager* s = Save();
+        for (int i = 0; i < ITEM_NUM_COUNT; ++i) {
+            ASSERT_GE(s->GetPropNum(i), 0);
+            if (i > 0) {
+                ASSERT_LE(s->GetPropNum(i), 999);
+            }
+        }
+        for (int k = 0; k < 7; ++k) ASSERT_TRUE(s->GetStrongLv(k) >= 0 && s->GetStrongLv(k) <= 10);
+        ASSERT_TRUE(s->GetPassCheckPoints() >= 0 && s->GetPassCheckPoints() <= 45);
+        ASSERT_TRUE(s->conLandingDay >= 0 && s->conLandingDay <= 7);
+        ASSERT_TRUE(s->GetPlanePayInfo() >= 0 && s->GetPlanePayInfo() <= 7);
+        ASSERT_TRUE(s->pkScore >= 0 && s->pkScore <= GSaveManager::kCap);
+        ASSERT_GE(s->strengthValue, 0);
+        ASSERT_GE(s->strengthNextTime, 0);
+        for (int id : s->GetAchievementPrompted()) ASSERT_GT(id, 0);
+        for (int st = 1; st <= 45; ++st)
+            for (int g = 1; g <= 5; ++g)
+                ASSERT_TRUE(s->GetPsChPtsEvaNum(st, g) >= 0 && s->GetPsChPtsEvaNum(st, g) <= 99);
+        for (int r = 0; r < 5; ++r) ASSERT_GE(s->GetPkOthersSlot(r).rankIndex, 0);
+    }
 }
 
 TEST_F(A1Save, HostMusicPreference) {
@@ -307,8 +393,6 @@ TEST_F(A1Save, ProgressRecords) {
     EXPECT_EQ(again->GetAchRecord(9), 0);
     EXPECT_EQ(again->GetPsChPtsEvaNum(3, 1), 99);
     EXPECT_EQ(again->GetDailyMissionScted(DAILY_MISSION_3), 31);
-    GameHooks().achievementUpdateAllState = nullptr;
-    GameHooks().missionUpdateAllState = nullptr;
 }
 
 TEST_F(A1Save, Rivals) {

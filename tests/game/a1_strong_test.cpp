@@ -10,6 +10,13 @@
 
 namespace {
 
+// Unit tests run without the hooks other parts register at start-up; they come back afterwards.
+struct HooksScope {
+    HooksScope() : saved(GameHooks()) { GameHooks() = GGameHooks{}; }
+    ~HooksScope() { GameHooks() = saved; }
+    GGameHooks saved;
+};
+
 class A1Strong : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -21,6 +28,7 @@ class A1Strong : public ::testing::Test {
     static GStrongManager* Strong() { return GSingleton<GStrongManager>::Instance(); }
     static GSaveManager* Save() { return GSingleton<GSaveManager>::Instance(); }
     static gx::RecordingSound& Audio() { return static_cast<gx::RecordingSound&>(gx::Sound::Get()); }
+    HooksScope hooks;
 };
 
 TEST_F(A1Strong, BuyingALevelCostsExactlyItsGems) {
@@ -118,7 +126,6 @@ TEST_F(A1Strong, CanStrongAnyUsesTheGemCount) {
     int gems = 0;
     GameHooks().itemGetNum = [&](int) { return gems; };  // the battle's stock, once it exists
     EXPECT_FALSE(Strong()->CanStrongAny());
-    GameHooks().itemGetNum = nullptr;
 }
 
 TEST_F(A1Strong, Texts) {

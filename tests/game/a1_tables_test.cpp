@@ -1,6 +1,7 @@
 // The table reader and the typed storage: parse rules, the record layout check, look-ups.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "Data/DBCStructure.h"
@@ -48,6 +49,21 @@ bool Same(const std::vector<Row>& a, const std::vector<Row>& b) {
         if (a[i].id != b[i].id || a[i].text != b[i].text || a[i].value != b[i].value) return false;
     return true;
 }
+
+// Puts the asset root and search paths back as they were when the test ends.
+struct AssetsScope {
+    AssetsScope(const std::string& root, std::vector<std::string> paths)
+        : oldRoot(gx::Assets::Root()), oldPaths(gx::Assets::SearchPaths()) {
+        gx::Assets::SetRoot(root);
+        gx::Assets::SetSearchPaths(std::move(paths));
+    }
+    ~AssetsScope() {
+        gx::Assets::SetRoot(oldRoot);
+        gx::Assets::SetSearchPaths(oldPaths);
+    }
+    std::string oldRoot;
+    std::vector<std::string> oldPaths;
+};
 
 const char* kHead = "INT,STRING,FLOAT\nid,text,value\n";
 
@@ -174,8 +190,7 @@ TEST(A1Tables, TypeRowMustFitTheRecord) {
 }
 
 TEST(A1Tables, LoadReadsFilesThroughTheAssetsAndResets) {
-    gx::Assets::SetRoot(SKYBOLT_FIXTURES "/a1");
-    gx::Assets::SetSearchPaths({"Config"});
+    AssetsScope assets(SKYBOLT_FIXTURES "/a1", {"Config"});
     DBCStorage<sCheckPointsData> t;
     EXPECT_FALSE(t.Load("abc"));
     EXPECT_FALSE(t.Load("Config/Missing_data.csv"));
@@ -189,7 +204,6 @@ TEST(A1Tables, LoadReadsFilesThroughTheAssetsAndResets) {
     uint32_t rows = t.GetNumRows();
     ASSERT_TRUE(t.Load("Config/CheckPoints_data.csv"));  // a second load starts again
     EXPECT_EQ(t.GetNumRows(), rows);
-    gx::Assets::SetSearchPaths({});
 }
 
 TEST(A1Tables, PlayerLimitRowRule) {
@@ -223,8 +237,7 @@ TEST(A1Tables, PlayerLimitRowRule) {
 }
 
 TEST(A1Tables, GameManagerLookupsStayInTheirRanges) {
-    gx::Assets::SetRoot(SKYBOLT_FIXTURES "/a1");
-    gx::Assets::SetSearchPaths({"Config"});
+    AssetsScope assets(SKYBOLT_FIXTURES "/a1", {"Config"});
     GGameManager* gm = GSingleton<GGameManager>::Instance();
     gm->Game_Init(eLoadStepTables);
     EXPECT_EQ(gm->Get_BossBltUnionDataByIndex(0), nullptr);
@@ -260,7 +273,26 @@ TEST(A1Tables, GameManagerLookupsStayInTheirRanges) {
     EXPECT_STREQ(gm->Get_EnemyPlaneData(1001)->armatureName, "enemypl_01");
     EXPECT_EQ(gm->Get_EnemyPlaneData(9), nullptr);
     GSingletonRegistry::ResetForTests();
-    gx::Assets::SetSearchPaths({});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(A1Tables, ArbitraryBytesNeverBreakTheReader) {
+    std::mt19937 rng(12345);
+    const std::string alphabet = "INTFLOATSTRING,,,\n\r#0123456789.- x\xb9\xd8";
+    for (int i = 0; i < 3000; ++i) {
+        std::string text;
+        int len = static_cast<int>(rng() % 400);
+        for (int k = 0; k < len; ++k)
+            text += (rng() % 16 == 0) ? static_cast<char>(rng() % 256) : alphabet[rng() % alphabet.size()];
+        if (i % 3 == 0) text = "INT,STRING,FLOAT\nnames\n" + text;
+        DBCStorage<sTestRow> t;
+        t.LoadFromText(text, "random");
+        for (const sTestRow& r : t) ASSERT_NE(r.text, nullptr);
+        for (const auto& [id, row] : t.Index()) ASSERT_EQ(static_cast<uint32_t>(row->id), id);
+    }
 }
 
 }  // namespace

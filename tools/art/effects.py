@@ -44,7 +44,23 @@ def common_fx(out):
     sh.write()
 
 
-def battle_effects(out):
+def stage_names(content):
+    """Stage number → name, from the designer's stage scripts when they are there."""
+    import os
+    import re
+    names = {}
+    for f in ("tutorial.stage", "normal.stage"):
+        p = os.path.join(content or "", "stages", f)
+        if content and os.path.exists(p):
+            for line in open(p, encoding="utf-8"):
+                m = re.match(r"\s*stage\s+(\d+)\b.*?\bname=(\S+)", line)
+                if m:
+                    names[int(m.group(1))] = m.group(2)
+    return names
+
+
+def battle_effects(out, content=None):
+    names = stage_names(content)
     # lock-on ring
     sh = Sheet(out, "Effect/tx_miaozhunquan")
     sh.draw("tx_miaozhunquan_ring.png", 96, 96, fx.lockon)
@@ -115,8 +131,9 @@ def battle_effects(out):
     for s in range(1, 46):
         def ban(c, w, h, s=s):
             _banner(c, w, h, rgb("#1b3a8a"), rgb("#3aa0ff"))
-            text(c, "第 %d 关" % s, w / 2, h / 2 - 6, 40, (1, 1, 1, 1), outline=INK, ow=5)
-            text(c, "STAGE %02d" % s, w / 2, h - 16, 16, GOLD, outline=INK, ow=3)
+            nm = names.get(s)
+            text(c, "第 %d 关" % s, w / 2, h / 2 - (10 if nm else 6), 38, (1, 1, 1, 1), outline=INK, ow=5)
+            text(c, nm or ("STAGE %02d" % s), w / 2, h - 20, 18 if nm else 16, GOLD, outline=INK, ow=3)
         sh.draw("mission_%02d.png" % s, 360, 96, ban)
     sh.draw("mission_shine.png", 60, 96, _shine)
     sh.write()
@@ -370,9 +387,9 @@ def _twinkle(stars, n, phase=0):
     return t
 
 
-def build(out):
+def build(out, content=None):
     common_fx(out)
-    battle_effects(out)
+    battle_effects(out, content)
     scene_effects(out)
     button_glows(out)
     screen_fx(out)

@@ -151,7 +151,7 @@ def enemies(out):
         spec = craft.enemy_spec(i)
         sh = Sheet(out, "Obj/enemypl_%02d0" % n)
         p = "enemypl_%02d_" % n
-        _craft_cell(sh, p + "body.png", spec, 84, flip=True)
+        _craft_cell(sh, p + "body.png", spec, craft.ROLE_SIZE[i // 6], flip=True)
         sh.write()
         r = Rig()
         r.bone("body", p + "body.png")

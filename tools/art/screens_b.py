@@ -236,8 +236,10 @@ def select(out):
         b = L.button_cells(sc, "chkpits%d" % (i + 1), (x, y), (84, 84), *cells)
         L.digits(b, "num", (x, y - 4), "03", str(i + 1))
         if prev is not None:
+            seg = math.hypot(x - prev[0], y - prev[1])
+            a = min(0.4, 52.0 / seg)  # the four dots sit in the gap between the two buttons
             for k in range(4):
-                t = (k + 1) / 5.0
+                t = a + (1 - 2 * a) * k / 3.0
                 px, py = prev[0] + (x - prev[0]) * t, prev[1] + (y - prev[1]) * t
                 L.pic(b, "open_0%d" % (k + 1), (px, py), 14, 14, _path_dot, key="pathdot", shown=False)
         prev = (x, y)
@@ -586,7 +588,7 @@ def ring_positions():
 
 
 def lottery(out, content):
-    prizes = {int(r["id"]): r for r in read_csv(content, "lottery.csv") if r.get("id", "").isdigit()}
+    prizes = {int(r["id"]): r for r in read_csv(content, "lottery.csv") if (r.get("id") or "").isdigit()}
     sh = Sheet(out, "Scene/layer_randRwd0")
     L = Layout(out, "Scene/layer_randRwd_1.ExportJson", "layer_randRwd", sh)
     r = L.root
@@ -606,7 +608,7 @@ def lottery(out, content):
         pz = prizes.get(i + 1)
         if pz:
             kind = KIND_ICON.get(pz.get("kind", "gem"), "gem")
-            amount = int(pz.get("amount", "0") or 0)
+            amount = _int(pz.get("amount"))
         else:
             kind, amount = ["gem", "life", "blast", "planeHelp", "energy"][i % 5], None
         jack = i == 0
@@ -642,7 +644,7 @@ def lottery(out, content):
     for i in range(14):
         pz = prizes.get(i + 1)
         kind = KIND_ICON.get(pz.get("kind", "gem"), "gem") if pz else ["gem", "life", "blast", "planeHelp", "energy"][i % 5]
-        amount = int(pz.get("amount", "0") or 0) if pz else None
+        amount = _int(pz.get("amount")) if pz else None
         x = 240 + (i % 7 - 3) * 44
         y = 176 - (i // 7) * 40
         L.pic(mid, "element%02d" % (i + 1), (x, y), 80, 80, prize_fn(kind, amount or None, i == 0,
@@ -655,6 +657,13 @@ def lottery(out, content):
     scene(out, "randRwdPromptPay", 10003, "Scene/layer_randRwdPromptPay_1.ExportJson",
           [(10004, FX_IDLE, 0, True, True, (240, 400), 1, 1), (10005, FX_IDLE, 2, True, True, (240, 400), 1, 1),
            (10006, FX_OPEN, 0, False, True, (240, 400), 1, 1)])
+
+
+def _int(v):
+    try:
+        return int(str(v).strip())
+    except (TypeError, ValueError):
+        return 0
 
 
 def _price_tag(p):

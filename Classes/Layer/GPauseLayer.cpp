@@ -1,0 +1,272 @@
+#include "Layer/GPauseLayer.h"
+
+#include "Common/GGameHooks.h"
+#include "Layer/GMainLayer.h"
+#include "Layer/GPromptPayLayer.h"
+#include "Manager/GGameManager.h"
+#include "Manager/GMusicManager.h"
+#include "Manager/GObjManager.h"
+#include "Manager/GPayManager.h"
+#include "Manager/GSaveManager.h"
+#include "Manager/GSceneManager.h"
+#include "Object/GBaseObj.h"
+
+namespace {
+
+// Button names with their parent panel, in the pop-up's button order.
+const char* const kButtonNames[] = {"life", "planeHelp", "blast",   "energy", "continue",
+                                    "exit", "music",     "unmusic", "help"};
+const char* const kButtonPanels[] = {"middle", "middle", "middle", "middle", "bottom",
+                                     "bottom", "top1",   "top1",   "top1"};
+
+gx::Control* Widget(gx::Control* parent, const char* name, gx::ControlKind kind) {
+    gx::Control* c = parent ? parent->Find(name) : nullptr;
+    if (!c || c->Type() != kind) {
+        gx::Log("######## GPauseLayer widget %s missing !!!!##########", name);
+        return nullptr;
+    }
+    return c;
+}
+
+gx::Puppet* SceneArmature(gx::Visual* scene, int tag) {
+    gx::Visual* holder = scene ? scene->KidByTag(tag) : nullptr;
+    return holder ? holder->AttachedAs<gx::Puppet>() : nullptr;
+}
+
+GPauseLayer* CurrentPause() {
+    return GPauseLayer::Of(GMainLayer::Current());
+}
+
+GAutoRegister s_reg([] { GPauseLayer::InstallLinks(); });
+
+}  // namespace
+
+void GPauseLayer::InstallLinks() {
+    GBattleLinks& l = GBattleLinks::Get();
+    l.openPauseLayer = [](GMainLayer* battle) {
+        if (!battle) return;
+        if (GPauseLayer* p = Of(battle)) {
+            p->Open();
+            return;
+        }
+        GPauseLayer* p = create();
+        if (!p) return;
+        p->SetBattleLayer(battle);
+        battle->Attach(p, kZOrder);
+    };
+    l.pauseLayerVisible = [] {
+        GPauseLayer* p = CurrentPause();
+        return p && p->Shown();
+    };
+    l.pauseLayerReturn = [] {
+        if (GPauseLayer* p = CurrentPause()) p->Return();
+    };
+    l.closePauseLayer = [] {
+        if (GPauseLayer* p = CurrentPause()) p->Close();
+    };
+    l.pauseLayerUpdate = [](int mask) {
+        if (GPauseLayer* p = CurrentPause()) p->UpdateInformation(mask);
+    };
+}
+
+GPauseLayer* GPauseLayer::Of(gx::Visual* battleLayer) {
+    return battleLayer ? dynamic_cast<GPauseLayer*>(battleLayer->KidByTag(kTag)) : nullptr;
+}
+
+GPauseLayer* GPauseLayer::create() {
+    return gx::Make<GPauseLayer>();
+}
+
+bool GPauseLayer::Init() {
+    SetTag(kTag);
+    return true;
+}
+
+GPauseLayer::~GPauseLayer() = default;
+
+void GPauseLayer::OnEnterStage() {
+    GBaseLayer::OnEnterStage();
+    Build();
+    Open();
+    if (rootLayout) rootLayout->SetTouchable(false);
+}
+
+void GPauseLayer::Build() {
+    gx::CellBook::AddSheet("Scene/layer_pause0.plist", "Scene/layer_pause0.png");
+    gx::Visual* scene = gx::SceneLoader::Load("Scene/scene_pause.json");
+    if (!scene) {
+        gx::Log("######## GPauseLayer scene_pause.json missing !!!!##########");
+        return;
+    }
+    Attach(scene);
+    gx::Visual* uiNode = scene->KidByTag(10003);
+    uiLayer = uiNode ? dynamic_cast<gx::UiRoot*>(uiNode->Attached("UI")) : nullptr;
+    rootLayout = uiLayer ? uiLayer->Find("layer_pause") : nullptr;
+    if (!rootLayout) {
+        gx::Log("######## GPauseLayer layer_pause missing !!!!##########");
+        return;
+    }
+    background = Widget(rootLayout, "backGround", gx::ControlKind::Still);
+    auto handler = [this](gx::Control& c, gx::TouchKind k, const gx::TouchPoint&) { OnButton(c, k); };
+    for (int i = 0; i < kButtonCount; ++i) {
+        gx::Control* panel = Widget(background, kButtonPanels[i], gx::ControlKind::Still);
+        buttons[i] = Widget(panel, kButtonNames[i], gx::ControlKind::Button);
+        if (buttons[i]) buttons[i]->OnTouch(handler);
+    }
+    introArmature = SceneArmature(scene, 10006);
+    idleArmatureA = SceneArmature(scene, 10004);
+    idleArmatureB = SceneArmature(scene, 10005);
+    if (introArmature)
+        introArmature->OnClip([this](gx::Puppet&, gx::ClipEvent e, const std::string&) { OnIntroClip(e); });
+}
+
+void GPauseLayer::OnExitStage() {
+    DetachAll(true);
+    helpLayer = nullptr;
+    uiLayer = nullptr;
+    rootLayout = nullptr;
+    background = nullptr;
+    for (auto*& b : buttons) b = nullptr;
+    introArmature = idleArmatureA = idleArmatureB = nullptr;
+    gx::SceneLoader::Purge();
+    gx::LayoutLoader::Purge();
+    gx::ImageStore::Drop("layer_pause0.png");
+    GBaseLayer::OnExitStage();
+}
+
+void GPauseLayer::Open() {
+    gx::LayoutClips::Play("layer_pause_1.ExportJson", "start");
+    SetShown(true);
+    for (gx::Control* b : buttons)
+        if (b) b->SetTouchable(true);
+    if (background) background->SetTouchable(true);
+    musicOn = !GSingleton<GSaveManager>::Instance()->GetUnMusicVaule();
+    ChangeMusicState(false);
+    if (introArmature) {
+        introArmature->SetShown(true);
+        introArmature->PlayIndex(0, false);
+    }
+    if (idleArmatureA) idleArmatureA->SetShown(false);
+    if (idleArmatureB) idleArmatureB->SetShown(false);
+}
+
+void GPauseLayer::OnIntroClip(gx::ClipEvent e) {
+    if (e != gx::ClipEvent::End && e != gx::ClipEvent::LoopEnd) return;
+    if (introArmature) introArmature->SetShown(false);
+    if (idleArmatureA) {
+        idleArmatureA->SetShown(true);
+        idleArmatureA->PlayIndex(2, true);
+    }
+    if (idleArmatureB) {
+        idleArmatureB->SetShown(true);
+        idleArmatureB->PlayIndex(0, true);
+    }
+}
+
+void GPauseLayer::Close() {
+    SetShown(false);
+    for (gx::Control* b : buttons)
+        if (b) b->SetTouchable(false);
+    if (background) background->SetTouchable(false);
+    for (gx::Puppet* p : {introArmature, idleArmatureA, idleArmatureB})
+        if (p) p->SetShown(false);
+}
+
+void GPauseLayer::Return() {
+    if (helpLayer && helpLayer->Shown()) {
+        if (auto& f = GameHooks().helpReturn) f(helpLayer.get());
+        return;
+    }
+    // A goods prompt opened from here is the topmost pop-up: it closes first, the battle stays paused.
+    GPayManager* pay = GSingleton<GPayManager>::Peek();
+    GPromptPayLayer* prompt = pay ? pay->GetPromptPayLayer() : nullptr;
+    if (prompt && prompt->Parent() == this && prompt->Shown()) {
+        pay->ClosePromptPayLayer(this);
+        return;
+    }
+    if (battleLayer && GMainLayer::Current() == battleLayer) battleLayer->ReadyResumeTheGame();
+    Close();
+}
+
+void GPauseLayer::ChangeMusicState(bool restartMusic) {
+    for (int i : {kMusic, kUnMusic}) {
+        if (!buttons[i]) continue;
+        const bool on = (i == kMusic) == musicOn;
+        buttons[i]->SetShown(on);
+        buttons[i]->SetTouchable(on);
+    }
+    GMusicManager* music = GSingleton<GMusicManager>::Instance();
+    music->Set_UnMusic(!musicOn);
+    music->Set_UnMusicEffect(!musicOn);
+    GSingleton<GSaveManager>::Instance()->SaveUnMusic(!musicOn);
+    if (musicOn && restartMusic) {
+        GGameManager* game = GSingleton<GGameManager>::Instance();
+        if (GSingleton<GObjManager>::Instance()->IsBossExisting())
+            game->Play_GameMusicAfterBoss();
+        else
+            game->Play_GameMusicBeforeBoss();
+    }
+}
+
+void GPauseLayer::OpenHelpLayer() {
+    GGameHooks& h = GameHooks();
+    if (helpLayer) {
+        if (h.helpOpen) h.helpOpen(helpLayer.get());
+        return;
+    }
+    if (!h.createHelpLayer) return;
+    gx::Visual* help = h.createHelpLayer(this);
+    if (!help) return;
+    Attach(help, kHelpZOrder);
+    helpLayer = help;
+}
+
+void GPauseLayer::ReturnToCover() {
+    GSingleton<GGameManager>::Instance()->Reset();
+    GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagCover, eChangeSceneEffectNone);
+}
+
+void GPauseLayer::OpenPrompt(int tag) {
+    GSingleton<GPayManager>::Instance()->OpenPromptPayLayer(this, this, tag);
+}
+
+void GPauseLayer::OnButton(gx::Control& sender, gx::TouchKind kind) {
+    if (kind != gx::TouchKind::Ended || !sender.Shown()) return;
+    int which = -1;
+    for (int i = 0; i < kButtonCount; ++i)
+        if (&sender == buttons[i]) which = i;
+    switch (which) {
+        case kContinue:
+            Return();
+            break;
+        case kExit:
+            OpenPrompt(TAG_RETURN_MENU);
+            break;
+        case kLife:
+            OpenPrompt(TAG_LIFE);
+            break;
+        case kPlaneHelp:
+            OpenPrompt(TAG_PLANE_HELP);
+            break;
+        case kBlast:
+            OpenPrompt(TAG_BLAST);
+            break;
+        case kEnergy:
+            OpenPrompt(TAG_ENERGY);
+            break;
+        case kMusic:
+            musicOn = false;
+            ChangeMusicState(true);
+            break;
+        case kUnMusic:
+            musicOn = true;
+            ChangeMusicState(true);
+            break;
+        case kHelp:
+            OpenHelpLayer();
+            break;
+        default:
+            return;
+    }
+    GSingleton<GMusicManager>::Instance()->Play_MusicEft(GMICEFFECT_BUTTON);
+}

@@ -1,0 +1,60 @@
+// The pause pop-up over a paused battle: resume (after the countdown), give up, buy props for gems,
+// switch sound on or off, open the help.
+#pragma once
+
+#include "Layer/GBaseLayer.h"
+#include "gx/gx.h"
+
+class GMainLayer;
+
+class GPauseLayer : public GBaseLayer {
+  public:
+    static constexpr int kTag = 15;
+    static constexpr int kZOrder = 1000;
+    static constexpr int kHelpZOrder = 1031;
+
+    static GPauseLayer* create();
+    bool Init() override;
+    void OnEnterStage() override;
+    void OnExitStage() override;
+    // The battle's pause slots (called at start-up; tests call it again after clearing the links).
+    static void InstallLinks();
+    // The pause pop-up of a battle layer, or null.
+    static GPauseLayer* Of(gx::Visual* battleLayer);
+
+    bool EnterNextScene() override { return true; }
+    bool BackPreviousScene() override { return true; }
+
+    void SetBattleLayer(GMainLayer* layer) { battleLayer = layer; }
+    void Open();
+    void Close();
+    void Return();
+    void ChangeMusicState(bool restartMusic);
+    void OpenHelpLayer();
+    void ReturnToCover();
+    bool IsMusicOn() const { return musicOn; }
+    gx::Visual* GetHelpLayer() const { return helpLayer.get(); }
+    gx::Puppet* GetIntroArmature() const { return introArmature; }
+    gx::Puppet* GetIdleArmature(int i) const { return i == 0 ? idleArmatureA : idleArmatureB; }
+
+  protected:
+    ~GPauseLayer() override;
+
+  private:
+    enum { kLife, kPlaneHelp, kBlast, kEnergy, kContinue, kExit, kMusic, kUnMusic, kHelp, kButtonCount };
+    void Build();
+    void OnButton(gx::Control& sender, gx::TouchKind kind);
+    void OnIntroClip(gx::ClipEvent e);
+    void OpenPrompt(int tag);
+
+    gx::UiRoot* uiLayer = nullptr;
+    gx::Control* rootLayout = nullptr;
+    gx::Control* background = nullptr;
+    gx::Control* buttons[kButtonCount] = {};
+    gx::Puppet* introArmature = nullptr;
+    gx::Puppet* idleArmatureA = nullptr;
+    gx::Puppet* idleArmatureB = nullptr;
+    GMainLayer* battleLayer = nullptr;  // the owner (this pop-up is its child)
+    bool musicOn = true;
+    gx::Ptr<gx::Visual> helpLayer;
+};

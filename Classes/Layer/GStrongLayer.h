@@ -1,0 +1,84 @@
+// The upgrade pop-up: the seven upgrade lines with their level pips, the cost of the next level and
+// what it gives, and the level-up button of the selected line.
+#pragma once
+
+#include "Layer/GBaseLayer.h"
+#include "gx/gx.h"
+
+class GStrongLayer : public GBaseLayer {
+  public:
+    static constexpr int kTag = 9;
+    static constexpr int kZOrder = 1000;
+    static constexpr int kLines = 7;
+    static constexpr int kPips = 10;
+
+    static GStrongLayer* create();
+    bool Init() override;
+    void OnEnterStage() override;
+    void OnExitStage() override;
+    // The battle's upgrade-panel slots and the upgrade counters' refresh (called at start-up).
+    static void InstallLinks();
+    // Opens the pop-up over `owner`, creating it on first use; null when it cannot be built.
+    static GStrongLayer* OpenOn(GBaseLayer* owner);
+    static GStrongLayer* Of(gx::Visual* owner);
+
+    bool EnterNextScene() override { return true; }
+    bool BackPreviousScene() override { return true; }
+    void UpdateInformation(int updateInfo) override;
+
+    void SetParentLayer(GBaseLayer* p) { parentLayer = p; }
+    GBaseLayer* GetParentLayer() const { return parentLayer; }
+    void Open();
+    void Close();
+    void Return() { Close(); }
+
+    void SctStrongIndex(int line, bool animate);
+    void UpdataByStrongIndex(int line);
+    void LvUpStrongLv(int line);
+    void SetStrongImageBright(int line);
+    void UpdataCanLvPrompt();
+    void OpenStrongLvCost();
+    void CloseStrongLvCost();
+    void SetLevelPips(int line);
+    void Tick(float dt);
+
+    int GetSelectedLine() const { return selectedLine; }
+    gx::Control* GetLineButton(int line) const { return Valid(line) ? lineButtons[line] : nullptr; }
+    gx::Control* GetLevelUpButton(int line) const { return Valid(line) ? levelUpButtons[line] : nullptr; }
+    gx::Control* GetAffordMark(int line) const { return Valid(line) ? affordMarks[line] : nullptr; }
+    gx::Control* GetPip(int line, int pip) const {
+        return Valid(line) && pip >= 0 && pip < kPips ? levelPips[line][pip] : nullptr;
+    }
+    gx::Control* GetLineImage(int line) const { return Valid(line) ? lineImages[line] : nullptr; }
+    gx::Control* GetGemLabel() const { return gemLabel; }
+    gx::Control* GetCostLabel() const { return costLabel; }
+    gx::Control* GetCostGem() const { return costGem; }
+    gx::Control* GetNextLevelText() const { return nextLevelText; }
+
+  protected:
+    ~GStrongLayer() override;
+
+  private:
+    static bool Valid(int line) { return line >= 0 && line < kLines; }
+    void Build();
+    void OnButton(gx::Control& sender, gx::TouchKind kind);
+    void ShowGems();
+
+    gx::UiRoot* uiLayer = nullptr;
+    gx::Control* rootLayout = nullptr;
+    gx::Control* background = nullptr;
+    gx::Control* gemLabel = nullptr;
+    gx::Control* costLabel = nullptr;
+    gx::Control* returnButton = nullptr;
+    gx::Control* lineButtons[kLines] = {};
+    gx::Control* levelUpButtons[kLines] = {};
+    gx::Control* lineImages[kLines] = {};
+    gx::Control* affordMarks[kLines] = {};
+    gx::Control* levelPips[kLines][kPips] = {};
+    gx::Control* levelGrounds[kLines] = {};
+    gx::Control* costGem = nullptr;
+    gx::Control* nextLevelText = nullptr;
+    GBaseLayer* parentLayer = nullptr;  // the opener (this pop-up is its child)
+    int selectedLine = -1;
+    int tickId = 0;
+};
