@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "Common/Common.h"
+#include "Manager/GStrengthManager.h"
 #include "rel_world.h"
 
 namespace rel {
@@ -110,8 +111,8 @@ TEST_P(Clock, SavedTimesComeBackAsWrittenWhereverTheClockIsAtTheNextStart) {
     const int64_t t0 = Local(2026, 6, 1, 10, 0);
     for (const Move& m : kMoves) {
         SCOPED_TRACE(m.what);
-        gx::Prefs::Get().UseMemory();
         GSingletonRegistry::ResetForTests();
+        gx::Prefs::Get().UseMemory();
         Common::SetFixedClock(t0);
         GSaveManager* s = GSingleton<GSaveManager>::Instance();
         s->SaveRecConLandingRedTm();
@@ -130,6 +131,61 @@ TEST_P(Clock, SavedTimesComeBackAsWrittenWhereverTheClockIsAtTheNextStart) {
         EXPECT_EQ(s->conRewardTime, t0 + m.by);
         GSingletonRegistry::ResetForTests();
         EXPECT_EQ(GSingleton<GSaveManager>::Instance()->conRewardTime, t0 + m.by);
+    }
+}
+
+// Stamina, with the clock moved during a run (the same manager) and between runs (a new manager reads
+// the save). Whatever the move: stamina is never taken away, it never recovers above 100, the countdown
+// never shows more than one period, and one period later a point comes (the clock cannot lock the
+// recovery out).
+TEST_P(Clock, StaminaFollowsItsRulesWhereverTheClockIsMoved) {
+    const int64_t t0 = Local(2026, 6, 1, 10, 0);
+    for (bool restart : {false, true}) {
+        for (const Move& m : kMoves) {
+            SCOPED_TRACE(std::string(m.what) + (restart ? ", between runs" : ", during a run"));
+            GSingletonRegistry::ResetForTests();  // (the last case's shutdown write goes first)
+            gx::Prefs::Get().UseMemory();
+            Common::SetFixedClock(t0);
+            GStrengthManager* st = GSingleton<GStrengthManager>::Instance();
+            st->AddStrengthValue(-50, false);  // 50 left, the countdown started 260 s ago
+            st->SetNextStrengthTime(t0 + 100);
+            if (restart) {
+                GSingleton<GSaveManager>::Instance()->SaveDeferredData();
+                GSingletonRegistry::ResetForTests();
+            }
+            Common::SetFixedClock(t0 + m.by);
+            st = GSingleton<GStrengthManager>::Instance();
+            ASSERT_EQ(st->GetStrengthValue(), 50);
+            st->UpdataStrength(true);
+            const int64_t now = t0 + m.by;
+            int v = st->GetStrengthValue();
+            EXPECT_GE(v, 50);
+            EXPECT_LE(v, 100);
+            if (m.by == 5 * kMinute) {
+                EXPECT_EQ(v, 51);  // 200 s past the due point: one point, the rhythm kept
+                EXPECT_EQ(st->GetNextStrengthTime(), now - 200 + 360);
+            }
+            if (m.by < 0) {
+                EXPECT_EQ(v, 50) << "no points while the clock is before the due point";
+            }
+            if (m.by >= kDay) {
+                EXPECT_EQ(v, 100);
+            }
+            if (v < 100) {
+                int64_t left = st->GetNextStrengthTime() - now;
+                EXPECT_GT(left, 0);
+                EXPECT_LE(left, 360) << "the countdown shows more than one period";
+                Common::AdvanceFixedClock(360);
+                st->UpdataStrength(true);
+                EXPECT_GT(st->GetStrengthValue(), v)
+                    << "no point one period later: the recovery is locked out";
+            }
+            // Spending from full starts the countdown at once, wherever the clock stands.
+            st->AddStrengthValue(100 - st->GetStrengthValue(), false);
+            st->SpendStrength(5);
+            EXPECT_EQ(st->GetStrengthValue(), 95);
+            EXPECT_EQ(st->GetNextStrengthTime(), Common::GetCurTimeBySecond() + 360);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "AnimatePacker/GAnimatePacker.h"
 #include "Layer/GLogoLayer.h"
 #include "gx/puppet.h"
 #include "gx/ui.h"
@@ -70,7 +71,8 @@ const std::vector<Kind>& Kinds() {
          [](const std::string& f) { gx::PuppetStore::AddFile(f); }},
         {"particles", "Common/Particle/Bullet_101_Blast.plist",
          [](const std::string& f) { gx::Sparks::Create(f); }},
-        // The animation pack (Prop/Prop.xml) joins this table when its loader lands.
+        {"animation pack", "Prop/Prop.xml",
+         [](const std::string& f) { GSingleton<GAnimatePacker>::Instance()->loadAnimations(f); }},
     };
     return kinds;
 }

@@ -124,6 +124,9 @@ TEST(Soak, ScreenSwitchesStayFlat) {
         std::vector<Sample> samples;
         for (int i = 0; i < switches; ++i) {
             eSceneTag tag = tags[static_cast<size_t>(i) % tags.size()];
+            // Every way out of a battle (the results screen, giving up, a defeat) resets the battle
+            // registries first: they point at the battle's nodes until then.
+            if (GMainLayer::Current()) game->Reset();
             if (tag == eSceneTagMain) {
                 game->Set_GameMode(eGameModeNormal);
                 game->Set_SctCheckPointsIndex(100001 + i % 45);

@@ -135,9 +135,9 @@ struct Progress {
 // Loads a save the way the game's next start does (into a scratch store; the test's own is restored).
 inline Progress ReadProgress(std::map<std::string, std::string> values) {  // a copy: the store is reset
     gx::Prefs& store = gx::Prefs::Get();
+    GSingletonRegistry::ResetForTests();  // a live save store would write its shutdown records over these
     store.UseMemory();
     for (const auto& [k, v] : values) store.SetText(k, v);
-    GSingletonRegistry::ResetForTests();
     GSaveManager* s = GSingleton<GSaveManager>::Instance();
     Progress p;
     p.stages = s->GetPassCheckPoints();
