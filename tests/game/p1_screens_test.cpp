@@ -8,6 +8,8 @@
 #include "Layer/GAchievementLayer.h"
 #include "Layer/GCoverLayer.h"
 #include "Layer/GMissionLayer.h"
+#include "Layer/GWinLayer.h"
+#include "Manager/GObjManager.h"
 #include "p1_fixture.h"
 
 namespace {
@@ -264,6 +266,41 @@ TEST_F(P1Screens, AchievementsBuildTenRowsAtATimeAndCollect) {
     EXPECT_EQ(Popup<GAchievementLayer>(cover), a);
     EXPECT_EQ(list->InnerPos().y, list->Size().h - list->InnerSize().h);
     EXPECT_EQ(a->GetRowsCreated(), total);  // rows persist between openings
+}
+
+TEST_F(P1Screens, AClearedStageOnTheResultsScreenMovesMissionsAndAchievements) {
+    GGameManager* g = GSingleton<GGameManager>::Instance();
+    for (int step : {eLoadStepCommon, eLoadStepTables, eLoadStepPlanes, eLoadStepSceneAnimations})
+        g->Game_Init(step);
+    const sMissionData* twice = nullptr;
+    for (const sMissionData& m : Mis()->Table())
+        if (m.type == 2 && m.param1 == 1) twice = &m;
+    const sMissionData* kills = FirstOfType(3);
+    ASSERT_TRUE(twice && kills);
+    OfferMissions({twice->id, kills->id});
+    sAchAndRewardData* first = Ach()->GetAchDataByKey(1);  // "clear stage 1"
+    ASSERT_EQ(first->state, 0);
+
+    // Stage 1 cleared with 7 enemies destroyed; the results screen records it.
+    g->Set_GameMode(eGameModeNormal);
+    g->Set_SctCheckPointsIndex(100001);
+    g->Set_SelectPlane(1);
+    GObjManager* objs = GSingleton<GObjManager>::Instance();
+    objs->AddEnemyScore(40000);
+    for (int i = 0; i < 7; ++i) objs->AddDestoryEnemyCnt();
+    GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagWin, eChangeSceneEffectNone);
+    rig->Step(2);
+    ASSERT_NE(dynamic_cast<GWinLayer*>(GSingleton<GSceneManager>::Instance()->Get_CurMainLayer()), nullptr);
+    EXPECT_EQ(first->state, 1);
+    EXPECT_TRUE(Save()->BePromptedAchievement(first->id));
+    EXPECT_EQ(Mis()->GetLeftNumByData(twice), 1);
+    EXPECT_EQ(Mis()->GetMisAndRwdDataByIndex(0)->state, 0);
+    EXPECT_EQ(Mis()->GetLeftNumByData(kills), 7);
+    EXPECT_EQ(BannerShowing(), eGamePromptAchievement);
+    // Recorded and flushed: the store holds the grade cell and the kills already.
+    EXPECT_NE(rig->Store().GetText("mis_psChkPitEvaNum"), "");
+    EXPECT_EQ(rig->Store().GetInt("mis_desEnemyNum"), 7);
+    EXPECT_EQ(rig->Store().GetText("ach_prompted"), std::to_string(first->id) + ",");
 }
 
 }  // namespace
