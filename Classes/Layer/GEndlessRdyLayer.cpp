@@ -2,7 +2,9 @@
 
 #include "Common/GGameHooks.h"
 #include "Layer/GModuleMoveBakGrd.h"
+#include "Layer/GStrongLayer.h"
 #include "Manager/GGameManager.h"
+#include "Manager/GPayManager.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GSceneManager.h"
 
@@ -112,7 +114,8 @@ void GEndlessRdyLayer::OnButton(gx::Control& sender, gx::TouchKind kind) {
 }
 
 void GEndlessRdyLayer::OpenStrongLayer() {
-    GScreenHelper::OpenPopup(this, strongLayer, ePopupTagStrong, this);
+    // Made and added on first use (it opens itself on entering the stage); reopened afterwards.
+    strongLayer = GStrongLayer::OpenOn(this);
 }
 
 void GEndlessRdyLayer::ShowGemNum() {
@@ -128,14 +131,13 @@ bool GEndlessRdyLayer::EnterNextScene() {
 bool GEndlessRdyLayer::BackPreviousScene() {
     // An open goods prompt hangs on this screen and goes with it; the upgrade pop-up simply leaves
     // with the screen.
-    if (auto& f = ScreenHooks().payClosePromptPayLayer) f(this);
+    GSingleton<GPayManager>::Instance()->ClosePromptPayLayer(this);
     GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagCover, eChangeSceneEffectNone);
     return true;
 }
 
 void GEndlessRdyLayer::UpdateInformation(int updateInfo) {
-    if (GScreenHelper::PopupVisible(strongLayer))
-        if (auto* l = dynamic_cast<GBaseLayer*>(strongLayer.get())) l->UpdateInformation(updateInfo);
+    if (strongLayer && strongLayer->Shown()) strongLayer->UpdateInformation(updateInfo);
     if (updateInfo & eUpdateInfoGem) ShowGemNum();
 }
 

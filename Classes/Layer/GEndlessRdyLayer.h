@@ -5,6 +5,8 @@
 #include "Layer/GBaseLayer.h"
 #include "Layer/GScreenHelper.h"
 
+class GStrongLayer;
+
 class GEndlessRdyLayer : public GBaseLayer {
   public:
     static constexpr int kPropTags[4] = {7, 8, 9, 6};  // planeHelp, blast, energy, life
@@ -23,7 +25,7 @@ class GEndlessRdyLayer : public GBaseLayer {
     void ShowGemNum();
 
     // Read by tests.
-    gx::Visual* GetStrongLayer() const { return strongLayer.get(); }
+    GStrongLayer* GetStrongLayer() const { return strongLayer; }
     gx::Puppet* GetIntroArmature() const { return introArmature; }
     gx::Puppet* GetIdleArmature(int i) const { return i == 0 ? idleArmatureA : idleArmatureB; }
 
@@ -46,5 +48,5 @@ class GEndlessRdyLayer : public GBaseLayer {
     gx::Puppet* idleArmatureA = nullptr;
     gx::Puppet* idleArmatureB = nullptr;
     gx::Control* gemLabel = nullptr;
-    gx::Ptr<gx::Visual> strongLayer;
+    GStrongLayer* strongLayer = nullptr;  // a child of this screen, made on first use
 };

@@ -3,6 +3,7 @@
 #include "Common/Common.h"
 #include "Common/GGameHooks.h"
 #include "Manager/GGameManager.h"
+#include "Manager/GPayManager.h"
 #include "Manager/GRankingManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
@@ -123,7 +124,7 @@ void GInputLayer::Close() {
 }
 
 void GInputLayer::Return() {
-    if (auto& f = ScreenHooks().payClosePromptPayLayer) f(this);
+    GSingleton<GPayManager>::Instance()->ClosePromptPayLayer(this);
     Close();
 }
 

@@ -17,6 +17,7 @@
 #include "Layer/GEndlessRdyLayer.h"
 #include "Layer/GInputLayer.h"
 #include "Layer/GMatchLayer.h"
+#include "Layer/GStrongLayer.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GRankingManager.h"
 #include "Manager/GSaveManager.h"
@@ -318,10 +319,13 @@ TEST_F(P3Screens, TheChallengeScreenStartsItsRunWithoutStaminaAndLeavesWithTheBa
     Save()->SetStrength(0, kNow + 360);
     FromCover("pkBattle");
     ASSERT_EQ(Tag(), eSceneTagMatch);
-    // The upgrade pop-up belongs to another screen set; without it the button only logs.
+    // The upgrade pop-up opens over the ladder; the back key leaves with it for the cover.
     ASSERT_TRUE(rig->TapControl("layer_match/bottom/strong"));
-    rig->Step();
-    EXPECT_TRUE(rig->Logged("GScreenHelper::OpenPopup 9 is not built yet"));
+    rig->Step(2);
+    GMatchLayer* match = Screen<GMatchLayer>();
+    ASSERT_NE(match, nullptr);
+    ASSERT_NE(match->GetStrongLayer(), nullptr);
+    EXPECT_TRUE(match->GetStrongLayer()->Shown());
     rig->Back();
     rig->Step(2);
     EXPECT_EQ(Tag(), eSceneTagCover);
