@@ -5,6 +5,7 @@
 #include "Layer/GStrongLayer.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GPayManager.h"
+#include "Manager/GSaveManager.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GSceneManager.h"
 
@@ -51,6 +52,7 @@ void GEndlessRdyLayer::BuildScene() {
     returnButton = FindButton(top, "return", handler);
     gx::Control* middle = FindWidget(rootLayout, "middle", gx::ControlKind::Still);
     for (int i = 0; i < 4; ++i) propButtons[i] = FindButton(middle, kPropNames[i], handler);
+    bestScoreLabel = GScreenHelper::FindDigits(middle, "bestScore");
     gx::Control* bottom = FindWidget(rootLayout, "bottom", gx::ControlKind::Still);
     strongButton = FindButton(bottom, "strong", handler);
     battleButton = FindButton(bottom, "battle", handler);
@@ -68,6 +70,7 @@ void GEndlessRdyLayer::BuildScene() {
 void GEndlessRdyLayer::InitData() {
     gx::LayoutClips::Play(kLayoutName, "start");
     ShowGemNum();
+    ShowBestScore();
     if (introArmature) {
         introArmature->SetShown(true);
         introArmature->PlayIndex(0, true);
@@ -122,6 +125,10 @@ void GEndlessRdyLayer::ShowGemNum() {
     GScreenHelper::SetNumber(gemLabel, GScreenHelper::GetItemNum(ITEM_NUM_GEM));
 }
 
+void GEndlessRdyLayer::ShowBestScore() {
+    GScreenHelper::SetNumber(bestScoreLabel, GSingleton<GSaveManager>::Instance()->bestEndlessScore);
+}
+
 bool GEndlessRdyLayer::EnterNextScene() {
     GSingleton<GGameManager>::Instance()->Set_SctCheckPointsEndless();
     GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagMain, eChangeSceneEffectFade);
@@ -146,7 +153,7 @@ void GEndlessRdyLayer::OnExitStage() {
     strongLayer = nullptr;
     uiLayer = nullptr;
     rootLayout = nullptr;
-    strongButton = battleButton = gemPanel = returnButton = gemLabel = nullptr;
+    strongButton = battleButton = gemPanel = returnButton = gemLabel = bestScoreLabel = nullptr;
     for (auto*& b : propButtons) b = nullptr;
     introArmature = idleArmatureA = idleArmatureB = nullptr;
     GScreenHelper::ReleaseScreen({});

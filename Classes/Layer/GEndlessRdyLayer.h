@@ -1,5 +1,5 @@
-// The endless start screen: the gem balance, props bought for gems before the run, the upgrade
-// pop-up, and the way into an endless run. Reached from the cover and after every endless run.
+// The endless start screen: the best endless score, the gem balance, props bought for gems before the run,
+// the upgrade pop-up, and the way into an endless run. Reached from the cover and after every endless run.
 #pragma once
 
 #include "Layer/GBaseLayer.h"
@@ -23,6 +23,7 @@ class GEndlessRdyLayer : public GBaseLayer {
     void InitData();
     void OpenStrongLayer();
     void ShowGemNum();
+    void ShowBestScore();
 
     // Read by tests.
     GStrongLayer* GetStrongLayer() const { return strongLayer; }
@@ -48,5 +49,6 @@ class GEndlessRdyLayer : public GBaseLayer {
     gx::Puppet* idleArmatureA = nullptr;
     gx::Puppet* idleArmatureB = nullptr;
     gx::Control* gemLabel = nullptr;
-    GStrongLayer* strongLayer = nullptr;  // a child of this screen, made on first use
+    gx::Control* bestScoreLabel = nullptr;  // "bestScore" of "middle", where the layout has one
+    GStrongLayer* strongLayer = nullptr;    // a child of this screen, made on first use
 };

@@ -163,6 +163,9 @@ TEST_F(P3Flow, AnEndlessRunChainsMapsThroughTheThreeLevelsAndKeepsItsBestScore) 
     ASSERT_TRUE(rig->TapControl("layer_win/close"));
     ASSERT_TRUE(StepUntilScene(eSceneTagEndlessReady, 10));
     EXPECT_NE(Screen<GEndlessRdyLayer>(), nullptr);
+    auto* best = dynamic_cast<gx::DigitLabel*>(rig->FindControl("layer_endless/middle/bestScore"));
+    ASSERT_NE(best, nullptr);
+    EXPECT_EQ(best->Text(), std::to_string(runScore));
 }
 
 TEST_F(P3Flow, AChallengeRunMovesThePlayerUpTheLadder) {

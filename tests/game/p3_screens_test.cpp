@@ -348,11 +348,13 @@ TEST_F(P3Screens, TheChallengeScreenStartsItsRunWithoutStaminaAndLeavesWithTheBa
 TEST_F(P3Screens, TheEndlessScreenSellsPropsAndStartsItsRunWithoutStamina) {
     Save()->SavePropNum(ITEM_NUM_GEM, 98765);
     Save()->SetStrength(0, kNow + 360);
+    Save()->SetEndlessScore(4242);
     FromCover("foreveBattle");
     ASSERT_EQ(Tag(), eSceneTagEndlessReady);
     GEndlessRdyLayer* endless = Screen<GEndlessRdyLayer>();
     ASSERT_NE(endless, nullptr);
     EXPECT_EQ(DigitText("layer_endless/top/gem/num"), "98765");
+    EXPECT_EQ(DigitText("layer_endless/middle/bestScore"), "4242");
     // Each prop button opens the goods prompt for its prop.
     prompts.clear();
     for (const char* b : {"life", "planeHelp", "blast", "energy"}) {
