@@ -47,6 +47,10 @@ GInputLayer* GInputLayer::create() {
     return gx::Make<GInputLayer>();
 }
 
+GInputLayer::~GInputLayer() {
+    StopTicks();
+}
+
 bool GInputLayer::Init() {
     SetTag(ePopupTagPkName);
     Every([this](float) { LimitField(); });

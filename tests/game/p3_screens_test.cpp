@@ -391,3 +391,28 @@ TEST_F(P3Screens, TheEndlessScreenSellsPropsAndStartsItsRunWithoutStamina) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(P3Screens, BombsBoughtOnTheEndlessScreenGoIntoTheComingRun) {
+    GameHooks().payOpenPromptPayLayer = savedHooks.payOpenPromptPayLayer;  // the real goods prompt
+    if (!GameHooks().payOpenPromptPayLayer) GTEST_SKIP() << "no goods prompt in this build";
+    Save()->SavePropNum(ITEM_NUM_GEM, 60000);
+    const int bombs = GScreenHelper::GetItemNum(ITEM_NUM_BLAST);
+    FromCover("foreveBattle");
+    ASSERT_EQ(Tag(), eSceneTagEndlessReady);
+    ASSERT_TRUE(rig->TapControl("layer_endless/middle/blast"));
+    rig->Step(2);
+    ASSERT_TRUE(rig->TapControl("layer_promptPay/prompt/recevie"));
+    rig->Step(2);
+    EXPECT_EQ(GScreenHelper::GetItemNum(ITEM_NUM_BLAST), bombs + 5);
+    EXPECT_EQ(GScreenHelper::GetItemNum(ITEM_NUM_GEM), 10000);
+    EXPECT_EQ(DigitText("layer_endless/top/gem/num"), "10000");
+    // The run starts with the stock just bought.
+    ASSERT_TRUE(rig->TapControl("layer_endless/bottom/battle"));
+    for (int i = 0; i < 120 && Tag() != eSceneTagMain; ++i) rig->Step();
+    ASSERT_EQ(Tag(), eSceneTagMain);
+    EXPECT_EQ(GScreenHelper::GetItemNum(ITEM_NUM_BLAST), bombs + 5);
+}
+
+}  // namespace
