@@ -10,6 +10,7 @@
 
 #include "Common/Common.h"
 #include "Common/GGameApp.h"
+#include "Common/GGameHooks.h"
 #include "Data/GPlayerLimit.h"
 #include "Layer/GEndlessRdyLayer.h"
 #include "Layer/GMainLayer.h"
@@ -66,6 +67,13 @@ class P3Flow : public ::testing::Test {
         GPayManager::InstallLinks();
         GPauseLayer::InstallLinks();
         GStrongLayer::InstallLinks();
+        savedHooks = GameHooks();
+        // An earlier suite of this program may have emptied the goods prompt's slot.
+        if (!GameHooks().payOpenPromptPayLayer)
+            GameHooks().payOpenPromptPayLayer = [](int tag, gx::Visual* node) {
+                GSingleton<GPayManager>::Instance()->OpenPromptPayLayer(node, dynamic_cast<GBaseLayer*>(node),
+                                                                        tag);
+            };
         GGameManager* game = GSingleton<GGameManager>::Instance();
         for (int step = eLoadStepTables; step <= eLoadStepSceneAnimations; ++step) game->Game_Init(step);
         GSaveManager* save = GSingleton<GSaveManager>::Instance();
@@ -76,6 +84,7 @@ class P3Flow : public ::testing::Test {
     void TearDown() override {
         rig.reset();
         GSingletonRegistry::ResetForTests();
+        GameHooks() = savedHooks;
         GPlayerLimit::Reload();
         Common::UseSystemClock();
     }
@@ -130,6 +139,7 @@ class P3Flow : public ::testing::Test {
     }
 
     std::unique_ptr<gx::TestRig> rig;
+    GGameHooks savedHooks;
 };
 
 TEST_F(P3Flow, AnEndlessRunChainsMapsThroughTheThreeLevelsAndKeepsItsBestScore) {

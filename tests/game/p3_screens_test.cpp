@@ -19,6 +19,7 @@
 #include "Layer/GMatchLayer.h"
 #include "Layer/GStrongLayer.h"
 #include "Manager/GGameManager.h"
+#include "Manager/GPayManager.h"
 #include "Manager/GRankingManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
@@ -395,8 +396,10 @@ TEST_F(P3Screens, TheEndlessScreenSellsPropsAndStartsItsRunWithoutStamina) {
 namespace {
 
 TEST_F(P3Screens, BombsBoughtOnTheEndlessScreenGoIntoTheComingRun) {
-    GameHooks().payOpenPromptPayLayer = savedHooks.payOpenPromptPayLayer;  // the real goods prompt
-    if (!GameHooks().payOpenPromptPayLayer) GTEST_SKIP() << "no goods prompt in this build";
+    // The real goods prompt (an earlier suite of this program may have emptied its slot).
+    GameHooks().payOpenPromptPayLayer = [](int tag, gx::Visual* node) {
+        GSingleton<GPayManager>::Instance()->OpenPromptPayLayer(node, dynamic_cast<GBaseLayer*>(node), tag);
+    };
     Save()->SavePropNum(ITEM_NUM_GEM, 60000);
     const int bombs = GScreenHelper::GetItemNum(ITEM_NUM_BLAST);
     FromCover("foreveBattle");
