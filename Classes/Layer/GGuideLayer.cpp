@@ -35,15 +35,17 @@ const char* StepAction(int guideIndex) {
     }
 }
 
-GAutoRegister g_register([] {
+GAutoRegister g_register([] { GGuideLayer::InstallHooks(); });
+
+}  // namespace
+
+void GGuideLayer::InstallHooks() {
     GameHooks().createGuideLayer = [](GBaseLayer* owner, int guideIndex) -> gx::Visual* {
         GGuideLayer* g = GGuideLayer::create();
         if (g) g->SetOwner(owner, guideIndex);
         return g;
     };
-});
-
-}  // namespace
+}
 
 GGuideLayer* GGuideLayer::create() {
     return gx::Make<GGuideLayer>();

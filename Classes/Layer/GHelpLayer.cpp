@@ -13,7 +13,11 @@ GHelpLayer* AsHelp(gx::Visual* v) {
     return dynamic_cast<GHelpLayer*>(v);
 }
 
-GAutoRegister g_register([] {
+GAutoRegister g_register([] { GHelpLayer::InstallHooks(); });
+
+}  // namespace
+
+void GHelpLayer::InstallHooks() {
     GGameHooks& g = GameHooks();
     g.createHelpLayer = [](GBaseLayer* owner) -> gx::Visual* {
         GHelpLayer* h = GHelpLayer::create();
@@ -26,9 +30,7 @@ GAutoRegister g_register([] {
     g.helpReturn = [](gx::Visual* v) {
         if (GHelpLayer* h = AsHelp(v)) h->Return();
     };
-});
-
-}  // namespace
+}
 
 GHelpLayer* GHelpLayer::create() {
     return gx::Make<GHelpLayer>();

@@ -10,7 +10,11 @@ namespace {
 
 const char kLayoutName[] = "layer_sweeping_1.ExportJson";
 
-GAutoRegister g_register([] {
+GAutoRegister g_register([] { GWipeUpLayer::InstallHooks(); });
+
+}  // namespace
+
+void GWipeUpLayer::InstallHooks() {
     GScreenHooks& h = ScreenHooks();
     auto prev = h.createPopup;
     h.createPopup = [prev](int tag, GBaseLayer* owner) -> gx::Visual* {
@@ -25,9 +29,7 @@ GAutoRegister g_register([] {
         for (const auto& [type, num] : rewards) list.push_back({0, type, num});
         layer->SetElementData(list);
     };
-});
-
-}  // namespace
+}
 
 GWipeUpLayer* GWipeUpLayer::create() {
     return gx::Make<GWipeUpLayer>();
