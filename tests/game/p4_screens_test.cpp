@@ -219,6 +219,36 @@ TEST_F(P4Screens, RewardsPopInSlotBySlot) {
     EXPECT_FALSE(popup->GetOkButton()->Touchable());
 }
 
+// ---------------------------------------------------------------- stamina countdown
+
+TEST_F(P4Screens, TheLevelSelectsStaminaCountdownSurvivesAClockSetBack) {
+    Save()->SetStrength(90, kNow + 100);
+    GSelectChkPitsLayer* s = OpenLevelSelect();
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->GetStaminaTimer(), nullptr);
+    EXPECT_EQ(s->GetTimerLabel()->Text(), "01:40");
+    Common::AdvanceFixedClock(1);
+    rig->StepSeconds(0.1);
+    EXPECT_EQ(s->GetTimerLabel()->Text(), "01:39");
+    Common::AdvanceFixedClock(-7200);  // two hours back
+    rig->StepSeconds(0.1);
+    Common::AdvanceFixedClock(1);
+    rig->StepSeconds(0.1);
+    EXPECT_EQ(s->GetTimerLabel()->Text(), "01:38");  // still counting
+    // When it runs out, the count follows the stamina's own next refill time again (after a set-back
+    // that wait is at most one period from now).
+    Common::AdvanceFixedClock(99);
+    rig->StepSeconds(0.1);
+    GStrengthManager* st = GSingleton<GStrengthManager>::Instance();
+    const int64_t wait = st->GetNextStrengthTime() - Common::GetCurTimeBySecond();
+    EXPECT_GT(wait, 0);
+    EXPECT_LE(wait, GStrengthManager::kPeriod);
+    EXPECT_EQ(s->GetTimerLabel()->Text(), GSelectChkPitsLayer::CountdownText(wait));
+    Common::AdvanceFixedClock(static_cast<double>(wait + 1));  // 0, then the second that ends it
+    rig->StepSeconds(0.1);
+    EXPECT_EQ(st->GetStrengthValue(), 91);
+}
+
 // ---------------------------------------------------------------- tutorial overlay
 
 TEST_F(P4Screens, TheUpgradeTutorialOpensTheUpgradePopUpAndIsRecorded) {
