@@ -7,6 +7,7 @@
 #include "Common/Common.h"
 #include "Common/GGameHooks.h"
 #include "Layer/GBaseLayer.h"
+#include "Layer/GCoverLayer.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
@@ -70,7 +71,13 @@ bool GradeOk(int grade) {
     return grade >= 1 && grade <= GSaveManager::kGrades;
 }
 
-GAutoRegister g_register([] {
+GAutoRegister g_register([] { GAchievementManager::InstallHooks(); });
+
+}  // namespace
+
+GAchievementManager::GAchievementManager() = default;
+
+void GAchievementManager::InstallHooks() {
     GGameHooks& h = GameHooks();
     h.achievementLoadData = [] { GSingleton<GAchievementManager>::Instance()->LoadData(); };
     h.achievementUpdateAllState = [] {
@@ -79,11 +86,7 @@ GAutoRegister g_register([] {
     h.achievementAddRecordNums = [](int type, int amount) {
         GSingleton<GAchievementManager>::Instance()->AddAchRecordNums(type, amount);
     };
-});
-
-}  // namespace
-
-GAchievementManager::GAchievementManager() = default;
+}
 
 GAchievementManager::~GAchievementManager() {
     Release();
@@ -179,7 +182,7 @@ void GAchievementManager::ShowRewardText(const std::string& gbkText) {
 void GAchievementManager::RefreshCoverReminders() {
     GSceneManager* sm = GSingleton<GSceneManager>::Peek();
     if (!sm || sm->Get_CurMainLayerTag() != eSceneTagCover) return;
-    // The cover's marks follow the save store's prompted lists; it refreshes them itself for now.
+    if (auto* cover = dynamic_cast<GCoverLayer*>(sm->Get_CurMainLayer())) cover->ShowRedRemind();
 }
 
 // ---------------------------------------------------------------- tables and the list
