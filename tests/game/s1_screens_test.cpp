@@ -467,11 +467,16 @@ TEST_F(S1Screens, CoverTutorialGatesLockedPlanesAndTheBackKey) {
     rig->Step();
     ASSERT_EQ(prompts.size(), 2u);
     EXPECT_EQ(prompts[1], 15);
-    // A pop-up not built yet: its button does nothing.
+    // The missions pop-up opens over the cover; the back key closes only it.
     Save()->AddGuideByIndex(eGuideIndexAll);
     ASSERT_TRUE(rig->TapControl("layer_cover/top/mission"));
     rig->Step();
-    EXPECT_TRUE(rig->Logged("GScreenHelper::OpenPopup 12 is not built yet"));
+    gx::Visual* missions = Screen<GCoverLayer>()->KidByTag(ePopupTagMission);
+    ASSERT_NE(missions, nullptr);
+    EXPECT_TRUE(missions->Shown());
+    rig->Back();
+    rig->Step();
+    EXPECT_FALSE(missions->Shown());
     // The upgrade pop-up opens over the cover; the back key closes only it.
     ASSERT_TRUE(rig->TapControl("layer_cover/top/strong"));
     rig->Step();
