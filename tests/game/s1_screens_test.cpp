@@ -16,6 +16,7 @@
 #include "Common/GPromptText.h"
 #include "Data/GPlayerLimit.h"
 #include "Layer/GCoverLayer.h"
+#include "Layer/GMissionLayer.h"
 #include "Manager/GBulletManager.h"
 #include "Object/GSelfPlane.h"
 #include "Bullet/GBaseBullet.h"
@@ -467,14 +468,15 @@ TEST_F(S1Screens, CoverTutorialGatesLockedPlanesAndTheBackKey) {
     rig->Step();
     ASSERT_EQ(prompts.size(), 2u);
     EXPECT_EQ(prompts[1], 15);
-    // The missions pop-up opens over the cover; the back key closes only it.
+    // The missions pop-up opens over the cover and its return button gives the cover back.
     Save()->AddGuideByIndex(eGuideIndexAll);
     ASSERT_TRUE(rig->TapControl("layer_cover/top/mission"));
     rig->Step();
-    gx::Visual* missions = Screen<GCoverLayer>()->KidByTag(ePopupTagMission);
+    EXPECT_FALSE(rig->Logged("GScreenHelper::OpenPopup 12 is not built yet"));
+    gx::Visual* missions = Screen<GCoverLayer>()->KidByTag(GMissionLayer::kTag);
     ASSERT_NE(missions, nullptr);
     EXPECT_TRUE(missions->Shown());
-    rig->Back();
+    static_cast<GMissionLayer*>(missions)->Return();
     rig->Step();
     EXPECT_FALSE(missions->Shown());
     // The upgrade pop-up opens over the cover; the back key closes only it.
