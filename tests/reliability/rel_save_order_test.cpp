@@ -9,6 +9,7 @@
 #include "Common/GGameHooks.h"
 #include "Manager/GAchievementManager.h"
 #include "Manager/GMissionManager.h"
+#include "Manager/GPayManager.h"
 #include "rel_world.h"
 
 namespace rel {
@@ -23,6 +24,9 @@ struct Operation {
     const char* what;
     std::function<bool()> run;           // true when it did what it should
     int claimedAch = 0, claimedMis = 0;  // the id it claims, if any
+    long long price = 0;                 // gems it may spend on goods
+    // Further checks of the store at each write (the goods are there once the gems are gone).
+    std::function<void(const Progress& before, const Progress& now)> also = {};
 };
 
 class SaveOrder : public ::testing::Test {
@@ -49,7 +53,8 @@ class SaveOrder : public ::testing::Test {
             ++writes;
             // The kill lands here: whatever else the operation writes must already be there.
             Progress now = OnDisk();
-            EXPECT_EQ(WentBack(before, now, costs), "");
+            EXPECT_EQ(WentBack(before, now, costs, op.price), "");
+            if (op.also) op.also(before, now);
             if (now.gems > before.gems && op.claimedAch) {
                 EXPECT_TRUE(Contains(now.achReceived, op.claimedAch)) << "paid, but claimable again";
             }
@@ -59,7 +64,7 @@ class SaveOrder : public ::testing::Test {
         };
         EXPECT_TRUE(op.run());
         EXPECT_GE(writes, 1);
-        EXPECT_EQ(WentBack(before, OnDisk(), costs), "");
+        EXPECT_EQ(WentBack(before, OnDisk(), costs, op.price), "");
         GameHooks().itemAddNum = nullptr;
     }
     std::unique_ptr<gx::TestRig> rig_;
@@ -69,8 +74,38 @@ class SaveOrder : public ::testing::Test {
 TEST_F(SaveOrder, AnUpgradeIsSavedBeforeItsGemsAreTaken) {
     GSingleton<GSaveManager>::Instance()->SavePropNum(ITEM_NUM_GEM, 100000);
     for (int kind = 0; kind < STRONG_COUNT; ++kind)
-        Check({"upgrade",
-               [kind] { return GSingleton<GStrongManager>::Instance()->StartLevelUpStrongLv(kind); }});
+        Check({.what = "upgrade",
+               .run = [kind] { return GSingleton<GStrongManager>::Instance()->StartLevelUpStrongLv(kind); }});
+}
+
+// Goods bought with gems off the battle screen: a prop stock and a plane.
+TEST_F(SaveOrder, GoodsAreSavedBeforeTheirGemsAreTaken) {
+    GSaveManager* save = GSingleton<GSaveManager>::Instance();
+    GPayManager* pay = GSingleton<GPayManager>::Instance();
+    save->SavePropNum(ITEM_NUM_GEM, 1000000);
+    const int life = pay->GetGemCostOfProp(TAG_LIFE);
+    ASSERT_GT(life, 0);
+    Check({.what = "a life",
+           .run = [&] { return pay->BuyProp(TAG_LIFE); },
+           .price = life,
+           .also =
+               [&](const Progress& before, const Progress& now) {
+                   if (now.gems < before.gems) {
+                       EXPECT_GT(now.props[ITEM_NUM_LIFE], before.props[ITEM_NUM_LIFE])
+                           << "gems gone, no life";
+                   }
+               }});
+    const int plane = pay->GetGemCostOfProp(TAG_PLANE_3);
+    ASSERT_GT(plane, 0);
+    Check({.what = "plane 3",
+           .run = [&] { return pay->BuyProp(TAG_PLANE_3); },
+           .price = plane,
+           .also =
+               [&](const Progress& before, const Progress& now) {
+                   if (now.gems < before.gems) {
+                       EXPECT_NE(now.planes & 2, 0) << "gems gone, no plane";
+                   }
+               }});
 }
 
 // A reward whose first item is gems, so that the payment shows in the gem count.
@@ -96,12 +131,13 @@ TEST_F(SaveOrder, AClaimedRewardIsMarkedBeforeItPays) {
     ASSERT_NE(entry, nullptr) << "no achievement pays gems";
     save->AddAchievementPrompted(entry->id);
     gx::Ptr<gx::Visual> screen(gx::Make<gx::Visual>());
-    Check({"achievement",
-           [&] {
-               ach->ReceivedReward(entry, screen.get());
-               return save->BeReceivedAchievement(entry->id);
-           },
-           entry->id, 0});
+    Check({.what = "achievement",
+           .run =
+               [&] {
+                   ach->ReceivedReward(entry, screen.get());
+                   return save->BeReceivedAchievement(entry->id);
+               },
+           .claimedAch = entry->id});
 
     const sMissionData* mission = nullptr;
     for (const sMissionData& m : mis->Table()) {
@@ -117,12 +153,13 @@ TEST_F(SaveOrder, AClaimedRewardIsMarkedBeforeItPays) {
     sMisAndRewardData* slot = mis->GetMisAndRwdDataByIndex(0);
     ASSERT_TRUE(slot && slot->mission && slot->mission->id == mission->id);
     save->AddDailyMissionPrompted(mission->id);
-    Check({"daily mission",
-           [&] {
-               mis->ReceivedReward(slot, screen.get());
-               return save->BeReceivedDailyMission(mission->id);
-           },
-           0, mission->id});
+    Check({.what = "daily mission",
+           .run =
+               [&] {
+                   mis->ReceivedReward(slot, screen.get());
+                   return save->BeReceivedDailyMission(mission->id);
+               },
+           .claimedMis = mission->id});
 }
 
 }  // namespace
