@@ -29,8 +29,16 @@ TEST_F(Pause, ResumesOnlyAfterTheCountdownAndReusesItsPopup) {
     EXPECT_TRUE(pause->Shown());
     EXPECT_TRUE(battle->IsPaused());
     const int frozenAt = battle->GetFrameCount();
-    rig->Step(30);
+    ASSERT_TRUE(pause->GetIntroArmature() && pause->GetIdleArmature(0) && pause->GetIdleArmature(1));
+    EXPECT_TRUE(pause->GetIntroArmature()->Shown());
+    EXPECT_FALSE(pause->GetIdleArmature(0)->Shown());
+    rig->Step(120);
     EXPECT_EQ(battle->GetFrameCount(), frozenAt) << "a paused battle does not run";
+    EXPECT_FALSE(pause->GetIntroArmature()->Shown()) << "the opening animation gives way to the idle ones";
+    EXPECT_TRUE(pause->GetIdleArmature(0)->Shown());
+    EXPECT_EQ(pause->GetIdleArmature(0)->ClipIndex(), 2);
+    EXPECT_TRUE(pause->GetIdleArmature(1)->Shown());
+    EXPECT_EQ(pause->GetIdleArmature(1)->ClipIndex(), 0);
 
     ASSERT_TRUE(TapIn(pause, "continue"));
     EXPECT_FALSE(pause->Shown());
