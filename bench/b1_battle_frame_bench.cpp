@@ -217,4 +217,34 @@ void BM_BattleFrame(benchmark::State& state) {
         static_cast<double>(GSingleton<GBulletManager>::Instance()->GetBulletList().size());
 }
 BENCHMARK(BM_BattleFrame)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// A firing battle: every enemy fires fans that fly off the screen, the player fires its level-1 set; bullets
+// are made, die, park and are released all the time. Counts the heap allocations per frame once warm.
+void BM_FiringBattle(benchmark::State& state) {
+    Battle battle(0, 0);
+    GBulletManager* bm = GSingleton<GBulletManager>::Instance();
+    GObjManager* om = GSingleton<GObjManager>::Instance();
+    for (GBaseObj* o : om->GetPlaneList()) {
+        if (o->IsSelfPlane()) {
+            static_cast<GSelfPlane*>(o)->AddBulletUnion(1);
+            continue;
+        }
+        bm->CreateBulletUnion(o, BULLET_TYPE_LINE, BULLET_101, 6, 100, {}, 150, 30, 5, 0, {}, 15, 0, 0, false,
+                              0, 0);
+    }
+    for (int i = 0; i < 600; ++i) Battle::Frame();  // pools, lists and the dead list reach their sizes
+    long frames = 0, allocs = 0;
+    for (auto _ : state) {
+        g_allocs = 0;
+        g_counting = true;
+        Battle::Frame();
+        gx::DeferPool::Drain();
+        g_counting = false;
+        allocs += g_allocs.load();
+        ++frames;
+    }
+    state.counters["live"] = static_cast<double>(bm->GetBulletList().size());
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
+}
+BENCHMARK(BM_FiringBattle)->Unit(benchmark::kMicrosecond);
 }  // namespace

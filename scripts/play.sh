@@ -14,5 +14,6 @@ fi
 echo "play: no display found; running a short headless game instead (screenshot: build/skybolt.png)"
 args=(--headless --frames 1800 --screenshot build/skybolt.png)
 # The autoplay pilot flies the plane when the game has one.
-if "$bin" --help | grep -q -- "--autoplay"; then args+=(--autoplay); fi
+help=$("$bin" --help || true)
+if [[ $help == *--autoplay* ]]; then args+=(--autoplay); fi
 exec "$bin" "${args[@]}" "$@"

@@ -5,6 +5,7 @@ if(TARGET skybolt_host)
   skybolt_test_dir(host_tests host skybolt_host skybolt_fallback)
   if(TARGET gx_sdl)
     target_compile_definitions(host_tests PRIVATE SKYBOLT_HAVE_SDL=1)
+    target_link_libraries(host_tests PRIVATE PkgConfig::SDL2)
   endif()
 endif()
 

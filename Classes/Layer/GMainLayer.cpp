@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
 
+#include "Common/AppEntry.h"
 #include "Common/Common.h"
 #include "Common/GGameHooks.h"
 #include "Common/GUsageReport.h"
@@ -46,6 +49,53 @@ gx::Visual* PlainNode() {
     return v;
 }
 }  // namespace
+
+namespace {
+// --stage N of the desktop host: once the start screen is up, load everything and open that battle.
+int g_devStage = 0;
+
+void JumpToDevStage() {
+    int stage = g_devStage;
+    g_devStage = 0;
+    GGameManager* gm = Game();
+    for (int step : {eLoadStepTables, eLoadStepMaps, eLoadStepPlanes, eLoadStepEnemies, eLoadStepBosses,
+                     eLoadStepEffects, eLoadStepSceneAnimations})
+        gm->Game_Init(step);
+    gm->Set_GameMode(eGameModeNormal);
+    if (gm->Get_SelectPlane() < 1 || gm->Get_SelectPlane() > 4) gm->Set_SelectPlane(1);
+    gm->Set_SctCheckPointsIndex(100000 + stage);
+    if (!gm->Get_SctCheckPointsData()) {
+        gx::Log("####### --stage %d: no such stage #########", stage);
+        return;
+    }
+    GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagMain, eChangeSceneEffectNone);
+}
+}  // namespace
+
+namespace skybolt {
+void SetDeveloperOptions(const std::map<std::string, std::string>& options) {
+    for (const auto& [name, value] : options) {
+        if (name == "stage") {
+            g_devStage = std::atoi(value.c_str());
+            if (g_devStage < 1 || g_devStage > 45) {
+                g_devStage = 0;
+                continue;
+            }
+            // A free timer: the first frame that has a running screen starts the battle, once.
+            auto id = std::make_shared<int>(0);
+            *id = gx::Runner::Get().Clock().Add(nullptr, [id](float) {
+                if (!g_devStage) return;
+                GSceneManager* sm = GSingleton<GSceneManager>::Peek();
+                if (!sm || !sm->Get_CurMainLayer()) return;
+                gx::Runner::Get().Clock().Remove(*id);
+                JumpToDevStage();
+            });
+        } else {
+            gx::Log("app: developer option --%s ignored", name.c_str());
+        }
+    }
+}
+}  // namespace skybolt
 
 GMainLayer* GMainLayer::Create() {
     auto* l = new GMainLayer();

@@ -127,11 +127,15 @@ void GSelfPlane::Tick(float dt) {
     }
     if (!stopped && eruptionFrames > 0) {
         --eruptionFrames;
-        int anim = Get_AnimationIndex();
-        if (eruptionFrames == 0 &&
-            (anim == eSelfPlaneStateEruptionStart || anim == eSelfPlaneStateErupting)) {
-            SetState(eSelfPlaneStateEruptionEnd);
-            SetLevel(level - 1, false);
+        // The eruption always falls back to level 3, also when its animation never ran (a level-up
+        // during the revive animation): the closing animation plays only after the eruption's own.
+        if (eruptionFrames == 0 && level == 4) {
+            int anim = Get_AnimationIndex();
+            if (anim == eSelfPlaneStateEruptionStart || anim == eSelfPlaneStateErupting)
+                SetState(eSelfPlaneStateEruptionEnd);
+            else
+                SetState(eSelfPlaneStateNormal);
+            SetLevel(3, false);
         }
     }
     GBaseObj::Tick(dt);
@@ -286,6 +290,7 @@ void GSelfPlane::SetLevel(int lv, bool withState) {
     if (lv < 1 || lv > 4 || lv == level) return;
     int old = level;
     level = lv;
+    if (lv != 4) eruptionPending = false;  // an eruption request does not outlive its level
     AddBulletUnion(lv);
     if (GMainLayer* layer = GMainLayer::Current()) {
         layer->MakeEffectByPlaneBulletLv(lv);
@@ -388,7 +393,7 @@ void GSelfPlane::AddBulletUnion(int lv) {
 }
 
 void GSelfPlane::AddEruptionBulletUnion() {
-    if (!eruptionPending) return;
+    if (!eruptionPending || level != 4) return;
     RemoveWeapons(false);
     if (L().stageFinished && L().stageFinished()) return;
     if (L().addLevelBulletUnion) L().addLevelBulletUnion(this, 4);

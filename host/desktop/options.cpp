@@ -50,6 +50,13 @@ const std::vector<OptionRow>& Rows() {
              o.assets = v;
              return !v.empty();
          }},
+        {"--stage", "N", "straight into a battle of stage N (1 ... 45), for trying and testing",
+         [](HostOptions& o, const std::string& v) {
+             int n = 0;
+             if (!ToCount(v, n) || n < 1 || n > 45) return false;
+             o.dev["stage"] = v;
+             return true;
+         }},
         {"--sample", nullptr, "show the engine sample scene instead of the game",
          [](HostOptions& o, const std::string&) { return o.sample = true; }},
         {"--help", nullptr, "this text", [](HostOptions& o, const std::string&) { return o.help = true; }},

@@ -255,8 +255,8 @@ const char* kPuppet = R"({
   "kind": "puppet",
   "bones": [
     {"name": "body", "parent": "", "z": 0, "cell": "sample_body.png"},
-    {"name": "wingL", "parent": "body", "z": -1, "cell": "sample_wing.png", "pos": [-30, 6]},
-    {"name": "wingR", "parent": "body", "z": -1, "cell": "sample_wing.png", "pos": [30, 6]}
+    {"name": "wingL", "parent": "body", "z": -1, "cell": "sample_wing.png", "pos": [-40, 6]},
+    {"name": "wingR", "parent": "body", "z": -1, "cell": "sample_wing.png", "pos": [40, 6]}
   ],
   "clips": [
     {"name": "flap", "frames": 40, "loop": true,

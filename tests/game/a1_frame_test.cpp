@@ -114,10 +114,9 @@ TEST_F(A1Frame, LaunchLoadsInOrderAndOneTapLeavesForTheCover) {
         "Game_Init step 555555", "Game_Init step 555555", "Game_Init step 6", "Game_Init step 4",
         "Game_Init step 5",      "Game_Init step 7"};
     EXPECT_EQ(StepLines(), expect);
-    // Until the cover screen exists its scene stays empty, with a logged assertion.
-    EXPECT_TRUE(rig->Logged("Assert failed: pLayer cerate failed!!!"));
-    EXPECT_EQ(GSingleton<GSceneManager>::Instance()->Get_CurMainLayer(), nullptr);
-    EXPECT_EQ(GSingleton<GSceneManager>::Instance()->Get_CurMainLayerTag(), -1);
+    // The cover screen is the current main screen.
+    EXPECT_FALSE(rig->Logged("Assert failed: pLayer cerate failed!!!"));
+    EXPECT_EQ(GSingleton<GSceneManager>::Instance()->Get_CurMainLayerTag(), eSceneTagCover);
     rig->Step(10);
     EXPECT_FALSE(rig->Finished());
 }

@@ -94,6 +94,9 @@ class BattleTest : public ::testing::Test {
   protected:
     void SetUp() override {
         GSingletonRegistry::ResetForTests();
+        // The battle core alone: managers of other rooms left registered by earlier tests do not tick here.
+        for (auto slot : {eBattleSlotEffect, eBattleSlotRefresh, eBattleSlotDrop, eBattleSlotItem})
+            GGameManager::UnregisterBattleManager(slot, GGameManager::GetBattleManager(slot));
         rig = std::make_unique<gx::TestRig>();
         gx::Runner::Get().SetDesign(gx::Extent{480, 800});
         for (int t = 1; t <= 4; ++t) gx::PuppetStore::Put(GSelfPlane::ArmatureName(t), PuppetOf("plane", 8));
@@ -109,6 +112,7 @@ class BattleTest : public ::testing::Test {
             c.rect = gx::Box{0, 0, 8, 16};
             gx::CellBook::AddCell(name, c);
         }
+        saved = GBattleLinks::Get();  // other rooms' registrations come back after the test
         GBattleLinks::Get().Clear();
         auto& l = GBattleLinks::Get();
         l.isFinishedGuide = [](int) { return true; };
@@ -133,7 +137,7 @@ class BattleTest : public ::testing::Test {
         GSingleton<GObjManager>::Instance()->SetObjLayer(root);
     }
     void TearDown() override {
-        GBattleLinks::Get().Clear();
+        GBattleLinks::Get() = saved;
         if (GBulletManager* bm = GSingleton<GBulletManager>::Peek()) bm->Reset();
         if (GObjManager* om = GSingleton<GObjManager>::Peek()) om->Reset();
         rig.reset();
@@ -161,6 +165,7 @@ class BattleTest : public ::testing::Test {
     gx::Visual* root = nullptr;
     gx::Visual* parents[3] = {};
     std::vector<std::string> sparks;
+    GBattleLinks saved;
 };
 
 }  // namespace b1

@@ -13,7 +13,9 @@ const char* kStages =
     "INT,INT,STRING,STRING,INT,INT,STRING,STRING,STRING,STRING,STRING\n"
     "id,unused,name,subName,difficulty,attack,mapFile,longMapTexture,nearMapSheet,musicBeforeBoss,"
     "musicAfterBoss\n"
-    "100003,0,s,,1,1,,Map/Long.png,Map/Map_9_2.png,a.ogg,b.ogg\n";
+    "100003,0,s,,1,1,,Map/Long.png,Map/Map_9_2.png,a.ogg,b.ogg\n"
+    "100004,0,s,,1,1,,Map/Long.png,Map/Map_9_2.png,a.ogg,b.ogg\n"
+    "100046,0,s,,1,1,,Map/Long.png,Map/Map_9_2.png,a.ogg,b.ogg\n";
 
 const char* kScene = R"({"kind": "scene", "kids": [
   {"tag": 10003, "pos": [0, 0], "z": 0, "attach": [{"kind": "ui", "name": "UI", "layout": "Scene/layer_main_1.ExportJson"}]}]})";
@@ -50,6 +52,7 @@ class LayerTest : public BattleTest {
         gx::Assets::PutVirtual("Scene/scene_main.json", kScene);
         gx::Assets::PutVirtual("Scene/layer_main_1.ExportJson", kLayout);
         gx::PuppetStore::Put("warning_win_countdownl", b1::PuppetOf("warning", 3, 20));
+        gx::PuppetStore::Put("mission", b1::PuppetOf("mission", 45, 30));
         auto& l = GBattleLinks::Get();
         l.getItemNum = [this](int i) { return stock[i]; };
         l.useItemByIndex = [this](int i) { return useResult; };
@@ -59,7 +62,7 @@ class LayerTest : public BattleTest {
         gm->Game_Init(eLoadStepTables);
         gm->Set_GameMode(eGameModeNormal);
         gm->Set_SelectPlane(2);
-        gm->Set_SctCheckPointsIndex(100003);
+        gm->Set_SctCheckPointsIndex(StageId());
         ASSERT_NE(gm->Get_SctCheckPointsData(), nullptr);
         GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagMain, eChangeSceneEffectNone);
         rig->Step(1);
@@ -71,8 +74,16 @@ class LayerTest : public BattleTest {
         GameHooks().payOpenPromptPayLayer = nullptr;
         BattleTest::TearDown();
     }
+    virtual int StageId() const { return 100003; }
+    // The mission banner: the layer's child puppet at z-order 12.
+    gx::Visual* Banner() const {
+        for (gx::Visual* k : layer->Kids())
+            if (k->Z() == 12) return k;
+        return nullptr;
+    }
     void ToFrame(int n) {
-        while (layer->GetFrameCount() < n) rig->Step(1);
+        for (int guard = 0; layer->GetFrameCount() < n && guard < 10 * n; ++guard) rig->Step(1);
+        ASSERT_EQ(layer->GetFrameCount(), n);
     }
     int stock[5] = {0, 0, 0, 0, 0};
     bool useResult = true;
@@ -191,6 +202,36 @@ TEST_F(LayerTest, BackKeyOpensTheGiveUpPromptAndTheFreeGiftComesAtFrame120) {
     rig->Step(1);
     EXPECT_EQ(prompts, (std::vector<int>{14}));
     EXPECT_TRUE(layer->IsPaused());
+}
+
+class LayerStage4Test : public LayerTest {
+    int StageId() const override { return 100004; }
+};
+class LayerStage46Test : public LayerTest {
+    int StageId() const override { return 100046; }
+};
+
+TEST_F(LayerTest, MissionBannerAtFrame40PlaysItsStageThenGoes) {
+    ToFrame(40);
+    gx::Visual* banner = Banner();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(static_cast<gx::Puppet*>(banner)->ClipIndex(), 2);  // stage 3
+    rig->Step(31);
+    EXPECT_EQ(Banner(), nullptr);  // removed when its animation ends
+}
+
+TEST_F(LayerStage46Test, NoBannerBeyondStage45ButTheGiftOfAnEvenStage) {
+    ToFrame(120);
+    EXPECT_EQ(Banner(), nullptr);
+    EXPECT_EQ(prompts, (std::vector<int>{17}));
+}
+
+TEST_F(LayerStage4Test, TheFreeGiftPausesTheBattleAtFrame120) {
+    ToFrame(120);
+    EXPECT_EQ(prompts, (std::vector<int>{17}));
+    EXPECT_TRUE(layer->IsPaused());
+    rig->Step(10);
+    EXPECT_EQ(layer->GetFrameCount(), 120);
 }
 
 TEST_F(LayerTest, StageClearedFliesThePlaneOffTheTopBeforeTheResults) {

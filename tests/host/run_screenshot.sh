@@ -24,7 +24,10 @@ case "$mode" in
       echo "SKIP: xvfb-run is not installed (Debian package xvfb); the window screenshot test needs it"
       exit 77
     fi
-    # A window of its own size on a virtual display; SDL picks its renderer as on a desktop.
+    # A window of its own size on a virtual display; SDL picks its renderer as on a desktop. The X and
+    # GL driver libraries keep allocations to the end in sanitizer builds; leaks of our own code are
+    # looked for by the off-screen runs, which draw through the same backend.
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
     SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 800x1000x24" \
       "$skybolt" --frames "$frames" --screenshot "$out" --save-dir "$work" "${run_args[@]}"
     ;;

@@ -1,0 +1,162 @@
+// The way every screen is built: the scene file and its layout, widgets by name and kind, one button
+// handler, pop-ups made on first use, floating messages, number labels and the clean-up on leaving.
+//
+// A screen calls these from its own OnEnterStage / OnExitStage. Anything missing from the content
+// (a scene file, a widget, a skeletal animation) comes back null with a log line, and only the
+// feature that needed it is skipped.
+//
+// GScreenHooks are the calls a screen makes into managers and pop-ups that live elsewhere and may not
+// exist yet (items, goods, wipe-up, ranking, the pop-up layers). Their owners plug them in at start-up
+// with a GAutoRegister, as with GGameHooks; an empty slot keeps the fallback written beside it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Layer/GBaseLayer.h"
+#include "gx/puppet.h"
+#include "gx/ui.h"
+
+// Pop-up layer tags.
+enum ePopupTag {
+    ePopupTagDailyLogin = 7,
+    ePopupTagLottery = 8,
+    ePopupTagStrong = 9,
+    ePopupTagAchievement = 10,
+    ePopupTagMission = 12,
+    ePopupTagLotteryResult = 13,
+    ePopupTagPkName = 14,
+    ePopupTagPause = 15,
+    ePopupTagPromptPay = 16,
+    ePopupTagHelp = 17,
+    ePopupTagWipeUp = 18,
+};
+
+// z-orders of pop-ups over their screen.
+enum {
+    kPopupZ = 1000,
+    kPopupZPrompt = 1001,
+    kPopupZDailyHelp = 1031,
+};
+
+// Base for pop-ups that want the shared Open / Close / Return; a screen only needs these three.
+class GPopupLayer : public GBaseLayer {
+  public:
+    bool EnterNextScene() override { return true; }
+    bool BackPreviousScene() override {
+        Return();
+        return true;
+    }
+    virtual void Open() {
+        SetShown(true);
+        EnableTouch(0, true);
+    }
+    virtual void Close() {
+        SetShown(false);
+        DisableTouch();
+    }
+    virtual void Return() { Close(); }
+    void SetParentLayer(GBaseLayer* p) { parentLayer = p; }
+    GBaseLayer* GetParentLayer() const { return parentLayer; }
+
+  protected:
+    GBaseLayer* parentLayer = nullptr;  // not owned
+};
+
+struct GScreenHooks {
+    // ---- items (GItemManager; empty: no battle gems, no prop uses, nothing recorded)
+    std::function<int()> itemGemsThisStage;         // gems picked up in the battle just played
+    std::function<int(int index)> itemUsedNum;      // GetUsedItemNum, props 1 … 4
+    std::function<void()> itemInitTmpItemNum;       // InitTmpItemNum
+    std::function<void()> itemSaveAllItemUsedNums;  // SaveAllItemUsedNums
+    // ---- goods (GPayManager; empty: the gem balance against kFallbackPrice, no prompt closes)
+    std::function<bool(int tag)> payCanBuyProp;
+    std::function<void(gx::Visual* node)> payClosePromptPayLayer;
+    // ---- ranking (GRankingManager::ComputeSelfScore; empty: the position does not change)
+    std::function<void(int score)> rankingComputeSelfScore;
+    // ---- wipe-up (GWipeUpManager; empty: the daily limit and the passed stages decide, no rewards)
+    std::function<bool(int stage)> wipeUpCanWipeUp;
+    std::function<std::vector<std::pair<int, int>>(int stage)> wipeUpStart;  // granted (type, amount)
+    // ---- daily login (GSaveManager::ComputeConLandingDay; empty: never due)
+    std::function<bool()> dailyLoginDue;
+    // ---- reward counters and the gem shop (GVideoManager, GGemShopManager; empty: nothing)
+    std::function<void(GBaseLayer* owner, int counter)> videoStartOnline;
+    std::function<void(GBaseLayer* owner)> gemShopOpen;
+    // ---- battle effects (GEffectManager; empty: nothing)
+    std::function<void()> effectRelease;
+    std::function<void(gx::Visual* parent)> effectSetParent;
+    // ---- pop-ups by ePopupTag: a new layer for that owner, not yet added (empty or null: the button
+    // does nothing). A pop-up that is not a GPopupLayer is opened and returned through the two slots
+    // below, else simply shown and hidden.
+    std::function<gx::Visual*(int tag, GBaseLayer* owner)> createPopup;
+    std::function<void(int tag, gx::Visual* popup)> popupOpen;
+    std::function<void(int tag, gx::Visual* popup)> popupReturn;
+    // The wipe-up result pop-up receives the rewards just granted.
+    std::function<void(gx::Visual* popup, const std::vector<std::pair<int, int>>& rewards)> wipeUpShowResults;
+};
+
+GScreenHooks& ScreenHooks();
+
+// What P1 built for a screen.
+struct GScreenScene {
+    gx::Visual* scene = nullptr;    // the scene file's node tree, a child of the layer
+    gx::UiRoot* uiLayer = nullptr;  // scene child 10003's "UI"
+    gx::Control* rootLayout = nullptr;
+};
+
+namespace GScreenHelper {
+
+constexpr int kSceneUiTag = 10003;
+constexpr int kFallbackPrice = 50000;  // stamina refill and plane unlocks, when no goods manager
+
+// P1: registers the atlases, builds the scene file under the layer and finds the UI layer and the
+// root layout. False (with a log line) when any of the three is missing; `out` keeps what was found.
+bool LoadScene(gx::Visual* layer, const std::string& sceneFile,
+               const std::vector<std::pair<std::string, std::string>>& atlases, const std::string& rootName,
+               GScreenScene& out);
+
+// P2: a widget below `parent` by name (depth-first) and kind; null when missing or of another kind.
+gx::Control* FindWidget(gx::Control* parent, const std::string& name, gx::ControlKind kind);
+gx::DigitLabel* FindDigits(gx::Control* parent, const std::string& name);
+gx::TextLabel* FindText(gx::Control* parent, const std::string& name);
+gx::Scroller* FindScroller(gx::Control* parent, const std::string& name);
+// A button with the screen's handler attached; null when missing.
+using ButtonFn = std::function<void(gx::Control& sender, gx::TouchKind kind)>;
+gx::Control* FindButton(gx::Control* parent, const std::string& name, const ButtonFn& handler);
+// Whether a touch event should act: a release on a button that is shown.
+bool IsRelease(const gx::Control& sender, gx::TouchKind kind);
+// A scene child's skeletal animation by tag; null when missing.
+gx::Puppet* SceneArmature(gx::Visual* scene, int tag);
+
+// P5: a floating message (GBK text) on the current main screen at (half the visible width, y).
+void Prompt(const char* gbkText, float y);
+void PromptOn(gx::Visual* node, const std::string& gbkText, float y);
+
+// P6: a digit label shows the decimal text of the number.
+void SetNumber(gx::Control* label, long long value);
+void SetShownTouchable(gx::Control* c, bool on);
+
+// P4: open a pop-up, creating it on first use. `slot` keeps it for the screen. False when no factory.
+bool OpenPopup(gx::Visual* screen, gx::Ptr<gx::Visual>& slot, int tag, GBaseLayer* owner, int z = kPopupZ);
+bool PopupVisible(const gx::Ptr<gx::Visual>& slot);
+void ReturnPopup(gx::Ptr<gx::Visual>& slot, int tag);
+
+// P7: purge the scene-file and layout caches and drop the screen's textures.
+void ReleaseScreen(const std::vector<std::string>& textures);
+
+// P8 and the button sound.
+void PlayMusic(int index);
+void PlayButtonSound();
+
+// Shared values through their managers (with fallbacks to the save store).
+int GetItemNum(int index);
+void AddItemNum(int index, int delta, bool save);
+bool CanBuyProp(int tag);
+void OpenPromptPay(int tag, gx::Visual* node);
+
+// sprintf into a std::string.
+std::string Format(const char* fmt, int value);
+
+}  // namespace GScreenHelper

@@ -1,0 +1,488 @@
+#include "Layer/GSelectChkPitsLayer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Common/Common.h"
+#include "Common/GGameHooks.h"
+#include "Data/GPlayerLimit.h"
+#include "Layer/GModuleMoveBakGrd.h"
+#include "Manager/GGameManager.h"
+#include "Manager/GMusicManager.h"
+#include "Manager/GSaveManager.h"
+#include "Manager/GSceneManager.h"
+#include "Manager/GStrengthManager.h"
+#include "gx/runner.h"
+
+namespace {
+
+const char kNotOpen[] = "\xb5\xb1\xc7\xb0\xb9\xd8\xbf\xa8\xce\xb4\xbf\xaa\xc6\xf4";  // 当前关卡未开启
+const char kNoGems[] = "\xb1\xa6\xca\xaf\xb2\xbb\xd7\xe3";                           // 宝石不足
+const char kPassFirst[] = "\xc7\xeb\xcf\xc8\xcd\xa8\xb9\xd8\xb4\xcb\xb9\xd8\xbf\xa8";  // 请先通关此关卡
+const char kNoUsesLeft[] = "\xca\xa3\xd3\xe0\xb4\xce\xca\xfd\xb2\xbb\xd7\xe3";         // 剩余次数不足
+const char kGuideFirst[] =
+    "\xc7\xeb\xcf\xc8\xcd\xea\xb3\xc9\xc6\xd5\xcd\xa8\xb9\xd8\xbf\xa8\xd2\xfd\xb5\xbc";  // 请先完成普通关卡引导
+const char kStageChosen[] = "\xd1\xa1\xd4\xf1\xb9\xd8\xbf\xa8:";                         // 选择关卡:
+const char* const kRewardTexts[5] = {
+    "\xb1\xa6\xca\xafX\xa1\xbe%d\xa1\xbf",  // 宝石X【%d】
+    "\xc9\xfa\xc3\xfcX\xa1\xbe%d\xa1\xbf",  // 生命X【%d】
+    "\xb1\xac\xc6\xc6X\xa1\xbe%d\xa1\xbf",  // 爆破X【%d】
+    "\xd4\xae\xd6\xfaX\xa1\xbe%d\xa1\xbf",  // 援助X【%d】
+    "\xc4\xdc\xc1\xbfX\xa1\xbe%d\xa1\xbf",  // 能量X【%d】
+};
+constexpr int kRefillTag = 13;
+constexpr int kGuideUpgrade = eGuideIndex06;  // 32
+const char kLayoutName[] = "layer_selectchkpits_1.ExportJson";
+
+GBaseLayer* CreateSelectLayer() {
+    return GSelectChkPitsLayer::create();
+}
+GAutoRegister g_register([] {
+    GSceneManager::RegisterLayer(eSceneTagSelectCheckPoints, &CreateSelectLayer);
+});
+
+GStrengthManager* Strength() {
+    return GSingleton<GStrengthManager>::Instance();
+}
+GSaveManager* Save() {
+    return GSingleton<GSaveManager>::Instance();
+}
+
+}  // namespace
+
+GSelectChkPitsLayer* GSelectChkPitsLayer::create() {
+    return gx::Make<GSelectChkPitsLayer>();
+}
+
+bool GSelectChkPitsLayer::Init() {
+    SetTag(eSceneTagSelectCheckPoints);
+    Every([this](float dt) { Tick(dt); });
+    return true;
+}
+
+GSelectChkPitsLayer::~GSelectChkPitsLayer() {
+    StopTicks();
+}
+
+std::string GSelectChkPitsLayer::CountdownText(int64_t seconds) {
+    seconds = std::clamp<int64_t>(seconds, 0, GStrengthManager::kPeriod);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", static_cast<int>(seconds / 60),
+                  static_cast<int>(seconds % 60));
+    return buf;
+}
+
+void GSelectChkPitsLayer::OnEnterStage() {
+    GBaseLayer::OnEnterStage();
+    if (GModuleMoveBakGrd* bg = GModuleMoveBakGrd::CreateMenuBackdrop()) Attach(bg, -1);
+    BuildScene();
+    GScreenHelper::PlayMusic(GBACKGROUNDMIC_SELECT);
+}
+
+void GSelectChkPitsLayer::BuildScene() {
+    GScreenScene s;
+    if (!GScreenHelper::LoadScene(this, "Scene/scene_selectchkpits.json",
+                                  {{"Scene/layer_selectchkpits0.plist", "Scene/layer_selectchkpits0.png"}},
+                                  "layer_selectchkpits", s))
+        return;
+    uiLayer = s.uiLayer;
+    rootLayout = s.rootLayout;
+    auto handler = [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); };
+    using GScreenHelper::FindButton;
+    using GScreenHelper::FindDigits;
+    using GScreenHelper::FindWidget;
+    gx::Control* top1 = FindWidget(rootLayout, "top1", gx::ControlKind::Pane);
+    gemLabel = FindDigits(FindWidget(top1, "gem", gx::ControlKind::Pane), "num");
+    returnButton = FindButton(top1, "return", handler);
+    powerButton = FindButton(top1, "power", handler);
+    staminaLabel = FindDigits(powerButton, "num01");
+    staminaMaxLabel = FindDigits(powerButton, "num02");
+    gx::Control* top3 = FindWidget(rootLayout, "top3", gx::ControlKind::Still);
+    for (int i = 0; i < 5; ++i) {
+        atkImages[i] = FindWidget(top3, "atk" + std::to_string(i + 1), gx::ControlKind::Still);
+        hardImages[i] = FindWidget(top3, "hard" + std::to_string(i + 1), gx::ControlKind::Still);
+    }
+    stageNameLabel = GScreenHelper::FindText(top3, "name");
+    gx::Control* middle = FindWidget(rootLayout, "middle", gx::ControlKind::Still);
+    stageList = GScreenHelper::FindScroller(middle, "sctChkPits");
+    char name[16];
+    for (int i = 0; i < kStages; ++i) {
+        std::snprintf(name, sizeof name, "chkpits%d", i + 1);
+        stageButtons[i] = FindButton(stageList, name, handler);
+        stageNumberLabels[i] = FindDigits(stageButtons[i], "num");
+        if (i == 0) continue;
+        for (int d = 0; d < 4; ++d) {
+            std::snprintf(name, sizeof name, "open_0%d", d + 1);
+            pathDots[i][d] = FindWidget(stageButtons[i], name, gx::ControlKind::Still);
+        }
+    }
+    gx::Control* bottom1 = FindWidget(rootLayout, "bottom1", gx::ControlKind::Still);
+    wipeUpButton = FindButton(bottom1, "wipeUp", handler);
+    wipeUpTimesLabel = FindDigits(FindWidget(bottom1, "wipeUpTimes", gx::ControlKind::Still), "num");
+    gx::Control* bottom2 = FindWidget(rootLayout, "bottom2", gx::ControlKind::Pane);
+    battleButton = FindButton(bottom2, "battle", handler);
+    strongButton = FindButton(bottom2, "strong", handler);
+
+    introArmature = GScreenHelper::SceneArmature(s.scene, 10004);
+    idleArmatureA = GScreenHelper::SceneArmature(s.scene, 10005);
+    idleArmatureB = GScreenHelper::SceneArmature(s.scene, 10006);
+    if (introArmature)
+        introArmature->OnClip(
+            [this](gx::Puppet& p, gx::ClipEvent e, const std::string&) { OnIntroClip(p, e); });
+    if (idleArmatureA) idleArmatureA->SetShown(false);
+    if (idleArmatureB) idleArmatureB->SetShown(false);
+    rootLayout->SetTouchable(false);
+    built = true;
+    InitData();
+}
+
+void GSelectChkPitsLayer::InitData() {
+    passedCount = std::clamp(Save()->GetPassCheckPoints(), 0, kStages);
+    selectedStage = std::min(passedCount + 1, kStages);
+    if (!selectEffect) {
+        gx::CellBook::AddSheet("Scene/com4_bluecirde0.plist", "Scene/com4_bluecirde0.png");
+        gx::PuppetStore::AddFile("Scene/com4_bluecirde.ExportJson");
+        selectEffect = gx::Puppet::Create("com4_bluecirde");
+        if (selectEffect && stageList) stageList->Inner()->AddNode(selectEffect, 10);
+    }
+    newStageNumberLabel = nullptr;
+    for (int i = 0; i < kStages; ++i) {
+        if (stageNumberLabels[i]) {
+            GScreenHelper::SetNumber(stageNumberLabels[i], i + 1);
+            if (i < passedCount)
+                stageNumberLabels[i]->SetShown(true);
+            else if (i == passedCount)
+                newStageNumberLabel = stageNumberLabels[i];
+            else
+                stageNumberLabels[i]->SetShown(false);
+        }
+        if (stageButtons[i] && i > passedCount) {
+            stageButtons[i]->SetTouchable(false);
+            stageButtons[i]->SetBright(false);
+        }
+    }
+    revealCount = 0;
+    for (int i = 1; i < kStages; ++i) {
+        for (int d = 0; d < 4; ++d) {
+            gx::Control* dot = pathDots[i][d];
+            if (!dot) continue;
+            if (passedCount >= i + 1)
+                dot->SetShown(true);
+            else if (i == passedCount && revealCount < kRevealMax)
+                pathRevealQueue[revealCount++] = dot;
+        }
+    }
+    StartReveal();
+    InitStamina();
+    gx::LayoutClips::Play(kLayoutName, "start");
+    ShowGemNum();
+    ShowWipeUpTimes();
+    ShowChkPitsIndex(selectedStage, false);
+    if (stageList && stageButtons[selectedStage - 1]) {
+        const float viewH = stageList->Size().h;
+        const float y = stageButtons[selectedStage - 1]->Pos().y;
+        stageList->SetInnerPos({stageList->InnerPos().x, viewH * 0.5f - y});
+    }
+}
+
+void GSelectChkPitsLayer::StartReveal() {
+    if (selectEffect) selectEffect->SetShown(false);
+    for (int k = 0; k < revealCount; ++k) {
+        pathRevealQueue[k]->SetShown(false);
+        pathRevealQueue[k]->StartTween(gx::tw::Chain({gx::tw::Wait(0.4f * (k + 1)), gx::tw::Reveal()}));
+    }
+    auto finish = [this] {
+        if (selectEffect) selectEffect->SetShown(true);
+        revealDone = true;
+    };
+    if (!newStageNumberLabel) {
+        finish();
+        return;
+    }
+    newStageNumberLabel->SetShown(true);
+    newStageNumberLabel->SetScale(0);
+    newStageNumberLabel->StartTween(
+        gx::tw::Chain({gx::tw::Wait(0.4f * revealCount), gx::tw::Zoom(0.2f, 1), gx::tw::Call(finish)}));
+}
+
+// ---------------------------------------------------------------- stamina
+
+void GSelectChkPitsLayer::InitStamina() {
+    Strength()->UpdataStrength(true);
+    if (staminaMaxLabel) GScreenHelper::SetNumber(staminaMaxLabel, 100);
+    UpdateStrengthValue();
+    if (powerButton && powerButton->Parent() && !staminaTimerLabel) {
+        staminaTimerLabel =
+            gx::GlyphStrip::CreateWithGlyphs("00:00", "Scene/Num/Scene_num_12.png", 37, 44, "0123456789:");
+        if (staminaTimerLabel) {
+            staminaTimerLabel->SetPos(powerButton->Pos() + gx::Pt{10, -25});
+            staminaTimerLabel->SetScale(0.5f);
+            staminaTimerLabel->SetAnchor({0.5f, 0.5f});
+            if (auto* parent = dynamic_cast<gx::Control*>(powerButton->Parent()))
+                parent->AddNode(staminaTimerLabel, 10);
+            else
+                powerButton->Parent()->Attach(staminaTimerLabel, 10);
+        }
+    }
+    if (!countdownTick) countdownTick = Every([this](float) { CountdownSecond(); }, 1.0f);
+    RefreshCountdown();
+}
+
+void GSelectChkPitsLayer::UpdateStrengthValue() {
+    const int v = Strength()->GetStrengthValue();
+    GScreenHelper::SetNumber(staminaLabel, v);
+    if (staminaLabel) staminaLabel->SetTint(v < 100 ? gx::Rgb{255, 255, 255} : gx::Rgb{173, 255, 47});
+}
+
+void GSelectChkPitsLayer::RefreshCountdown() {
+    GStrengthManager* s = Strength();
+    s->SetNextStrengthTime(s->GetNextStrengthTime());
+    const int64_t remaining = s->GetNextStrengthTime() - Common::GetCurTimeBySecond();
+    Listen_StrengthCallBack(CountdownText(remaining));
+}
+
+void GSelectChkPitsLayer::CountdownSecond() {
+    GStrengthManager* s = Strength();
+    if (s->GetStrengthValue() < GStrengthManager::kCeiling &&
+        Common::GetCurTimeBySecond() >= s->GetNextStrengthTime())
+        s->Listen_UpdataCallBack();  // a period has passed
+    Listen_StrengthCallBack(CountdownText(s->GetNextStrengthTime() - Common::GetCurTimeBySecond()));
+}
+
+void GSelectChkPitsLayer::Listen_StrengthCallBack(const std::string& text) {
+    if (!staminaTimerLabel) return;
+    staminaTimerLabel->SetText(Strength()->GetStrengthValue() >= 100 ? "00:00" : text);
+}
+
+void GSelectChkPitsLayer::ReduceStength() {
+    Strength()->SpendStrength(kStageCost);
+    UpdateStrengthValue();
+    RefreshCountdown();
+}
+
+void GSelectChkPitsLayer::OfferRefill() {
+    if (GScreenHelper::CanBuyProp(kRefillTag))
+        GScreenHelper::OpenPromptPay(kRefillTag, this);
+    else
+        GScreenHelper::PromptOn(this, kNoGems, 130);
+}
+
+// ---------------------------------------------------------------- stage info
+
+void GSelectChkPitsLayer::ShowChkPitsIndex(int stage, bool animate) {
+    const sCheckPointsData* row = GSingleton<GGameManager>::Instance()->Get_CheckPointsData(100000 + stage);
+    if (!row) return;
+    selectedStageRow = row;
+    for (int i = 0; i < 5; ++i) {
+        if (atkImages[i]) atkImages[i]->SetShown(i < row->attack);
+        if (hardImages[i]) hardImages[i]->SetShown(i < row->difficulty);
+    }
+    ShowSctEffect();
+    ShowChkPitsText();
+    if (animate) gx::LayoutClips::Play(kLayoutName, "dispear");
+}
+
+void GSelectChkPitsLayer::ShowChkPitsText() {
+    if (!selectedStageRow || !stageNameLabel) return;
+    std::string name = selectedStageRow->name ? selectedStageRow->name : "";
+    const char* sub = selectedStageRow->subName;
+    if (sub && *sub) name += std::string("-") + sub;
+    stageNameLabel->SetText(Common::a2u(name));
+}
+
+void GSelectChkPitsLayer::ShowSctEffect() {
+    if (!selectEffect || selectedStage < 1 || selectedStage > kStages) return;
+    gx::Control* b = stageButtons[selectedStage - 1];
+    if (!b) return;
+    selectEffect->SetPos(b->Pos());
+    const char* sub = selectedStageRow ? selectedStageRow->subName : nullptr;
+    selectEffect->PlayIndex(sub && *sub ? 0 : 1, true);
+}
+
+void GSelectChkPitsLayer::ShowGemNum() {
+    GScreenHelper::SetNumber(gemLabel, GScreenHelper::GetItemNum(ITEM_NUM_GEM));
+}
+
+void GSelectChkPitsLayer::ShowWipeUpTimes() {
+    const int left = GPlayerLimit::Get().wipeUpDailyLimit - Save()->wipeUpTimes;
+    GScreenHelper::SetNumber(wipeUpTimesLabel, std::max(0, left));
+}
+
+// ---------------------------------------------------------------- buttons
+
+bool GSelectChkPitsLayer::TutorialHoldsUpgradeScreen() const {
+    return passedCount == 1 && !Save()->IsFinishedGuide(kGuideUpgrade);
+}
+
+void GSelectChkPitsLayer::OnButton(gx::Control& sender, gx::TouchKind kind) {
+    if (!GScreenHelper::IsRelease(sender, kind)) return;
+    if (GSingleton<GGameManager>::Instance()->Get_StrongOnArrival()) return;
+    bool handled = true;
+    if (&sender == battleButton) {
+        if (TutorialHoldsUpgradeScreen()) return;
+        OnBattle();
+    } else if (&sender == returnButton) {
+        if (TutorialHoldsUpgradeScreen()) return;
+        BackPreviousScene();
+    } else if (&sender == powerButton) {
+        OfferRefill();
+    } else if (&sender == wipeUpButton) {
+        OnWipeUp();
+    } else if (&sender == strongButton) {
+        if (passedCount < 2 && !Save()->IsFinishedGuide(kGuideUpgrade))
+            GScreenHelper::PromptOn(this, kGuideFirst, 200);
+        else
+            OpenStrongLayer();
+    } else {
+        handled = false;
+        for (int i = 0; i < kStages; ++i) {
+            if (&sender != stageButtons[i]) continue;
+            handled = true;
+            if (!revealDone) return;
+            const std::string& n = sender.Name();
+            const int stage = n.size() > 7 ? std::atoi(n.c_str() + 7) : 0;
+            if (stage < 1 || stage > kStages) return;
+            selectedStage = stage;
+            gx::Log("%s%d", Common::a2u(kStageChosen).c_str(), stage);
+            ShowChkPitsIndex(stage, true);
+            break;
+        }
+    }
+    if (handled) GScreenHelper::PlayButtonSound();
+}
+
+void GSelectChkPitsLayer::OnBattle() {
+    if (passedCount + 1 < selectedStage) {
+        GScreenHelper::Prompt(kNotOpen, 200);
+    } else if (Strength()->GetStrengthValue() > 4) {
+        if (!GSingleton<GGameManager>::Instance()->Get_CheckPointsData(100000 + selectedStage)) {
+            gx::Log("######## GSelectChkPitsLayer::OnBattle no stage row %d ##########", selectedStage);
+            return;  // nothing is spent on a stage that cannot be played
+        }
+        ReduceStength();
+        EnterNextScene();
+    } else {
+        OfferRefill();
+    }
+}
+
+void GSelectChkPitsLayer::OnWipeUp() {
+    GScreenHooks& h = ScreenHooks();
+    GSaveManager* save = Save();
+    const int limit = GPlayerLimit::Get().wipeUpDailyLimit;
+    const bool can = h.wipeUpCanWipeUp ? h.wipeUpCanWipeUp(selectedStage)
+                                       : (save->wipeUpTimes < limit && selectedStage <= passedCount);
+    if (can) {
+        if (Strength()->GetStrengthValue() > 4) {
+            save->SetWipeUpTms(save->wipeUpTimes + 1);
+            wipeUpResults = h.wipeUpStart ? h.wipeUpStart(selectedStage) : std::vector<std::pair<int, int>>{};
+            save->AddPsChPtsEvaNum(selectedStage, 5);
+            save->AddDailyMissionPsChPtsEvaNum(selectedStage, 5);
+            OpenWipeUpLayer();
+            ShowWipeUpTimes();
+            tickCount = 30;
+            ReduceStength();
+        } else {
+            OfferRefill();
+        }
+    } else if (save->wipeUpTimes < limit && passedCount < selectedStage) {
+        GScreenHelper::PromptOn(this, kPassFirst, 130);
+    } else {
+        GScreenHelper::PromptOn(this, kNoUsesLeft, 130);
+    }
+}
+
+void GSelectChkPitsLayer::OpenStrongLayer() {
+    GScreenHelper::OpenPopup(this, strongLayer, ePopupTagStrong, this);
+}
+
+void GSelectChkPitsLayer::OpenWipeUpLayer() {
+    GScreenHelper::OpenPopup(this, wipeUpLayer, ePopupTagWipeUp, this);
+    if (wipeUpLayer)
+        if (auto& f = ScreenHooks().wipeUpShowResults) f(wipeUpLayer.get(), wipeUpResults);
+    AddRewardString(wipeUpResults);
+    wipeUpResults.clear();
+}
+
+void GSelectChkPitsLayer::AddRewardString(const std::vector<std::pair<int, int>>& rewards) {
+    for (const auto& [type, amount] : rewards)
+        if (type >= 1 && type <= 5 && amount > 0)
+            rewardTextQueue.push_back(GScreenHelper::Format(kRewardTexts[type - 1], amount));
+}
+
+void GSelectChkPitsLayer::ShowRewardString(const std::string& gbkText) {
+    GScreenHelper::PromptOn(this, gbkText, 130);
+}
+
+void GSelectChkPitsLayer::Tick(float) {
+    if (tickCount % 60 == 0 && !rewardTextQueue.empty()) {
+        ShowRewardString(rewardTextQueue.front());
+        rewardTextQueue.pop_front();
+    }
+    ++tickCount;
+}
+
+void GSelectChkPitsLayer::OnIntroClip(gx::Puppet& p, gx::ClipEvent e) {
+    if (e != gx::ClipEvent::End && e != gx::ClipEvent::LoopEnd) return;
+    p.SetShown(false);
+    if (idleArmatureA) {
+        idleArmatureA->SetShown(true);
+        if (idleArmatureA->Parent()) idleArmatureA->Parent()->SetShown(true);
+        idleArmatureA->PlayIndex(2, true);
+    }
+    if (idleArmatureB) {
+        idleArmatureB->SetShown(true);
+        if (idleArmatureB->Parent()) idleArmatureB->Parent()->SetShown(true);
+        idleArmatureB->PlayIndex(0, true);
+    }
+    GGameManager* game = GSingleton<GGameManager>::Instance();
+    GSaveManager* save = Save();
+    const bool strongOnArrival = game->Get_StrongOnArrival();
+    game->Set_StrongOnArrival(false);  // never left set, or every button here would stay dead
+    if (passedCount >= 1 && !save->IsFinishedGuide(kGuideUpgrade))
+        game->OpenGuideLayer(this, this, kGuideUpgrade);
+    else if (save->IsFinishedAllGuide() && strongOnArrival)
+        OpenStrongLayer();
+}
+
+// ---------------------------------------------------------------- screen
+
+bool GSelectChkPitsLayer::EnterNextScene() {
+    GSingleton<GGameManager>::Instance()->Set_SctCheckPointsIndex(selectedStage + 100000);
+    GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagMain, eChangeSceneEffectFade);
+    return true;
+}
+
+bool GSelectChkPitsLayer::BackPreviousScene() {
+    if (GScreenHelper::PopupVisible(strongLayer)) {
+        GScreenHelper::ReturnPopup(strongLayer, ePopupTagStrong);
+        return true;
+    }
+    if (GScreenHelper::PopupVisible(wipeUpLayer)) {
+        GScreenHelper::ReturnPopup(wipeUpLayer, ePopupTagWipeUp);
+        return true;
+    }
+    if (auto& f = ScreenHooks().payClosePromptPayLayer) f(this);
+    GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagCover, eChangeSceneEffectNone);
+    return true;
+}
+
+void GSelectChkPitsLayer::UpdateInformation(int updateInfo) {
+    if (GScreenHelper::PopupVisible(strongLayer))
+        if (auto* l = dynamic_cast<GBaseLayer*>(strongLayer.get())) l->UpdateInformation(updateInfo);
+    if (updateInfo & eUpdateInfoGem) ShowGemNum();
+}
+
+void GSelectChkPitsLayer::OnExitStage() {
+    DetachAll(true);
+    strongLayer = nullptr;
+    wipeUpLayer = nullptr;
+    uiLayer = nullptr;
+    rootLayout = nullptr;
+    selectEffect = nullptr;
+    staminaTimerLabel = nullptr;
+    introArmature = idleArmatureA = idleArmatureB = nullptr;
+    built = false;
+    GScreenHelper::ReleaseScreen({"layer_selectchkpits0.png"});
+    GBaseLayer::OnExitStage();
+}

@@ -1,0 +1,422 @@
+#include "Layer/GWinLayer.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+#include "Common/GGameHooks.h"
+#include "Common/GUsageReport.h"
+#include "Data/GPlayerLimit.h"
+#include "Manager/GGameManager.h"
+#include "Manager/GMusicManager.h"
+#include "Manager/GObjManager.h"
+#include "Manager/GPokerManager.h"
+#include "Manager/GSaveManager.h"
+#include "Manager/GSceneManager.h"
+#include "Manager/GStrongManager.h"
+#include "gx/draw.h"
+#include "gx/runner.h"
+
+namespace {
+
+const char kNoDraw[] = "\xce\xb4\xbb\xf1\xb5\xc3\xb3\xe9\xbd\xb1\xd7\xca\xb8\xf1";  // 未获得抽奖资格
+const char kNormalStage[] = "\xc6\xd5\xcd\xa8\xb9\xd8\xbf\xa8_%d";                  // 普通关卡_%d
+const char kEndlessMode[] = "\xce\xde\xbe\xa1\xc4\xa3\xca\xbd";                     // 无尽模式
+const char kChallengeMode[] = "\xcc\xf4\xd5\xbd\xc4\xa3\xca\xbd";                   // 挑战模式
+
+const char* const kCardNames[6] = {"card01", "card02", "card03", "card04", "card05", "card06"};
+const char* const kPanelNames[3] = {"normalBattle", "foreveBattle", "pkBattle"};
+// countLabels: (panel index in kPanelNames, label name)
+const std::pair<int, const char*> kLabels[8] = {{0, "harmNum"},      {0, "gemNum"}, {2, "nNum"},
+                                                {2, "highNNum"},     {2, "gemNum"}, {1, "scoreNum"},
+                                                {1, "highScoreNum"}, {1, "gemNum"}};
+constexpr int kGradeTag = 10004;
+
+GBaseLayer* CreateWinLayer() {
+    return GWinLayer::create();
+}
+GAutoRegister g_register([] { GSceneManager::RegisterLayer(eSceneTagWin, &CreateWinLayer); });
+
+void AddRecord(int type, int amount) {
+    if (amount < 1) return;
+    GGameHooks& h = GameHooks();
+    GSaveManager* save = GSingleton<GSaveManager>::Instance();
+    if (h.achievementAddRecordNums)
+        h.achievementAddRecordNums(type, amount);
+    else
+        save->AddAchRecord(type, amount);
+    if (h.missionAddRecordNums)
+        h.missionAddRecordNums(type, amount);
+    else
+        save->AddDailyMissionRecord(type, amount);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- arithmetic
+
+int64_t GWinLayer::SatAdd(int64_t a, int64_t b) {
+    if (b > 0 && a > INT64_MAX - b) return INT64_MAX;
+    if (b < 0 && a < INT64_MIN - b) return INT64_MIN;
+    return a + b;
+}
+
+int64_t GWinLayer::SatMul(int64_t a, int64_t b) {
+    if (a == 0 || b == 0) return 0;
+    const bool neg = (a < 0) != (b < 0);
+    const uint64_t ua = a < 0 ? 0 - static_cast<uint64_t>(a) : static_cast<uint64_t>(a);
+    const uint64_t ub = b < 0 ? 0 - static_cast<uint64_t>(b) : static_cast<uint64_t>(b);
+    if (ua > static_cast<uint64_t>(INT64_MAX) / ub) return neg ? INT64_MIN : INT64_MAX;
+    const int64_t p = static_cast<int64_t>(ua * ub);
+    return neg ? -p : p;
+}
+
+int GWinLayer::ClampInt(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
+
+int GWinLayer::GradeOf(int64_t g, const sScoreData& row) {
+    if (g < row.gradeLine1) return 5;
+    if (g < row.gradeLine2) return 4;
+    if (g < row.gradeLine3) return 3;
+    if (g < row.gradeLine4) return 2;
+    return 1;
+}
+
+sWinScore GWinLayer::ComputeScore(const sWinInputs& in) {
+    sWinScore s;
+    const int64_t plane = in.plane;
+    // The gem bonus: two separate truncating divisions.
+    s.gemBonus = SatAdd(SatMul(in.gems, in.gemLvPercent) / 100, SatMul(in.gems, in.extraGemPercent) / 100);
+    s.gemsShown = SatAdd(in.gems, s.gemBonus);
+    s.battleScore = SatMul(in.enemyScore, plane);
+    if (in.mode == 0) {
+        if (in.scoreRow) {
+            int64_t g = s.battleScore;
+            g = SatAdd(g, SatMul(SatMul(in.planeHelpUses, 5000), plane));
+            g = SatAdd(g, SatMul(SatMul(s.gemsShown, 50), plane));
+            g = SatAdd(g, SatMul(SatMul(in.energyUses, 3000), plane));
+            g = SatAdd(g, SatMul(SatMul(in.blastUses, 7000), plane));
+            g = SatAdd(g, SatMul(g, in.extraScorePercent) / 100);
+            s.gradeScore = std::min(g, kScoreCap);
+            s.grade = GradeOf(s.gradeScore, *in.scoreRow);
+        }
+    } else if (in.mode == 1) {
+        int64_t e = SatMul(in.blastUses, 700);
+        e = SatAdd(e, SatMul(in.planeHelpUses, 500));
+        e = SatAdd(e, in.enemyScore);
+        e = SatAdd(e, SatMul(in.energyUses, 300));
+        e = SatMul(plane, e);
+        s.endlessRunScore = SatAdd(e, SatMul(e, in.extraScorePercent) / 100);
+    } else if (in.mode == 2) {
+        s.challengeScore = SatAdd(s.battleScore, SatMul(s.battleScore, in.extraScorePercent) / 100);
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------- screen
+
+GWinLayer* GWinLayer::create() {
+    return gx::Make<GWinLayer>();
+}
+
+bool GWinLayer::Init() {
+    SetTag(eSceneTagWin);
+    Every([this](float dt) { Tick(dt); });
+    return true;
+}
+
+GWinLayer::~GWinLayer() {
+    StopTicks();
+}
+
+void GWinLayer::OnEnterStage() {
+    GBaseLayer::OnEnterStage();
+    BuildScene();
+    InitData();  // the rewards and records are written even when the screen could not be built
+    if (rootLayout) rootLayout->SetTouchable(false);
+    GScreenHelper::PlayMusic(GBACKGROUNDMIC_WIN);
+}
+
+void GWinLayer::BuildScene() {
+    GScreenScene s;
+    if (!GScreenHelper::LoadScene(this, "Scene/scene_win.json",
+                                  {{"Scene/layer_win0.plist", "Scene/layer_win0.png"}}, "layer_win", s))
+        return;
+    gradeArmature = GScreenHelper::SceneArmature(s.scene, kGradeTag);
+    if (!gradeArmature) return;
+    uiLayer = s.uiLayer;
+    rootLayout = s.rootLayout;
+    gradeArmature->SetShown(false);
+    auto handler = [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); };
+    closeButton = GScreenHelper::FindButton(rootLayout, "close", handler);
+    gx::Control* middle = GScreenHelper::FindWidget(rootLayout, "middle", gx::ControlKind::Still);
+    for (int i = 0; i < 6; ++i) cardButtons[i] = GScreenHelper::FindButton(middle, kCardNames[i], handler);
+    for (int i = 0; i < 3; ++i)
+        formPanels[i] = GScreenHelper::FindWidget(middle, kPanelNames[i], gx::ControlKind::Still);
+    for (int i = 0; i < 8; ++i)
+        countLabels[i] = GScreenHelper::FindDigits(formPanels[kLabels[i].first], kLabels[i].second);
+    gradeArmature->OnClip([](gx::Puppet& p, gx::ClipEvent e, const std::string&) {
+        if (e != gx::ClipEvent::End && e != gx::ClipEvent::LoopEnd) return;
+        if (p.ClipIndex() >= 0 && p.ClipIndex() <= 8) p.PlayIndex(p.ClipIndex() + 9, true);
+    });
+}
+
+void GWinLayer::StartCounter(int i, int64_t target, bool count) {
+    sCounter& c = counters[i];
+    c.target = ClampInt(target);
+    c.shown = count ? 0 : c.target;
+    c.step = static_cast<float>(static_cast<int64_t>(c.target) * 2 / 120);
+    GScreenHelper::SetNumber(countLabels[i], c.shown);
+}
+
+void GWinLayer::ShowForm(int mode) {
+    for (int i = 0; i < 3; ++i)
+        if (formPanels[i]) formPanels[i]->SetShown(i == mode);
+}
+
+void GWinLayer::PlayGrade(int intro) {
+    if (!gradeArmature) return;
+    gradeArmature->SetShown(true);
+    if (gradeArmature->Parent()) gradeArmature->Parent()->SetShown(true);  // the scene child starts hidden
+    gradeArmature->PlayIndex(intro, true);
+}
+
+void GWinLayer::InitData() {
+    if (dataDone) return;
+    dataDone = true;
+    GPokerManager* poker = GSingleton<GPokerManager>::Instance();
+    poker->Reset();
+    poker->RandomAllGemNum();
+
+    GGameManager* game = GSingleton<GGameManager>::Instance();
+    GObjManager* objs = GSingleton<GObjManager>::Instance();
+    GScreenHooks& h = ScreenHooks();
+    const sPlayerLimitValues& limits = GPlayerLimit::Get();
+    sWinInputs in;
+    in.mode = game->Get_GameMode();
+    in.plane = game->Get_SelectPlane();
+    in.enemyScore = objs->GetEnemyScore();
+    in.gems = h.itemGemsThisStage ? h.itemGemsThisStage() : 0;
+    in.planeHelpUses = h.itemUsedNum ? h.itemUsedNum(ITEM_NUM_PLANE_HELP) : 0;
+    in.blastUses = h.itemUsedNum ? h.itemUsedNum(ITEM_NUM_BLAST) : 0;
+    in.energyUses = h.itemUsedNum ? h.itemUsedNum(ITEM_NUM_ENERGY) : 0;
+    in.gemLvPercent = GSingleton<GStrongManager>::Instance()->GetGemLvByStrong();
+    in.extraScorePercent = limits.extraScorePercent;
+    in.extraGemPercent = limits.extraGemPercent;
+    const int stage = game->Get_SctCheckPointsIndex();
+    if (in.mode == eGameModeNormal) in.scoreRow = game->Get_ScoreData(500000 + stage);
+    score = ComputeScore(in);
+
+    if (in.mode >= eGameModeNormal && in.mode <= eGameModeChallenge) {
+        ShowForm(in.mode);
+        Record(in);
+    }
+    BuildCards();
+}
+
+void GWinLayer::Record(const sWinInputs& in) {
+    GGameManager* game = GSingleton<GGameManager>::Instance();
+    GSaveManager* save = GSingleton<GSaveManager>::Instance();
+    GScreenHooks& h = ScreenHooks();
+    const int stage = game->Get_SctCheckPointsIndex();
+    const int destroyed = GSingleton<GObjManager>::Instance()->GetDestoryEnemyCnt();
+    auto grantBonus = [&] {
+        GScreenHelper::AddItemNum(ITEM_NUM_GEM, ClampInt(std::min<int64_t>(score.gemBonus, INT_MAX)), true);
+        if (h.itemInitTmpItemNum) h.itemInitTmpItemNum();
+    };
+    auto saveUses = [&] {
+        if (h.itemSaveAllItemUsedNums) h.itemSaveAllItemUsedNums();
+        AddRecord(SAT_DESTROY_ENEMY, destroyed);
+    };
+    if (in.mode == eGameModeNormal) {
+        firstCounter = 0;
+        lastCounter = 1;
+        drawAllowed = true;
+        StartCounter(0, score.battleScore, true);
+        StartCounter(1, score.gemsShown, true);
+        grantBonus();
+        if (!in.scoreRow) {
+            gx::Log("######## GWinLayer::InitData no score row for stage %d ##########", stage);
+            save->SaveDeferredData();
+            return;
+        }
+        PlayGrade(score.grade + 3);
+        saveUses();
+        save->AddPsChPtsEvaNum(stage, score.grade);
+        save->AddDailyMissionPsChPtsEvaNum(stage, score.grade);
+        GUsageReport::LevelComplete(std::to_string(stage));
+        GUsageReport::LevelComplete(GScreenHelper::Format(kNormalStage, stage));
+    } else if (in.mode == eGameModeEndless) {
+        firstCounter = 5;
+        lastCounter = 7;
+        const int best = save->bestEndlessScore;
+        StartCounter(5, score.endlessRunScore, true);
+        StartCounter(6, best, false);
+        StartCounter(7, score.gemsShown, true);
+        if (best < score.endlessRunScore) {
+            drawAllowed = true;
+            save->SetEndlessScore(ClampInt(std::min(score.endlessRunScore, kScoreCap)));
+            PlayGrade(1);
+        } else {
+            drawAllowed = false;
+            PlayGrade(2);
+        }
+        grantBonus();
+        saveUses();
+        AddRecord(SAT_ENDLESS_TIMES, 1);
+        GUsageReport::LevelComplete(kEndlessMode);
+    } else {
+        firstCounter = 4;
+        lastCounter = 4;
+        const int oldPos = save->pkRankingIndex;
+        if (h.rankingComputeSelfScore)
+            h.rankingComputeSelfScore(ClampInt(std::min(score.challengeScore, kScoreCap)));
+        const int newPos = save->pkRankingIndex;
+        if (newPos < oldPos) {
+            StartCounter(2, newPos, false);
+            StartCounter(3, oldPos, false);
+            drawAllowed = true;
+            PlayGrade(3);
+        } else {
+            StartCounter(2, oldPos, false);
+            StartCounter(3, oldPos, false);
+            drawAllowed = false;
+            PlayGrade(0);
+        }
+        StartCounter(4, score.gemsShown, true);
+        grantBonus();
+        saveUses();
+        AddRecord(SAT_PK_TIMES, 1);
+        GUsageReport::LevelComplete(kChallengeMode);
+    }
+    save->SaveDeferredData();
+}
+
+void GWinLayer::BuildCards() {
+    for (int i = 0; i < 6; ++i) {
+        if (!cardButtons[i]) continue;
+        cardButtons[i]->SetAlpha(0);
+        gx::Visual* front = gx::Make<gx::Visual>();
+        gx::Visual* back = gx::Make<gx::Visual>();
+        GPokerNode* card = GPokerNode::Create(front, back);
+        if (!card) continue;
+        card->AddNodeToFront(gx::Picture::FromCell("cardOn.png"), {0, 0});
+        card->AddNodeToBack(gx::Picture::FromCell("cardOff.png"), {0, 0});
+        cardButtons[i]->AddNode(card);
+        pokerNodes[i] = card;
+    }
+}
+
+gx::Visual* GWinLayer::CardLabel(int gems) {
+    gx::GlyphStrip* label =
+        gx::GlyphStrip::Create(std::to_string(gems), "Scene/Num/Scene_num_01.png", 11, 15, '0');
+    if (label) label->SetAnchor({0.5f, 0.5f});
+    return label;
+}
+
+void GWinLayer::Tick(float) {
+    if (tickCount > 120) {
+        EndTickTime();
+        return;
+    }
+    if (tickCount % 2 == 0) {
+        const int first = std::clamp(firstCounter, 0, 7);
+        const int last = std::clamp(lastCounter, -1, 7);
+        for (int i = first; i <= last; ++i) {
+            sCounter& c = counters[i];
+            if (!countLabels[i] || c.shown >= c.target) continue;
+            const double v = static_cast<double>(tickCount / 2 + 1) * c.step;
+            c.shown = v >= c.target ? c.target : static_cast<int>(v);
+            GScreenHelper::SetNumber(countLabels[i], c.shown);
+        }
+    }
+    ++tickCount;
+}
+
+void GWinLayer::EndTickTime() {
+    const int first = std::clamp(firstCounter, 0, 7);
+    const int last = std::clamp(lastCounter, -1, 7);
+    for (int i = first; i <= last; ++i) {
+        if (counters[i].shown == counters[i].target) continue;
+        counters[i].shown = counters[i].target;
+        GScreenHelper::SetNumber(countLabels[i], counters[i].shown);
+    }
+}
+
+void GWinLayer::OpenPoker(int value) {
+    if (cardOpened) return;
+    if (!drawAllowed) {
+        GScreenHelper::Prompt(kNoDraw, 200);
+        return;
+    }
+    const int card = value - 2;
+    if (card < 0 || card > 5 || !pokerNodes[card] || pokerNodes[card]->IsOpened()) return;
+    const int gems = GSingleton<GPokerManager>::Instance()->RecevieRandomGem();
+    pokerNodes[card]->AddNodeToFront(CardLabel(gems), {0, -40});
+    pokerNodes[card]->Open(0.3f, 1.0f, [this] { ListenPokerOpendEnd(); });
+    cardOpened = true;
+}
+
+void GWinLayer::ListenPokerOpendEnd() {
+    GPokerManager* poker = GSingleton<GPokerManager>::Instance();
+    for (GPokerNode* card : pokerNodes) {
+        if (!card || card->IsOpened()) continue;
+        card->AddNodeToFront(CardLabel(poker->GetSurplusGem()), {0, -40});
+        card->Open(0.3f, 1.0f);
+    }
+}
+
+void GWinLayer::OnButton(gx::Control& sender, gx::TouchKind kind) {
+    if (!GScreenHelper::IsRelease(sender, kind)) return;
+    if (&sender == closeButton) {
+        EndTickTime();
+        GotoNextLayer();
+    } else {
+        for (int i = 0; i < 6; ++i)
+            if (&sender == cardButtons[i]) OpenPoker(i + 2);
+    }
+    GScreenHelper::PlayButtonSound();
+}
+
+bool GWinLayer::BackPreviousScene() {
+    EndTickTime();
+    GotoNextLayer();
+    return true;
+}
+
+void GWinLayer::GotoNextLayer() {
+    if (leaving) return;  // one scene change per screen, however many releases arrive
+    leaving = true;
+    GGameManager* game = GSingleton<GGameManager>::Instance();
+    game->Reset();
+    eSceneTag next = eSceneTagCover;
+    switch (game->Get_GameMode()) {
+        case eGameModeNormal:
+            next = eSceneTagSelectCheckPoints;
+            break;
+        case eGameModeEndless:
+            next = eSceneTagEndlessReady;
+            break;
+        case eGameModeChallenge:
+            next = eSceneTagMatch;
+            break;
+        default:
+            break;
+    }
+    GSingleton<GSceneManager>::Instance()->Change_Scene(next, eChangeSceneEffectNone);
+}
+
+void GWinLayer::OnExitStage() {
+    DetachAll(true);
+    uiLayer = nullptr;
+    rootLayout = nullptr;
+    gradeArmature = nullptr;
+    closeButton = nullptr;
+    for (auto*& b : cardButtons) b = nullptr;
+    for (auto*& l : countLabels) l = nullptr;
+    for (auto*& p : formPanels) p = nullptr;
+    for (auto*& p : pokerNodes) p = nullptr;
+    GScreenHelper::ReleaseScreen({"layer_win0.png"});
+    GBaseLayer::OnExitStage();
+}

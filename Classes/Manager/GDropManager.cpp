@@ -1,0 +1,249 @@
+#include "Manager/GDropManager.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "Common/GGameHooks.h"
+#include "Manager/GItemManager.h"
+#include "Manager/GMusicManager.h"
+#include "Manager/GObjManager.h"
+#include "Object/GEnemyPlane.h"
+#include "Object/GSelfPlane.h"
+
+namespace {
+
+GDropManager* Drops() {
+    return GSingleton<GDropManager>::Instance();
+}
+
+GAutoRegister s_links([] { GDropManager::InstallLinks(); });
+
+}  // namespace
+
+void GDropManager::InstallLinks() {
+    GBattleLinks& l = GBattleLinks::Get();
+    l.createPropByBullet = [](gx::Pt w, int type, int value) { Drops()->CreatePropByBullet(w, type, value); };
+    l.setDropParent = [](gx::Visual* batch) { Drops()->SetParent(batch); };
+    GEnemyLinks& e = GEnemyLinks::Get();
+    e.createItemLvUp = [](GBaseObj* owner) { Drops()->CreateItemLvUp(DROP_BULLET_UP, owner); };
+    e.createProp = [](int dropId, GBaseObj* owner, gx::Pt w) { Drops()->CreateProp(dropId, owner, w); };
+    e.clearItemDeadList = [] {
+        if (GDropManager* dm = GSingleton<GDropManager>::Peek()) dm->ClearItemDeadList(true);
+    };
+    GameHooks().dropStartInit = [] { Drops()->StartInit(); };
+}
+
+GDropManager::GDropManager() {
+    GGameManager::RegisterBattleManager(eBattleSlotDrop, this);
+}
+
+GDropManager::~GDropManager() {
+    GGameManager::UnregisterBattleManager(eBattleSlotDrop, this);
+    Release();
+}
+
+// ---------------------------------------------------------------- pools
+
+void GDropManager::StartInit() {
+    if (gemPool.empty()) StartAllocGemMemory();
+    if (levelUpPool.empty()) StartAllocBulletMemory();
+}
+
+void GDropManager::StartAllocGemMemory() {
+    size_t n = gemPool.size() + kGemBatch;
+    gemPool.reserve(n);
+    idleGems.reserve(n);
+    // The lists can hold every entry, so moving items between them never allocates.
+    liveList.reserve(n + levelUpPool.size());
+    deadList.reserve(n + levelUpPool.size());
+    for (int i = 0; i < kGemBatch; ++i) {
+        gemPool.push_back(std::make_unique<GItemGem>());
+        idleGems.push_back(gemPool.back().get());
+    }
+    // Taken from the back: the first entries go first.
+    std::reverse(idleGems.end() - kGemBatch, idleGems.end());
+}
+
+void GDropManager::StartAllocBulletMemory() {
+    size_t n = levelUpPool.size() + kLevelUpBatch;
+    levelUpPool.reserve(n);
+    idleLevelUps.reserve(n);
+    liveList.reserve(n + gemPool.size());
+    deadList.reserve(n + gemPool.size());
+    for (int i = 0; i < kLevelUpBatch; ++i) {
+        levelUpPool.push_back(std::make_unique<GItemBullet>());
+        idleLevelUps.push_back(levelUpPool.back().get());
+    }
+    std::reverse(idleLevelUps.end() - kLevelUpBatch, idleLevelUps.end());
+}
+
+GItemGem* GDropManager::GetItemGem() {
+    if (idleGems.empty()) StartAllocGemMemory();
+    if (idleGems.empty()) return nullptr;
+    GItemGem* g = idleGems.back();
+    idleGems.pop_back();
+    g->StartUsed();
+    return g;
+}
+
+GItemBullet* GDropManager::GetItemBullet() {
+    if (idleLevelUps.empty()) StartAllocBulletMemory();
+    if (idleLevelUps.empty()) return nullptr;
+    GItemBullet* b = idleLevelUps.back();
+    idleLevelUps.pop_back();
+    b->StartUsed();
+    return b;
+}
+
+void GDropManager::GiveBack(GBaseItem* item) {
+    if (!item || !item->IsEmployed()) return;
+    item->InitForUsed();
+    if (auto* b = dynamic_cast<GItemBullet*>(item))
+        idleLevelUps.push_back(b);
+    else if (auto* g = dynamic_cast<GItemGem*>(item))
+        idleGems.push_back(g);
+    item->SetItemType(-1);
+}
+
+// ---------------------------------------------------------------- making pickups
+
+int GDropManager::SpreadOf(long long n) {
+    if (n >= 50) return 300;
+    int s = 50 * static_cast<int>(n / 10 + 1);
+    return s < 1 ? 1 : s;
+}
+
+void GDropManager::CreateProp(int dropId, GBaseObj* owner, gx::Pt world) {
+    const sItemDropData* row = GSingleton<GGameManager>::Instance()->Get_ItemDorpData(dropId);
+    if (!row) return;
+    // A negative count in the table drops nothing of that kind.
+    const int counts[4] = {std::max(0, row->gem1Count), std::max(0, row->gem2Count),
+                           std::max(0, row->gem3Count), std::max(0, row->gem4Count)};
+    static const int kValues[4] = {1, 10, 50, 100};
+    long long total = 0;
+    for (int c : counts) total += c;
+    int spread = SpreadOf(total);
+    for (int type = 0; type < 4; ++type)
+        for (int i = 0; i < counts[type]; ++i)
+            GItemGem::Create(parent, owner, world, type, spread, kValues[type]);
+}
+
+void GDropManager::CreatePropByBullet(gx::Pt world, int type, int value) {
+    if (type < DROP_GEM_1 || type > DROP_GEM_4) return;
+    GItemGem::Create(parent, nullptr, world, type, 50 + static_cast<int>(lrand48() % 50), value);
+}
+
+void GDropManager::CreateItemLvUp(int type, GBaseObj* owner) {
+    if (!owner || type != DROP_BULLET_UP) return;
+    GItemBullet::Create(parent, owner, type);
+}
+
+// ---------------------------------------------------------------- a pickup's effect
+
+void GDropManager::AddProp(int type, GBaseItem* item) {
+    if (type < DROP_GEM_1 || type > DROP_BULLET_UP) return;
+    GMusicManager* music = GSingleton<GMusicManager>::Instance();
+    if (type == DROP_BULLET_UP) {
+        GObjManager* om = GSingleton<GObjManager>::Peek();
+        if (GSelfPlane* player = om ? om->GetSelfPlane() : nullptr) player->LevelUp();
+        music->Play_MusicEft(GMICEFFECT_ADD_BLT_UP);
+        return;
+    }
+    auto* gem = dynamic_cast<GItemGem*>(item);
+    int value = gem ? gem->GetValue() : 0;
+    GItemManager* items = GSingleton<GItemManager>::Instance();
+    items->AddGemNumChePits(value);
+    items->AddItemNum(ITEM_NUM_GEM, value, false);
+    GSingleton<GGameManager>::Instance()->Updata_Information(eUpdateInfoGem);
+    music->Play_MusicEft(GMICEFFECT_ADD_GEM);
+}
+
+// ---------------------------------------------------------------- lists
+
+void GDropManager::AddItemToList(GBaseItem* item) {
+    if (item) liveList.push_back(item);
+}
+
+void GDropManager::RemoveItemFromeList(GBaseItem* item) {
+    auto it = std::find(liveList.begin(), liveList.end(), item);
+    if (it == liveList.end()) return;
+    liveList.erase(it);
+    AddToItemDeadList(item);
+}
+
+void GDropManager::AddToItemDeadList(GBaseItem* item) {
+    if (item) deadList.push_back(item);
+}
+
+void GDropManager::ClearItemDeadList(bool removeNodes) {
+    for (GBaseItem* item : deadList) {
+        if (removeNodes) item->RemoveTextureNode();
+        GiveBack(item);
+    }
+    deadList.clear();
+}
+
+void GDropManager::CleanItemDeadListAtFirst() {
+    if (deadList.empty()) return;
+    GBaseItem* item = deadList.front();
+    deadList.erase(deadList.begin());
+    item->RemoveTextureNode();
+    GiveBack(item);
+}
+
+// ---------------------------------------------------------------- frame
+
+gx::Pt GDropManager::ItemWorld(const gx::Visual* node) const {
+    if (passCache && node->Parent() == parent) return toWorld.Apply(node->Pos());
+    return node->WorldPos();
+}
+
+gx::Pt GDropManager::ItemLocal(const gx::Visual* node, gx::Pt world) const {
+    if (passCache && node->Parent() == parent) return toLocal.Apply(world);
+    const gx::Visual* p = node->Parent();
+    return p ? p->ToLocal(world) : world;
+}
+
+void GDropManager::Tick(float dt) {
+    ++tickCount;
+    if (parent) {
+        toWorld = parent->LocalToWorld();
+        toLocal = toWorld.Inverse();
+        passCache = true;
+    }
+    // Dead items move to the dead list; the rest keep their order.
+    size_t w = 0;
+    for (size_t i = 0; i < liveList.size(); ++i) {
+        GBaseItem* item = liveList[i];
+        if (item->IsDead()) {
+            deadList.push_back(item);
+            continue;
+        }
+        item->Tick(dt);
+        liveList[w++] = item;
+    }
+    liveList.resize(w);
+    passCache = false;
+    if (tickCount % 5 == 0 && GSingleton<GGameManager>::Instance()->CanReleaseResourse())
+        ClearItemDeadList(true);
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void GDropManager::Reset() {
+    // Items still in play go back to the pool as well; their sprites left with the battle scene.
+    for (GBaseItem* item : liveList) GiveBack(item);
+    liveList.clear();
+    ClearItemDeadList(false);
+    parent = nullptr;
+    tickCount = 0;
+}
+
+void GDropManager::Release() {
+    liveList.clear();
+    deadList.clear();
+    idleGems.clear();
+    idleLevelUps.clear();
+    gemPool.clear();
+    levelUpPool.clear();
+}

@@ -1,0 +1,382 @@
+#include "Manager/GEffectManager.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "Common/GGameHooks.h"
+#include "Manager/GBulletManager.h"
+#include "Manager/GObjManager.h"
+#include "Object/GEnemyPlane.h"
+#include "Object/GSelfPlane.h"
+
+namespace {
+
+GEffectManager* Effects() {
+    return GSingleton<GEffectManager>::Instance();
+}
+
+bool Completed(gx::ClipEvent e) {
+    return e == gx::ClipEvent::End || e == gx::ClipEvent::LoopEnd;
+}
+
+bool EndsWithPng(const std::string& s) {
+    return s.size() >= 4 && s.compare(s.size() - 4, 4, ".png") == 0;
+}
+
+// The listeners reach the manager through the singleton, so a node that outlives it calls nothing.
+void OnBlastClip(gx::Puppet& p, gx::ClipEvent e, const std::string&) {
+    if (GEffectManager* em = GSingleton<GEffectManager>::Peek()) em->Listen_BlastMovementEvent(p, e);
+}
+void OnBlastCue(gx::Puppet& p, const std::string& cue, int) {
+    if (GEffectManager* em = GSingleton<GEffectManager>::Peek()) em->Listen_BlastFrameEvent(p, cue);
+}
+void OnEnergyClip(gx::Puppet& p, gx::ClipEvent e, const std::string& clip) {
+    if (GEffectManager* em = GSingleton<GEffectManager>::Peek()) em->Listen_EnergyMovementEvent(p, e, clip);
+}
+void OnEnergyCue(gx::Puppet& p, const std::string& cue, int) {
+    if (GEffectManager* em = GSingleton<GEffectManager>::Peek()) em->Listen_EnergyFrameEvent(p, cue);
+}
+void OnAimClip(gx::Puppet& p, gx::ClipEvent e, const std::string&) {
+    if (GEffectManager* em = GSingleton<GEffectManager>::Peek()) em->Listen_AimedMovementEvent(p, e);
+}
+void OnAimCue(gx::Puppet& p, const std::string& cue, int) {
+    if (GEffectManager* em = GSingleton<GEffectManager>::Peek()) em->Listen_AimedFrameEvent(p, cue);
+}
+void OnPromptClip(gx::Puppet& p, gx::ClipEvent e, const std::string&) {
+    if (Completed(e)) p.Detach(true);
+}
+
+// An effect pointer held elsewhere (the player's slots) is used only while the manager still has it.
+GEffect* Known(GEffect* e) {
+    GEffectManager* em = GSingleton<GEffectManager>::Peek();
+    if (!em || !e) return nullptr;
+    const auto& list = em->GetEffects();
+    return std::find(list.begin(), list.end(), e) != list.end() && !e->IsFinished() ? e : nullptr;
+}
+
+GAutoRegister s_links([] { GEffectManager::InstallLinks(); });
+
+}  // namespace
+
+void GEffectManager::InstallLinks() {
+    GBattleLinks& l = GBattleLinks::Get();
+    l.createParticle = [](const std::string& name, gx::Pt w) { Effects()->CreateParticle(name, w); };
+    l.addEffect = [](int type, GBaseObj* owner) { return Effects()->AddEffect(type, owner); };
+    l.effectNode = [](GEffect* e) -> gx::Visual* {
+        GEffect* k = Known(e);
+        return k ? k->GetNode() : nullptr;
+    };
+    l.shieldContains = [](GEffect* e, gx::Pt w) {
+        auto* help = dynamic_cast<GPHelpEffect*>(Known(e));
+        return help && help->CrashByPoint(w);
+    };
+    l.listenEnergyEffect = [](GEffect* e) {
+        if (GEffect* k = Known(e)) Effects()->ListenEnergy(k->GetPuppet());
+    };
+    l.createPrompt = [](int index) { return Effects()->CreatePrompt(index); };
+    l.effectTarget = [](GEffect* e) -> GBaseObj* {
+        GEffect* k = Known(e);
+        return k ? k->GetArmObj() : nullptr;
+    };
+    l.forgetEffectOwner = [](GBaseObj* owner) {
+        if (GEffectManager* em = GSingleton<GEffectManager>::Peek()) em->RemoveOwnerFromList(owner);
+    };
+    l.setEffectParents = [](gx::Visual* layer, gx::Visual* fire) { Effects()->SetParents(layer, fire); };
+    GEnemyLinks& e = GEnemyLinks::Get();
+    e.removeArmObjFromList = [](GBaseObj* plane) {
+        if (GEffectManager* em = GSingleton<GEffectManager>::Peek()) em->RemoveArmObjFromList(plane);
+    };
+    e.listenAimMarker = [](gx::Puppet* marker) { Effects()->ListenAimMarker(marker); };
+}
+
+const char* GEffectManager::AssetOf(int type) {
+    static const char* kAssets[] = {"Pl_01_Eruption_0.png",
+                                    "Pl_02_Eruption_0.png",
+                                    "Pl_Eruption_01",
+                                    "Pl_Eruption_02",
+                                    "pl_aid",
+                                    "pl_blast_01",
+                                    "pl_hood"};
+    return type >= EFFECT_ERUPTION_1 && type <= EFFECT_ENERGY ? kAssets[type] : nullptr;
+}
+
+GEffectManager::GEffectManager() {
+    GGameManager::RegisterBattleManager(eBattleSlotEffect, this);
+}
+
+GEffectManager::~GEffectManager() {
+    GGameManager::UnregisterBattleManager(eBattleSlotEffect, this);
+    DestroyAll();
+}
+
+// ---------------------------------------------------------------- creation
+
+GEffect* GEffectManager::AddEffect(int type, GBaseObj* owner) {
+    const char* asset = AssetOf(type);
+    if (!asset || !owner) return nullptr;
+    if (type == EFFECT_BLAST && blastEffect) {
+        blastEffect->SetOwner(owner);
+        blastEffect->setVisible(true);
+        return blastEffect;
+    }
+    GEffect* e =
+        EndsWithPng(asset) ? AddEffectSprite(type, owner, asset) : AddArmatureEffect(type, owner, asset);
+    if (type == EFFECT_BLAST && e) blastEffect = e;
+    return e;
+}
+
+GEffect* GEffectManager::AddEffectSprite(int type, GBaseObj* owner, const std::string& asset) {
+    if (type != EFFECT_ERUPTION_1 && type != EFFECT_ERUPTION_2) return nullptr;
+    GBulletManager* bm = GSingleton<GBulletManager>::Peek();
+    gx::Visual* parent = bm ? bm->GetNodeParent() : nullptr;
+    if (!parent || !owner) return nullptr;
+    gx::Picture* pic = gx::Picture::FromCell(asset);
+    if (!pic) {
+        gx::Log("######## GEffectManager::AddEffectSprite no frame [%s] ##########", asset.c_str());
+        return nullptr;
+    }
+    pic->SetAnchor(gx::Pt(0.5f, 0));
+    pic->SetPos(parent->ToLocal(owner->WorldPos()));
+    parent->Attach(pic, -1);
+    auto* e = new GEffect();
+    e->SetOwner(owner);
+    e->SetType(type);
+    e->SetNode(pic);
+    AddToEffectList(e);
+    return e;
+}
+
+GEffect* GEffectManager::AddArmatureEffect(int type, GBaseObj* owner, const std::string& asset) {
+    if (type < EFFECT_ERUPTION_HIT_1 || type > EFFECT_ENERGY || !owner) return nullptr;
+    gx::Visual* parent = nullptr;
+    int z = 1;
+    if (type <= EFFECT_ERUPTION_HIT_2) {
+        GBulletManager* bm = GSingleton<GBulletManager>::Peek();
+        parent = bm ? bm->GetNodeParent() : nullptr;
+    } else if (type <= EFFECT_BLAST) {
+        parent = effectParent;
+    } else {
+        parent = owner->Parent();
+        z = 1000;
+    }
+    if (!parent) return nullptr;
+    gx::Puppet* node = gx::Puppet::Create(asset);
+    if (!node) {
+        gx::Log("######## GEffectManager::AddArmatureEffect no animation [%s] ##########", asset.c_str());
+        return nullptr;
+    }
+    parent->Attach(node, z);
+    GEffect* e = nullptr;
+    if (type == EFFECT_PLANE_HELP)
+        e = new GPHelpEffect();
+    else if (type == EFFECT_BLAST)
+        e = new GBlastEffect();
+    else if (type == EFFECT_ENERGY)
+        e = new GEnergyEffect();
+    else
+        e = new GEffect();
+    e->SetOwner(owner);
+    e->SetType(type);
+    e->SetNode(node);
+    AddToEffectList(e);
+    return e;
+}
+
+// ---------------------------------------------------------------- the list
+
+void GEffectManager::Tick(float dt) {
+    walking = true;
+    for (size_t i = 0; i < effects.size(); ++i) {
+        GEffect* e = effects[i];
+        if (e && !e->IsFinished()) e->Tick(dt);
+    }
+    walking = false;
+    if (!finishedDuringWalk) return;
+    finishedDuringWalk = false;
+    size_t w = 0;
+    for (GEffect* e : effects) {
+        if (!e) continue;
+        if (e->IsFinished()) {
+            Destroy(e);
+            continue;
+        }
+        effects[w++] = e;
+    }
+    effects.resize(w);
+}
+
+void GEffectManager::RemoveArmObjFromList(GBaseObj* obj) {
+    if (!obj) return;
+    for (GEffect* e : effects)
+        if (e && e->GetArmObj() == obj) e->SetArmObj(nullptr);
+}
+
+void GEffectManager::RemoveOwnerFromList(GBaseObj* obj) {
+    if (!obj) return;
+    for (GEffect* e : effects)
+        if (e && e->GetOwner() == obj) e->SetOwner(nullptr);
+}
+
+void GEffectManager::RemoveFromListAndCleanUp(GEffect* e) {
+    auto it = std::find(effects.begin(), effects.end(), e);
+    if (!e || it == effects.end() || e->IsFinished()) return;
+    if (e == blastEffect) blastEffect = nullptr;
+    if (gx::Visual* n = e->GetNode()) n->Detach(true);
+    if (walking) {
+        e->MarkFinished();
+        finishedDuringWalk = true;
+        return;
+    }
+    effects.erase(it);
+    delete e;
+}
+
+void GEffectManager::RemoveFromListAndCleanUp(gx::Visual* node) {
+    if (!node) return;
+    for (GEffect* e : effects) {
+        if (!e || e->IsFinished() || e->GetNode() != node) continue;
+        if (e == blastEffect) blastEffect = nullptr;
+        if (walking) {
+            e->MarkFinished();
+            finishedDuringWalk = true;
+        } else {
+            effects.erase(std::find(effects.begin(), effects.end(), e));
+            delete e;
+        }
+        return;
+    }
+}
+
+void GEffectManager::RemoveFromEffectList(GEffect* e) {
+    auto it = std::find(effects.begin(), effects.end(), e);
+    if (!e || it == effects.end()) return;
+    if (walking) {
+        *it = nullptr;  // the walk skips it; the slot goes after the walk
+        finishedDuringWalk = true;
+    } else {
+        effects.erase(it);
+    }
+}
+
+void GEffectManager::AddToEffectList(GEffect* e) {
+    if (e && std::find(effects.begin(), effects.end(), e) == effects.end()) effects.push_back(e);
+}
+
+void GEffectManager::Destroy(GEffect* e) {
+    if (!e) return;
+    if (gx::Visual* n = e->GetNode())
+        if (n->Parent()) n->Detach(true);
+    delete e;
+}
+
+void GEffectManager::DestroyAll() {
+    std::vector<GEffect*> all;
+    all.swap(effects);
+    blastEffect = nullptr;
+    for (GEffect* e : all) Destroy(e);
+}
+
+// ---------------------------------------------------------------- one-shot displays
+
+void GEffectManager::CreateParticle(const std::string& name, gx::Pt world) {
+    if (!particleParent) return;
+    gx::Sparks* s = gx::Sparks::Create(name + ".plist");
+    if (!s) return;
+    s->SetAutoRemove(true);
+    gx::Pt p = particleParent->ToLocal(world);
+    auto jitter = [] {
+        int sign = lrand48() % 2 ? 1 : -1;
+        return static_cast<float>(sign * static_cast<int>(lrand48() % 10));
+    };
+    p.x += jitter();
+    p.y += jitter();
+    s->SetPos(p);
+    particleParent->Attach(s);
+}
+
+gx::Visual* GEffectManager::CreatePrompt(int promptIndex) {
+    gx::Puppet* p = gx::Puppet::Create("Prompt");
+    if (!p) return nullptr;
+    if (promptIndex < 0 || promptIndex >= p->ClipCount()) return nullptr;  // the deferred node goes
+    p->OnClip(OnPromptClip);
+    p->PlayIndex(promptIndex, true);
+    return p;
+}
+
+// ---------------------------------------------------------------- listeners
+
+void GEffectManager::ListenBlast(gx::Puppet* bomb) {
+    if (!bomb) return;
+    bomb->OnClip(OnBlastClip);
+    bomb->OnCue(OnBlastCue);
+}
+
+void GEffectManager::ListenEnergy(gx::Puppet* aura) {
+    if (!aura) return;
+    aura->OnClip(OnEnergyClip);
+    aura->OnCue(OnEnergyCue);
+}
+
+void GEffectManager::ListenAimMarker(gx::Puppet* marker) {
+    if (!marker) return;
+    marker->OnClip(OnAimClip);
+    marker->OnCue(OnAimCue);
+}
+
+void GEffectManager::Listen_BlastFrameEvent(gx::Puppet& bomb, const std::string& cue) {
+    if (!bomb.Shown()) return;
+    if (cue.compare(0, 3, "gem") == 0) {
+        GSingleton<GBulletManager>::Instance()->TransformEnemyBulletToGem();
+    } else if (cue.compare(0, 5, "blast") == 0) {
+        GSingleton<GObjManager>::Instance()->MakeEnemyHurtByBlast();
+    }
+}
+
+void GEffectManager::Listen_BlastMovementEvent(gx::Puppet& bomb, gx::ClipEvent e) {
+    if (!Completed(e) || !bomb.Shown()) return;
+    GObjManager* om = GSingleton<GObjManager>::Peek();
+    if (GSelfPlane* player = om ? om->GetSelfPlane() : nullptr) {
+        if (player->GetSelfPlaneEffect(eEffectIndexBlast) == blastEffect)
+            player->SetSelfPlaneEffect(eEffectIndexBlast, nullptr);
+        player->ClearPropState(ePropStateBlast);
+    }
+    bomb.SetShown(false);
+    bomb.StopClip();
+}
+
+void GEffectManager::Listen_EnergyMovementEvent(gx::Puppet& aura, gx::ClipEvent e, const std::string& clip) {
+    if (!Completed(e)) return;
+    if (clip == "hood_01") {
+        aura.PlayIndex(1, true);
+    } else if (clip == "hood_03") {
+        GBaseObj* owner = nullptr;
+        for (GEffect* fx : effects)
+            if (fx && fx->GetNode() == &aura) owner = fx->GetOwner();
+        if (owner && owner->IsSelfPlane()) static_cast<GSelfPlane*>(owner)->EndEnergyEffect();
+    }
+}
+
+void GEffectManager::Listen_AimedMovementEvent(gx::Puppet& marker, gx::ClipEvent e) {
+    if (Completed(e)) marker.SetShown(false);
+}
+
+void GEffectManager::Listen_PromptMovementEvent(gx::Puppet& prompt, gx::ClipEvent e) {
+    OnPromptClip(prompt, e, "");
+}
+
+// ---------------------------------------------------------------- parents and life cycle
+
+void GEffectManager::SetParents(gx::Visual* effectLayer, gx::Visual* fireBatch) {
+    effectParent = effectLayer;
+    particleParent = fireBatch;
+}
+
+void GEffectManager::Reset() {
+    DestroyAll();
+    effectParent = nullptr;
+    particleParent = nullptr;
+}
+
+void GEffectManager::Release() {
+    DestroyAll();
+}

@@ -1,0 +1,84 @@
+// The battle's effects: creation from the effect assets, the per-frame walk, the bomb, energy,
+// lock-on and banner listeners, the hit sparks.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gx/gx.h>
+
+#include "Common/GSingleton.h"
+#include "Effect/GEffect.h"
+#include "Manager/GGameManager.h"
+
+class GBaseObj;
+
+// Banners of the "Prompt" animation.
+enum ePromptAniIndex {
+    ePromptAniLevelUp = 0,
+    ePromptAniEruption = 1,
+};
+
+class GEffectManager : public gx::Counted, public GBattleTickable {
+  public:
+    static constexpr int kTeardownOrder = eTeardownEffectManager;
+    static const char* AssetOf(int type);  // null outside 0 … 6
+    // The battle links that lead here (called at start-up; tests call it again after clearing them).
+    static void InstallLinks();
+
+    GEffectManager();
+    ~GEffectManager() override;
+
+    // ---- creation (null for an unknown type, a missing parent, asset or owner)
+    GEffect* AddEffect(int type, GBaseObj* owner);
+    GEffect* AddEffectSprite(int type, GBaseObj* owner, const std::string& asset);
+    GEffect* AddArmatureEffect(int type, GBaseObj* owner, const std::string& asset);
+
+    // ---- the list
+    void Tick(float dt) override;
+    void RemoveArmObjFromList(GBaseObj* obj);
+    // A plane that goes away: no effect names it as owner any more.
+    void RemoveOwnerFromList(GBaseObj* obj);
+    void RemoveFromListAndCleanUp(GEffect* e);
+    void RemoveFromListAndCleanUp(gx::Visual* node);  // the node is left to the caller
+    void RemoveFromEffectList(GEffect* e);
+    void AddToEffectList(GEffect* e);
+    const std::vector<GEffect*>& GetEffects() const { return effects; }
+    GEffect* GetBlastEffect() const { return blastEffect; }
+
+    // ---- one-shot displays
+    void CreateParticle(const std::string& name, gx::Pt world);
+    gx::Visual* CreatePrompt(int promptIndex);
+
+    // ---- animation listeners
+    void ListenBlast(gx::Puppet* bomb);        // the bomb's movement and frame events
+    void ListenEnergy(gx::Puppet* aura);       // the energy aura's movement and frame events
+    void ListenAimMarker(gx::Puppet* marker);  // a lock-on marker's movement and frame events
+    void Listen_BlastMovementEvent(gx::Puppet& bomb, gx::ClipEvent e);
+    void Listen_BlastFrameEvent(gx::Puppet& bomb, const std::string& cue);
+    void Listen_EnergyMovementEvent(gx::Puppet& aura, gx::ClipEvent e, const std::string& clip);
+    void Listen_EnergyFrameEvent(gx::Puppet&, const std::string&) {}
+    void Listen_AimedMovementEvent(gx::Puppet& marker, gx::ClipEvent e);
+    void Listen_AimedFrameEvent(gx::Puppet&, const std::string&) {}
+    void Listen_PromptMovementEvent(gx::Puppet& prompt, gx::ClipEvent e);
+
+    // ---- parents and life cycle
+    void SetParents(gx::Visual* effectLayer, gx::Visual* fireBatch);
+    gx::Visual* GetEffectParent() const { return effectParent; }
+    gx::Visual* GetParticleParent() const { return particleParent; }
+    void Init() {}
+    void Reset() override;
+    void Release();
+
+  private:
+    void Destroy(GEffect* e);
+    void DestroyAll();
+
+    gx::Visual* particleParent = nullptr;
+    gx::Visual* effectParent = nullptr;
+    std::vector<GEffect*> effects;
+    GEffect* blastEffect = nullptr;
+    bool walking = false;
+    bool finishedDuringWalk = false;
+};
