@@ -32,20 +32,6 @@ enum ENUM_PAY_TAG {
     TAG_MAX = 20,
 };
 
-// Calls the goods make into managers that live elsewhere. Their owners fill them at start-up; an empty
-// slot keeps the fallback written beside it.
-struct GGoodsLinks {
-    static GGoodsLinks& Get();
-    // GItemManager's battle bookkeeping (empty: nothing is recorded, nothing is restored).
-    std::function<void(int index, int n)> addTmpItemNum;
-    std::function<void()> clearTmpItemNum;
-    std::function<void(int index, int count, bool report)> addUsedItemNum;
-    // GStrengthManager::BuyStrength (empty: +50 stamina straight into the save store).
-    std::function<void()> buyStrength;
-    // The cover screen shows its plane buttons again after a plane was unlocked (empty: nothing).
-    std::function<void(GBaseLayer* cover)> coverRefreshPlanes;
-};
-
 class GPayManager : public gx::Counted {
   public:
     static constexpr int kTeardownOrder = eTeardownPayManager;

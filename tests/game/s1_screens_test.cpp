@@ -16,6 +16,7 @@
 #include "Common/GPromptText.h"
 #include "Data/GPlayerLimit.h"
 #include "Layer/GCoverLayer.h"
+#include "Layer/GStrongLayer.h"
 #include "Manager/GBulletManager.h"
 #include "Object/GSelfPlane.h"
 #include "Bullet/GBaseBullet.h"
@@ -438,11 +439,14 @@ TEST_F(S1Screens, CoverTutorialGatesLockedPlanesAndTheBackKey) {
     rig->Step();
     ASSERT_EQ(prompts.size(), 2u);
     EXPECT_EQ(prompts[1], 15);
-    // Pop-ups not built yet: their buttons do nothing.
+    // The upgrade pop-up opens over the cover; closing it gives the cover back.
     Save()->AddGuideByIndex(eGuideIndexAll);
     ASSERT_TRUE(rig->TapControl("layer_cover/top/strong"));
     rig->Step();
-    EXPECT_TRUE(rig->Logged("GScreenHelper::OpenPopup 9 is not built yet"));
+    GStrongLayer* strong = GStrongLayer::Of(Screen<GCoverLayer>());
+    ASSERT_NE(strong, nullptr);
+    EXPECT_TRUE(strong->Shown());
+    strong->Return();
     // The normal mode with an open plane goes to the level select.
     rig->Step(6);
     ASSERT_TRUE(rig->TapControl("layer_cover/middle/rightPage"));  // plane 1

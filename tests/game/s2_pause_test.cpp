@@ -107,7 +107,7 @@ TEST_F(Pause, GivingUpRestoresTheStocksAndOpensTheCover) {
     SetStock(ITEM_NUM_BLAST, 2);
     GMainLayer* battle = PausedBattle();
     ASSERT_NE(battle, nullptr);
-    EXPECT_EQ(snapshots, 1);
+    EXPECT_EQ(Items()->GetTmpItemNum(ITEM_NUM_GEM), 1200) << "the battle took its snapshot";
     // Gems picked up and a bomb used during the battle.
     GPayManager::AddItemNum(ITEM_NUM_GEM, 340, false);
     GPayManager::AddItemNum(ITEM_NUM_BLAST, -1, true);
@@ -126,7 +126,6 @@ TEST_F(Pause, GivingUpRestoresTheStocksAndOpensTheCover) {
     ASSERT_TRUE(TapIn(pause, "exit"));
     ASSERT_TRUE(PromptOpen());
     ASSERT_TRUE(TapIn(Prompt(), "ok"));
-    EXPECT_EQ(restores, 1);
     EXPECT_FALSE(PromptOpen());
     rig->Step(2);
     EXPECT_EQ(SceneTag(), eSceneTagCover);

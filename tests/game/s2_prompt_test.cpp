@@ -167,9 +167,10 @@ TEST_F(Goods, ClosingTheDefeatPromptLeadsByMode) {
                  {eGameModeEndless, 100003, eSceneTagWin}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        restores = 0;
+        SetStock(ITEM_NUM_GEM, 500);
         GMainLayer* battle = StartBattle(c.stage, c.mode);
         ASSERT_NE(battle, nullptr);
+        GPayManager::AddItemNum(ITEM_NUM_GEM, 70, false);  // picked up in this battle
         battle->GetPlayer()->Die();
         ASSERT_TRUE(PromptOpen());
         EXPECT_EQ(Prompt()->GetPayTag(), TAG_RELIVE);
@@ -180,7 +181,8 @@ TEST_F(Goods, ClosingTheDefeatPromptLeadsByMode) {
         EXPECT_FALSE(PromptOpen());
         rig->Step(2);
         EXPECT_EQ(SceneTag(), c.scene);
-        EXPECT_EQ(restores, c.mode == eGameModeNormal ? 1 : 0);
+        EXPECT_EQ(Stock(ITEM_NUM_GEM), c.mode == eGameModeNormal ? 500 : 570)
+            << "a lost normal stage goes back to its start; endless keeps its gems for the results";
         EXPECT_EQ(game->Get_StrongOnArrival(), c.mode == eGameModeNormal);
     }
 }
