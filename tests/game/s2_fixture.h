@@ -13,6 +13,7 @@
 #include "Common/GGameApp.h"
 #include "Common/GGameHooks.h"
 #include "Common/GPromptText.h"
+#include "Layer/GCoverLayer.h"
 #include "Layer/GMainLayer.h"
 #include "Layer/GPauseLayer.h"
 #include "Layer/GPromptPayLayer.h"

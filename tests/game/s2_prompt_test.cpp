@@ -293,3 +293,49 @@ TEST_F(Goods, APromptLayoutMissingAButtonStillOpensAndCloses) {
 
 }  // namespace
 }  // namespace s2
+
+namespace s2 {
+namespace {
+
+TEST_F(Goods, UnlockingPlaneTwoOnTheCoverHidesItsUnlockButton) {
+    OpenScreen(eSceneTagCover);
+    auto* cover = dynamic_cast<GCoverLayer*>(CurrentScreen());
+    ASSERT_NE(cover, nullptr);
+    rig->Step(6);
+    ASSERT_TRUE(rig->TapControl("layer_cover/middle/rightPage"));
+    rig->Step(1);
+    ASSERT_EQ(cover->GetShownPlane(), 2);
+    gx::Control* unlock = rig->FindControl("layer_cover/middle/unlockPlane02");
+    ASSERT_NE(unlock, nullptr);
+    EXPECT_TRUE(unlock->Shown());
+    SetStock(ITEM_NUM_GEM, 30000);
+    ASSERT_TRUE(rig->TapControl("layer_cover/middle/unlockPlane02"));
+    rig->Step(1);
+    ASSERT_TRUE(PromptOpen());
+    EXPECT_EQ(Prompt()->GetPayTag(), TAG_PLANE_2);
+    EXPECT_EQ(Prompt()->Parent(), cover);
+    ASSERT_TRUE(TapIn(Prompt(), "ok"));
+    EXPECT_TRUE(save->OpenPlane(2));
+    EXPECT_EQ(Stock(ITEM_NUM_GEM), 0);
+    EXPECT_FALSE(unlock->Shown());
+    rig->Step(2);
+    EXPECT_EQ(SceneTag(), eSceneTagCover) << "bought from the unlock button: no mode was chosen";
+    EXPECT_TRUE(Showed(kBought));
+}
+
+TEST_F(Goods, TheCoverBackKeyClosesAnOpenPromptFirst) {
+    OpenScreen(eSceneTagCover);
+    GBaseLayer* cover = CurrentScreen();
+    ASSERT_NE(cover, nullptr);
+    rig->Back();
+    rig->Step(1);
+    ASSERT_TRUE(PromptOpen());
+    EXPECT_EQ(Prompt()->GetPayTag(), TAG_EXIT_GAME);
+    rig->Back();
+    rig->Step(1);
+    EXPECT_FALSE(PromptOpen());
+    EXPECT_FALSE(game->IsGameEnded());
+}
+
+}  // namespace
+}  // namespace s2
