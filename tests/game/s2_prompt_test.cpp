@@ -339,3 +339,30 @@ TEST_F(Goods, TheCoverBackKeyClosesAnOpenPromptFirst) {
 
 }  // namespace
 }  // namespace s2
+
+namespace s2 {
+namespace {
+
+TEST_F(Goods, ALostNormalStageOpensTheUpgradePopupOnTheLevelSelect) {
+    GMainLayer* battle = StartBattle(100003);
+    ASSERT_NE(battle, nullptr);
+    battle->GetPlayer()->Die();
+    ASSERT_TRUE(PromptOpen());
+    ASSERT_TRUE(TapIn(Prompt(), "close"));
+    rig->Step(2);
+    ASSERT_EQ(SceneTag(), eSceneTagSelectCheckPoints);
+    GBaseLayer* select = CurrentScreen();
+    ASSERT_NE(select, nullptr);
+    GStrongLayer* strong = nullptr;
+    for (int i = 0; i < 600 && !(strong && strong->Shown()); ++i) {
+        rig->Step(1);
+        strong = GStrongLayer::Of(select);
+    }
+    ASSERT_NE(strong, nullptr) << "the upgrade pop-up opens once the intro has played";
+    EXPECT_TRUE(strong->Shown());
+    EXPECT_EQ(strong->GetParentLayer(), select);
+    EXPECT_FALSE(game->Get_StrongOnArrival());
+}
+
+}  // namespace
+}  // namespace s2
