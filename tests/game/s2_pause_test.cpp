@@ -134,6 +134,30 @@ TEST_F(Pause, GivingUpRestoresTheStocksAndOpensTheCover) {
     EXPECT_EQ(Stock(ITEM_NUM_BLAST), 2);
 }
 
+TEST_F(Pause, PropsBoughtFromThePauseKeepTheBattlePaused) {
+    SetStock(ITEM_NUM_GEM, 30000);
+    SetStock(ITEM_NUM_ENERGY, 0);
+    GMainLayer* battle = PausedBattle();
+    ASSERT_NE(battle, nullptr);
+    GPauseLayer* pause = GPauseLayer::Of(battle);
+    ASSERT_TRUE(TapIn(pause, "energy"));
+    ASSERT_TRUE(PromptOpen());
+    EXPECT_EQ(Prompt()->GetPayTag(), TAG_ENERGY);
+    ASSERT_TRUE(TapIn(Prompt(), "recevie"));
+    EXPECT_FALSE(PromptOpen());
+    EXPECT_EQ(Stock(ITEM_NUM_GEM), 5000);
+    EXPECT_EQ(SavedStock(ITEM_NUM_GEM), 30000) << "the battle writes its own gem balance";
+    EXPECT_EQ(Stock(ITEM_NUM_ENERGY), 5) << "a paused battle uses nothing";
+    EXPECT_TRUE(pause->Shown());
+    EXPECT_TRUE(battle->IsPaused());
+    // Not enough gems for a second lot: the prompt says so and stays.
+    ASSERT_TRUE(TapIn(pause, "energy"));
+    ASSERT_TRUE(TapIn(Prompt(), "recevie"));
+    EXPECT_TRUE(PromptOpen());
+    EXPECT_TRUE(Showed(kNoGems));
+    EXPECT_EQ(Stock(ITEM_NUM_ENERGY), 5);
+}
+
 TEST_F(Pause, BackKeyClosesThePromptOverThePauseBeforeThePause) {
     GMainLayer* battle = PausedBattle();
     ASSERT_NE(battle, nullptr);
