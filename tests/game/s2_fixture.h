@@ -22,6 +22,7 @@
 #include "Manager/GEffectManager.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GItemManager.h"
+#include "Manager/GObjManager.h"
 #include "Manager/GPayManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"

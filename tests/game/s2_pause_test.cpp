@@ -102,6 +102,23 @@ TEST_F(Pause, SoundSwitchIsSavedAndRestartsTheBattleMusic) {
         << "no boss yet: the stage music restarts (" << rig->Audio().MusicName() << ")";
 }
 
+TEST_F(Pause, SoundBackOnDuringABossFightRestartsTheBossMusic) {
+    GMainLayer* battle = PausedBattle();
+    ASSERT_NE(battle, nullptr);
+    GObjManager* objs = GSingleton<GObjManager>::Instance();
+    ASSERT_NE(objs->CreateEnemyPlane(battle->GetEnemyLayer(), 2, 19, "bosspl_01",
+                                     game->Get_EnemyPlaneData(2001), gx::Pt(240, 900), 1, false),
+              nullptr);
+    ASSERT_TRUE(objs->IsBossExisting());
+    GPauseLayer* pause = GPauseLayer::Of(battle);
+    ASSERT_TRUE(TapIn(pause, "music"));
+    ASSERT_TRUE(TapIn(pause, "unmusic"));
+    const sCheckPointsData* stage = game->Get_SctCheckPointsData();
+    ASSERT_TRUE(stage && stage->musicAfterBoss);
+    EXPECT_NE(rig->Audio().MusicName().find(stage->musicAfterBoss), std::string::npos)
+        << rig->Audio().MusicName();
+}
+
 TEST_F(Pause, GivingUpRestoresTheStocksAndOpensTheCover) {
     SetStock(ITEM_NUM_GEM, 1200);
     SetStock(ITEM_NUM_BLAST, 2);
