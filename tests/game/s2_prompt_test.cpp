@@ -198,8 +198,15 @@ TEST_F(Goods, ExitPromptOnTheStartScreenEndsTheGame) {
     // The host's answer alone does nothing while another offer shows.
     ASSERT_TRUE(TapIn(Prompt(), "ok"));
     EXPECT_TRUE(game->IsGameEnded());
-    EXPECT_TRUE(rig->Logged("ToJava_ReadyEndZulGame"));
-    EXPECT_TRUE(rig->Logged("ToJava_EndGame"));
+    // In order: the exit request to the host, its answer, then the end of the game.
+    int ready = -1, end = -1;
+    for (int i = 0; i < static_cast<int>(rig->Logs().size()); ++i) {
+        const std::string& l = rig->Logs()[i];
+        if (ready < 0 && l.find("ToJava_ReadyEndZulGame") != std::string::npos) ready = i;
+        if (end < 0 && l.find("ToJava_EndGame") != std::string::npos) end = i;
+    }
+    EXPECT_GE(ready, 0);
+    EXPECT_GT(end, ready);
     rig->Step(1);
     EXPECT_TRUE(rig->Finished());
 }
