@@ -26,6 +26,7 @@ void GBaseBullet::RemoveTextureNode() {
     if (textureNode && textureNode->Parent()) textureNode->Detach(true);
     textureNode = nullptr;
     holdNode = nullptr;
+    parentNode = nullptr;
 }
 
 void GBaseBullet::SetDieOut(bool on) {
@@ -58,16 +59,13 @@ bool GBaseBullet::ReqReleased() {
 
 bool GBaseBullet::ReqReleasedAt(gx::Pt w) const {
     if (!textureNode) return true;
-    gx::Extent v = gx::Runner::Get().VisibleSize();
-    gx::Box keep = index == ANI_BULLET_TAILING ? gx::Box{0, 0, 3 * v.w, 3 * v.h}
-                                               : gx::Box{-400, -200, v.w + 800, v.h + 400};
-    return !keep.Contains(w);
+    return !Mgr()->KeepBox(index == ANI_BULLET_TAILING).Contains(w);
 }
 
 bool GBaseBullet::BeWithstandByPlaneHelp(gx::Pt w) {
-    if (!textureNode || !textureNode->Shown() || !(crashType & eObjTypeSelfPlane)) return false;
+    if (!textureNode || !(crashType & eObjTypeSelfPlane)) return false;
     GSelfPlane* p = GSingleton<GObjManager>::Instance()->GetSelfPlane();
-    if (!p || !p->CheckPropState(ePropStatePlaneHelp)) return false;
+    if (!p || !p->CheckPropState(ePropStatePlaneHelp) || !textureNode->Shown()) return false;
     GEffect* shield = p->GetSelfPlaneEffect(eEffectIndexPlaneHelp);
     auto& links = GBattleLinks::Get();
     return shield && links.shieldContains && links.shieldContains(shield, w);
@@ -79,15 +77,17 @@ void GBaseBullet::CheckCrash() {
 }
 
 void GBaseBullet::CheckCrashAt(gx::Pt w) {
-    if (dieOut || !textureNode || !textureNode->Shown()) return;
+    if (dieOut || !textureNode) return;
     if ((crashType & eObjTypeSelfPlane) && BeWithstandByPlaneHelp(w)) {
         AddDisappearParticle(w);
         SetDieOut(true);
         return;
     }
     // The box first: a plane that died earlier in this pass is skipped, the order stays the registry's.
+    // A hidden node never hits; it is asked only when a box holds the bullet (most bullets hit nothing).
     for (const auto& c : Mgr()->Candidates(crashType)) {
         if (!c.box.Contains(w) || (c.box.w == 0 && c.box.h == 0) || c.obj->IsDead()) continue;
+        if (!textureNode->Shown()) return;
         MakeHurt(w, c.obj);
         return;
     }
@@ -164,7 +164,7 @@ void GBaseBullet::Tick(float dt) {
         speed += accel;
         --accelFrames;
     }
-    gx::Pt w = Mgr()->WorldOf(textureNode);
+    gx::Pt w = Mgr()->WorldIn(parentNode, textureNode->Pos());
     if (ReqReleasedAt(w)) SetDieOut(true);
     if (!Mgr()->IsStopBullet()) CheckCrashAt(w);
 }
@@ -173,6 +173,7 @@ bool GBaseBullet::SetBulletSprite(gx::Picture* sprite) {
     gx::Visual* parent = Mgr()->GetBulletPatent(index);
     if (!sprite || !parent) return false;
     SetTextureNode(sprite);
+    parentNode = parent;
     nodeKind = eBulletNodeSprite;
     if (sprite->Parent()) sprite->Detach(true);
     if (auto* c = dynamic_cast<gx::Control*>(parent))
@@ -186,6 +187,7 @@ bool GBaseBullet::SetBulletParticle(gx::Sparks* sparks) {
     gx::Visual* parent = Mgr()->GetParticleParent();
     if (!sparks || !parent) return false;
     SetTextureNode(sparks);
+    parentNode = parent;
     nodeKind = eBulletNodeParticle;
     if (auto* c = dynamic_cast<gx::Control*>(parent))
         c->AddNode(sparks);
@@ -198,6 +200,7 @@ bool GBaseBullet::SetBulletArmature(gx::Puppet* armature, int movement) {
     gx::Visual* parent = Mgr()->GetBulletPatent(index);
     if (!armature || !parent) return false;
     SetTextureNode(armature);
+    parentNode = parent;
     nodeKind = eBulletNodeArmature;
     if (auto* c = dynamic_cast<gx::Control*>(parent))
         c->AddNode(armature);
@@ -229,6 +232,7 @@ void GBaseBullet::ResetForPool() {
     spinning = false;
     nodeKind = eBulletNodeNone;
     purge = false;
+    parentNode = nullptr;
 }
 
 // ---------------------------------------------------------------- shared by the kinds' Create

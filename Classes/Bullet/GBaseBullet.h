@@ -87,22 +87,24 @@ class GBaseBullet {
     void MoveToNextPoint();
     void MoveTowards(gx::Pt target);
 
+    // The fields read every frame come first (one cache line for the walk).
     gx::Pt nextPoint{-1000, -1000};
     float speed = 0;
     float accel = 0;
     int accelFrames = 0;
-    bool dieOut = false;
     int crashType = 0;
-    GBaseObj* owner = nullptr;
-    GBaseObj* armPlane = nullptr;
-    std::string textureName;
     int index = 0;
-    gx::Visual* textureNode = nullptr;
-    gx::Pt offset;
-    int atk = 0;
+    bool dieOut = false;
+    bool purge = false;
     bool spinning = false;
     eBulletNodeKind nodeKind = eBulletNodeNone;
-    bool purge = false;
+    gx::Visual* textureNode = nullptr;
+    gx::Visual* parentNode = nullptr;  // where the node was installed (the walk reads no node parent)
+    GBaseObj* owner = nullptr;
+    GBaseObj* armPlane = nullptr;
+    gx::Pt offset;
+    int atk = 0;
+    std::string textureName;
     gx::Ptr<gx::Picture> pooledSprite;  // kept across reuse so that no sprite is allocated per bullet
     gx::Ptr<gx::Visual> holdNode;       // keeps the node alive while the bullet uses it
 };

@@ -61,11 +61,22 @@ bool GBaseItem::Place(gx::Visual* parent, gx::Pt world) {
     if (textureNode->Parent() && textureNode->Parent() != parent) textureNode->Detach(true);
     textureNode->StopTweens();
     textureNode->SetShown(true);
-    if (gx::Tween* anim = GSingleton<GItemManager>::Instance()->GetPropAniByIndex(itemType))
-        textureNode->StartTween(gx::tw::Forever(anim));
+    if (gx::Tween* loop = Loop()) textureNode->StartTween(loop);
     if (!textureNode->Parent()) parent->Attach(textureNode.get());
     textureNode->SetPos(parent->ToLocal(world));
     return true;
+}
+
+gx::Tween* GBaseItem::Loop() {
+    if (itemType < DROP_GEM_1 || itemType > DROP_BULLET_UP) return nullptr;
+    // Made again when the pack has been loaded anew (its animation is another one then).
+    const void* book = gx::FlipbookStore::Find(GItemManager::PropAniName(itemType));
+    if (!loops[itemType] || loops[itemType]->liveRuns > 0 || loopBooks[itemType] != book) {
+        gx::Tween* anim = GSingleton<GItemManager>::Instance()->GetPropAniByIndex(itemType);
+        loops[itemType] = anim ? gx::tw::Forever(anim) : nullptr;
+        loopBooks[itemType] = book;
+    }
+    return loops[itemType].get();
 }
 
 void GBaseItem::Tick(float) {

@@ -43,9 +43,13 @@ class GBaseItem {
   protected:
     // Puts the sprite under `parent` at a world point and starts the animation of the item's type.
     bool Place(gx::Visual* parent, gx::Pt world);
+    gx::Tween* Loop();
 
     int itemType = -1;
     gx::Ptr<gx::Visual> textureNode;  // kept for the entry's life
+    // The endless animation of each type, made once per entry (a recycled gem starts it again).
+    gx::Ptr<gx::Tween> loops[5];
+    const void* loopBooks[5] = {};
     float speedX = 0, speedY = 0;
     int time = 0;
     bool dead = false;

@@ -3,12 +3,16 @@
 #include "Common/GGameHooks.h"
 #include "Layer/GModuleMoveBakGrd.h"
 #include "Manager/GBulletManager.h"
+#include "Manager/GEffectManager.h"
+#include "Manager/GGemShopManager.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GObjManager.h"
+#include "Manager/GPayManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
 #include "Manager/GStrongManager.h"
+#include "Manager/GVideoManager.h"
 #include "Object/GSelfPlane.h"
 #include "gx/draw.h"
 #include "gx/runner.h"
@@ -30,7 +34,21 @@ GAutoRegister g_register([] {
     GameHooks().coverOpenPkNameLayer = [](GBaseLayer* cover) {
         if (auto* c = dynamic_cast<GCoverLayer*>(cover)) c->OpenPkNameLayer();
     };
+    // A plane unlocked with gems or by its reward counter shows at once.
+    GGoodsLinks::Get().coverRefreshPlanes = [](GBaseLayer* cover) {
+        if (auto* c = dynamic_cast<GCoverLayer*>(cover)) c->UpdataUnlockPlaneBt();
+    };
+    GVideoManager::SetScreenRefresh(eSceneTagCover, [](GBaseLayer* screen, int, bool) {
+        if (auto* c = dynamic_cast<GCoverLayer*>(screen)) {
+            c->UpdataUnlockPlaneBt();
+            c->ShowGemNum();
+        }
+    });
 });
+
+GEffectManager* Effects() {
+    return GSingleton<GEffectManager>::Instance();
+}
 
 GGameManager* Game() {
     return GSingleton<GGameManager>::Instance();
@@ -183,7 +201,7 @@ void GCoverLayer::InitData() {
 void GCoverLayer::InitShowPlane() {
     if (planeShow) {
         GSingleton<GBulletManager>::Instance()->SetBulletParents(planeShow, planeShow, planeShow);
-        if (auto& f = ScreenHooks().effectSetParent) f(planeShow);
+        Effects()->SetParents(planeShow, planeShow);
     }
     const int selected = Game()->Get_SelectPlane();
     shownPlane = selected >= 1 && selected <= 4 ? selected : 1;
@@ -194,7 +212,7 @@ void GCoverLayer::InitShowPlane() {
 }
 
 void GCoverLayer::ReleasePreview() {
-    if (auto& f = ScreenHooks().effectRelease) f();
+    Effects()->Release();
     GSingleton<GBulletManager>::Instance()->Release();
     if (previewPlane) {
         GSelfPlane* p = previewPlane;
@@ -324,7 +342,7 @@ void GCoverLayer::OnButton(gx::Control& sender, gx::TouchKind kind) {
         }
     } else if (&sender == videoButtons[0] || &sender == videoButtons[1] || &sender == videoButtons[2]) {
         const int counter = &sender == videoButtons[0] ? 1 : (&sender == videoButtons[1] ? 2 : 3);
-        if (auto& f = ScreenHooks().videoStartOnline) f(this, counter);
+        GSingleton<GVideoManager>::Instance()->StartOnlineVideo(this, counter);  // VIDEO_PLANE_2 … 4
     } else if (&sender == achievementButton || &sender == strongButton || &sender == missionButton) {
         if (!Save()->IsFinishedAllGuide()) {
             GScreenHelper::PromptOn(this, kGuideFirst, 200);
@@ -336,7 +354,7 @@ void GCoverLayer::OnButton(gx::Control& sender, gx::TouchKind kind) {
             OpenMissionLayer();
         }
     } else if (&sender == shopButton || &sender == gemLookVideo) {
-        if (auto& f = ScreenHooks().gemShopOpen) f(this);
+        GSingleton<GGemShopManager>::Instance()->OpenGemShopLayer(this);  // opens nothing
     } else if (&sender == modeButtons[0] || &sender == modeButtons[1] || &sender == modeButtons[2]) {
         StartMode(&sender == modeButtons[0]
                       ? eGameModeNormal
@@ -419,7 +437,7 @@ bool GCoverLayer::BackPreviousScene() {
     if (GScreenHelper::PopupVisible(dailyLoginLayer)) return true;
     gx::Visual* prompt = GSingleton<GSceneManager>::Instance()->GetOpenPrompt();
     if (prompt && prompt->ShownInTree()) {
-        if (auto& f = ScreenHooks().payClosePromptPayLayer) f(this);
+        GScreenHelper::ClosePromptPay(this);
         return true;
     }
     GScreenHelper::OpenPromptPay(kExitTag, this);
@@ -427,10 +445,19 @@ bool GCoverLayer::BackPreviousScene() {
 }
 
 void GCoverLayer::OnExitStage() {
-    // No preview bullet or effect may keep this screen's area as its parent.
-    ReleasePreview();
-    GSingleton<GBulletManager>::Instance()->SetBulletParents(nullptr, nullptr, nullptr);
-    if (auto& f = ScreenHooks().effectSetParent) f(nullptr);
+    // No preview bullet or effect may keep this screen's area as its parent. A battle that has already
+    // taken the bullet parents over keeps its bullets.
+    GBulletManager* bullets = GSingleton<GBulletManager>::Instance();
+    const bool ours = !bullets->GetSpriteParent() || bullets->GetSpriteParent() == planeShow;
+    if (ours) {
+        ReleasePreview();
+        bullets->SetBulletParents(nullptr, nullptr, nullptr);
+        Effects()->SetParents(nullptr, nullptr);
+    } else if (previewPlane) {
+        GSelfPlane* p = previewPlane;
+        previewPlane = nullptr;
+        p->RemoveFromList();
+    }
     if (planeShow) planeShow->RemoveAllNodes();
     DetachAll(true);
     lotteryLayer = strongLayer = achievementLayer = missionLayer = nameEntryLayer = dailyLoginLayer = nullptr;

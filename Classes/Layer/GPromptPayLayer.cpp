@@ -7,7 +7,6 @@
 #include "Common/GUsageReport.h"
 #include "Layer/GMainLayer.h"
 #include "Manager/GGameManager.h"
-#include "Manager/GItemManager.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GPayManager.h"
 #include "Manager/GSceneManager.h"
@@ -31,11 +30,6 @@ const char* const kConfirmNames[2] = {"ok", "recevie"};
 const char* const kCancelNames[2] = {"return", "close"};
 const char* const kBackdropNames[3] = {"background2", "background3", "background4"};
 enum { kOk = 0, kRecevie = 1, kReturn = 0, kClose = 1 };
-
-// The stocks go back to the battle's start (the item manager exists while a battle runs).
-void RestoreSnapshot() {
-    if (GItemManager* items = GSingleton<GItemManager>::Peek()) items->ClearTmpItemNum();
-}
 
 GGameManager* Game() {
     return GSingleton<GGameManager>::Instance();
@@ -228,7 +222,7 @@ void GPromptPayLayer::PayByTag() {
         case TAG_RETURN_MENU: {
             GSceneManager* sm = GSingleton<GSceneManager>::Instance();
             if (sm->Get_CurMainLayerTag() == eSceneTagMain) {
-                RestoreSnapshot();
+                GPayManager::ClearTmpItemNum();
                 Game()->Reset();
             }
             sm->Change_Scene(eSceneTagCover, eChangeSceneEffectNone);
@@ -261,7 +255,7 @@ void GPromptPayLayer::Cancel() {
         GMainLayer* battle = dynamic_cast<GMainLayer*>(parentLayer);
         if (!battle) battle = GMainLayer::Current();
         if (Game()->Get_GameMode() == eGameModeNormal) {
-            RestoreSnapshot();
+            GPayManager::ClearTmpItemNum();
             if (battle)
                 battle->GotoSctChkPitsLayer();
             else

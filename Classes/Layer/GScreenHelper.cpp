@@ -1,13 +1,14 @@
 #include "Layer/GScreenHelper.h"
 
-#include <climits>
 #include <cstdio>
 
 #include "Common/Common.h"
 #include "Common/GGameHooks.h"
+#include "Layer/GStrongLayer.h"
+#include "Manager/GItemManager.h"
+#include "Manager/GPayManager.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GMusicManager.h"
-#include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
 #include "gx/assets.h"
 #include "gx/runner.h"
@@ -112,6 +113,10 @@ void SetShownTouchable(gx::Control* c, bool on) {
 
 bool OpenPopup(gx::Visual* screen, gx::Ptr<gx::Visual>& slot, int tag, GBaseLayer* owner, int z) {
     GScreenHooks& h = ScreenHooks();
+    if (tag == ePopupTagStrong) {
+        slot = GStrongLayer::OpenOn(owner);
+        return slot.get() != nullptr;
+    }
     if (!slot) {
         gx::Visual* p = h.createPopup ? h.createPopup(tag, owner) : nullptr;
         if (!p) {
@@ -120,7 +125,7 @@ bool OpenPopup(gx::Visual* screen, gx::Ptr<gx::Visual>& slot, int tag, GBaseLaye
         }
         if (auto* pl = dynamic_cast<GPopupLayer*>(p)) pl->SetParentLayer(owner);
         slot = p;
-        if (screen) screen->Attach(p, z);
+        if (screen) screen->Attach(p, z, tag);
         return true;
     }
     if (auto* pl = dynamic_cast<GPopupLayer*>(slot.get()))
@@ -141,6 +146,8 @@ void ReturnPopup(gx::Ptr<gx::Visual>& slot, int tag) {
     GScreenHooks& h = ScreenHooks();
     if (auto* pl = dynamic_cast<GPopupLayer*>(slot.get()))
         pl->Return();
+    else if (auto* strong = dynamic_cast<GStrongLayer*>(slot.get()))
+        strong->Return();
     else if (h.popupReturn)
         h.popupReturn(tag, slot.get());
     else
@@ -162,26 +169,15 @@ void PlayButtonSound() {
 }
 
 int GetItemNum(int index) {
-    if (index < 0 || index >= ITEM_NUM_COUNT) return 0;
-    if (auto& f = GameHooks().itemGetNum) return f(index);
-    return GSingleton<GSaveManager>::Instance()->GetPropNum(index);
+    return GSingleton<GItemManager>::Instance()->GetItemNum(index);
 }
 
 void AddItemNum(int index, int delta, bool save) {
-    if (index < 0 || index >= ITEM_NUM_COUNT || delta == 0) return;
-    if (auto& f = GameHooks().itemAddNum) {
-        f(index, delta, save);
-        return;
-    }
-    GSaveManager* s = GSingleton<GSaveManager>::Instance();
-    const long long cap = index == ITEM_NUM_GEM ? INT_MAX : GSaveManager::kPropCap;
-    long long n = static_cast<long long>(s->GetPropNum(index)) + delta;
-    s->SavePropNum(index, static_cast<int>(n > cap ? cap : (n < 0 ? 0 : n)));
+    GSingleton<GItemManager>::Instance()->AddItemNum(index, delta, save);
 }
 
 bool CanBuyProp(int tag) {
-    if (auto& f = ScreenHooks().payCanBuyProp) return f(tag);
-    return GetItemNum(ITEM_NUM_GEM) >= kFallbackPrice;
+    return GSingleton<GPayManager>::Instance()->CanBuyProp(tag);
 }
 
 void OpenPromptPay(int tag, gx::Visual* node) {
@@ -189,6 +185,10 @@ void OpenPromptPay(int tag, gx::Visual* node) {
         f(tag, node);
     else
         gx::Log("######## GScreenHelper::OpenPromptPay no goods prompt for %d ##########", tag);
+}
+
+void ClosePromptPay(gx::Visual* node) {
+    if (GPayManager* pay = GSingleton<GPayManager>::Peek()) pay->ClosePromptPayLayer(node);
 }
 
 std::string Format(const char* fmt, int value) {

@@ -6,7 +6,7 @@
 // feature that needed it is skipped.
 //
 // GScreenHooks are the calls a screen makes into managers and pop-ups that live elsewhere and may not
-// exist yet (items, goods, wipe-up, ranking, the pop-up layers). Their owners plug them in at start-up
+// exist yet (wipe-up, ranking, daily login, the pop-up layers). Their owners plug them in at start-up
 // with a GAutoRegister, as with GGameHooks; an empty slot keeps the fallback written beside it.
 #pragma once
 
@@ -66,14 +66,6 @@ class GPopupLayer : public GBaseLayer {
 };
 
 struct GScreenHooks {
-    // ---- items (GItemManager; empty: no battle gems, no prop uses, nothing recorded)
-    std::function<int()> itemGemsThisStage;         // gems picked up in the battle just played
-    std::function<int(int index)> itemUsedNum;      // GetUsedItemNum, props 1 … 4
-    std::function<void()> itemInitTmpItemNum;       // InitTmpItemNum
-    std::function<void()> itemSaveAllItemUsedNums;  // SaveAllItemUsedNums
-    // ---- goods (GPayManager; empty: the gem balance against kFallbackPrice, no prompt closes)
-    std::function<bool(int tag)> payCanBuyProp;
-    std::function<void(gx::Visual* node)> payClosePromptPayLayer;
     // ---- ranking (GRankingManager::ComputeSelfScore; empty: the position does not change)
     std::function<void(int score)> rankingComputeSelfScore;
     // ---- wipe-up (GWipeUpManager; empty: the daily limit and the passed stages decide, no rewards)
@@ -81,15 +73,10 @@ struct GScreenHooks {
     std::function<std::vector<std::pair<int, int>>(int stage)> wipeUpStart;  // granted (type, amount)
     // ---- daily login (GSaveManager::ComputeConLandingDay; empty: never due)
     std::function<bool()> dailyLoginDue;
-    // ---- reward counters and the gem shop (GVideoManager, GGemShopManager; empty: nothing)
-    std::function<void(GBaseLayer* owner, int counter)> videoStartOnline;
-    std::function<void(GBaseLayer* owner)> gemShopOpen;
-    // ---- battle effects (GEffectManager; empty: nothing)
-    std::function<void()> effectRelease;
-    std::function<void(gx::Visual* parent)> effectSetParent;
     // ---- pop-ups by ePopupTag: a new layer for that owner, not yet added (empty or null: the button
-    // does nothing). A pop-up that is not a GPopupLayer is opened and returned through the two slots
-    // below, else simply shown and hidden.
+    // does nothing). Chain to the previous function for tags that are not yours. A pop-up that is not
+    // a GPopupLayer is opened and returned through the two slots below, else simply shown and hidden.
+    // The upgrade pop-up (tag 9) is GStrongLayer and needs no slot.
     std::function<gx::Visual*(int tag, GBaseLayer* owner)> createPopup;
     std::function<void(int tag, gx::Visual* popup)> popupOpen;
     std::function<void(int tag, gx::Visual* popup)> popupReturn;
@@ -109,7 +96,6 @@ struct GScreenScene {
 namespace GScreenHelper {
 
 constexpr int kSceneUiTag = 10003;
-constexpr int kFallbackPrice = 50000;  // stamina refill and plane unlocks, when no goods manager
 
 // P1: registers the atlases, builds the scene file under the layer and finds the UI layer and the
 // root layout. False (with a log line) when any of the three is missing; `out` keeps what was found.
@@ -150,11 +136,12 @@ void ReleaseScreen(const std::vector<std::string>& textures);
 void PlayMusic(int index);
 void PlayButtonSound();
 
-// Shared values through their managers (with fallbacks to the save store).
+// Shared values and the goods prompt through their managers.
 int GetItemNum(int index);
 void AddItemNum(int index, int delta, bool save);
 bool CanBuyProp(int tag);
 void OpenPromptPay(int tag, gx::Visual* node);
+void ClosePromptPay(gx::Visual* node);
 
 // sprintf into a std::string.
 std::string Format(const char* fmt, int value);

@@ -9,6 +9,8 @@
 #include "Layer/GModuleMoveBakGrd.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GMusicManager.h"
+#include "Manager/GPayManager.h"
+#include "Manager/GVideoManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
 #include "Manager/GStrengthManager.h"
@@ -39,6 +41,15 @@ GBaseLayer* CreateSelectLayer() {
 }
 GAutoRegister g_register([] {
     GSceneManager::RegisterLayer(eSceneTagSelectCheckPoints, &CreateSelectLayer);
+    // A stamina refill bought through the goods prompt refreshes this screen.
+    GGoodsLinks::Get().buyStrength = [] { GSingleton<GStrengthManager>::Instance()->BuyStrength(); };
+    GVideoManager::SetScreenRefresh(eSceneTagSelectCheckPoints, [](GBaseLayer* screen, int, bool) {
+        if (auto* s = dynamic_cast<GSelectChkPitsLayer*>(screen)) {
+            s->ShowWipeUpTimes();
+            s->ShowGemNum();
+            s->UpdateStrengthValue();
+        }
+    });
 });
 
 GStrengthManager* Strength() {
@@ -462,7 +473,7 @@ bool GSelectChkPitsLayer::BackPreviousScene() {
         GScreenHelper::ReturnPopup(wipeUpLayer, ePopupTagWipeUp);
         return true;
     }
-    if (auto& f = ScreenHooks().payClosePromptPayLayer) f(this);
+    GScreenHelper::ClosePromptPay(this);
     GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagCover, eChangeSceneEffectNone);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "Common/GUsageReport.h"
 #include "Data/GPlayerLimit.h"
 #include "Manager/GGameManager.h"
+#include "Manager/GItemManager.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GObjManager.h"
 #include "Manager/GPokerManager.h"
@@ -191,16 +192,16 @@ void GWinLayer::InitData() {
 
     GGameManager* game = GSingleton<GGameManager>::Instance();
     GObjManager* objs = GSingleton<GObjManager>::Instance();
-    GScreenHooks& h = ScreenHooks();
     const sPlayerLimitValues& limits = GPlayerLimit::Get();
     sWinInputs in;
     in.mode = game->Get_GameMode();
     in.plane = game->Get_SelectPlane();
     in.enemyScore = objs->GetEnemyScore();
-    in.gems = h.itemGemsThisStage ? h.itemGemsThisStage() : 0;
-    in.planeHelpUses = h.itemUsedNum ? h.itemUsedNum(ITEM_NUM_PLANE_HELP) : 0;
-    in.blastUses = h.itemUsedNum ? h.itemUsedNum(ITEM_NUM_BLAST) : 0;
-    in.energyUses = h.itemUsedNum ? h.itemUsedNum(ITEM_NUM_ENERGY) : 0;
+    GItemManager* items = GSingleton<GItemManager>::Instance();
+    in.gems = items->GetGemsThisStage();
+    in.planeHelpUses = items->GetUsedItemNum(ITEM_NUM_PLANE_HELP);
+    in.blastUses = items->GetUsedItemNum(ITEM_NUM_BLAST);
+    in.energyUses = items->GetUsedItemNum(ITEM_NUM_ENERGY);
     in.gemLvPercent = GSingleton<GStrongManager>::Instance()->GetGemLvByStrong();
     in.extraScorePercent = limits.extraScorePercent;
     in.extraGemPercent = limits.extraGemPercent;
@@ -221,12 +222,14 @@ void GWinLayer::Record(const sWinInputs& in) {
     GScreenHooks& h = ScreenHooks();
     const int stage = game->Get_SctCheckPointsIndex();
     const int destroyed = GSingleton<GObjManager>::Instance()->GetDestoryEnemyCnt();
+    GItemManager* items = GSingleton<GItemManager>::Instance();
     auto grantBonus = [&] {
-        GScreenHelper::AddItemNum(ITEM_NUM_GEM, ClampInt(std::min<int64_t>(score.gemBonus, INT_MAX)), true);
-        if (h.itemInitTmpItemNum) h.itemInitTmpItemNum();
+        // The collected gems joined the balance during the battle; the bonus joins it now, and saved.
+        items->AddItemNum(ITEM_NUM_GEM, ClampInt(std::min<int64_t>(score.gemBonus, INT_MAX)), true);
+        items->InitTmpItemNum();
     };
     auto saveUses = [&] {
-        if (h.itemSaveAllItemUsedNums) h.itemSaveAllItemUsedNums();
+        items->SaveAllItemUsedNums();
         AddRecord(SAT_DESTROY_ENEMY, destroyed);
     };
     if (in.mode == eGameModeNormal) {

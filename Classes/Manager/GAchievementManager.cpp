@@ -70,7 +70,13 @@ bool GradeOk(int grade) {
     return grade >= 1 && grade <= GSaveManager::kGrades;
 }
 
-GAutoRegister g_register([] {
+GAutoRegister g_register([] { GAchievementManager::InstallHooks(); });
+
+}  // namespace
+
+GAchievementManager::GAchievementManager() = default;
+
+void GAchievementManager::InstallHooks() {
     GGameHooks& h = GameHooks();
     h.achievementLoadData = [] { GSingleton<GAchievementManager>::Instance()->LoadData(); };
     h.achievementUpdateAllState = [] {
@@ -79,11 +85,7 @@ GAutoRegister g_register([] {
     h.achievementAddRecordNums = [](int type, int amount) {
         GSingleton<GAchievementManager>::Instance()->AddAchRecordNums(type, amount);
     };
-});
-
-}  // namespace
-
-GAchievementManager::GAchievementManager() = default;
+}
 
 GAchievementManager::~GAchievementManager() {
     Release();

@@ -396,6 +396,9 @@ void GBulletManager::DestroyBullet(GBaseBullet* b, bool removeNode) {
 
 void GBulletManager::RefreshPassCache() {
     passCache = true;
+    gx::Extent v = gx::Runner::Get().VisibleSize();
+    keep = gx::Box{-400, -200, v.w + 800, v.h + 400};
+    keepTailing = gx::Box{0, 0, 3 * v.w, 3 * v.h};
     cand1Valid = cand12Valid = false;
     gx::Visual* parents[3] = {spriteParent, particleParent, nodeParent};
     for (int i = 0; i < 3; ++i) {

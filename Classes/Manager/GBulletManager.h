@@ -127,6 +127,19 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
     };
     const std::vector<Candidate>& Candidates(int mask);
     gx::Pt WorldOf(const gx::Visual* node) const;
+    // A local point of a bullet parent in world space (cached transforms during the pass).
+    gx::Pt WorldIn(const gx::Visual* parent, gx::Pt local) const {
+        if (passCache)
+            for (const auto& x : xf)
+                if (x.node == parent) return x.toWorld.Apply(local);
+        return parent ? parent->ToWorld(local) : local;
+    }
+    // The keep rectangle of the play field (the missile animation's own when asked).
+    gx::Box KeepBox(bool tailing) const {
+        if (passCache) return tailing ? keepTailing : keep;
+        gx::Extent v = gx::Runner::Get().VisibleSize();
+        return tailing ? gx::Box{0, 0, 3 * v.w, 3 * v.h} : gx::Box{-400, -200, v.w + 800, v.h + 400};
+    }
     // The cached transforms are stale once the battle root moves (the shake).
     void InvalidatePassCache();
     gx::Pt LocalIn(gx::Visual* parent, gx::Pt world) const;
@@ -169,4 +182,5 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
         gx::Affine toLocal;
     };
     ParentXf xf[3] = {};
+    gx::Box keep, keepTailing;
 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Common/GGameHooks.h"
+#include "Layer/GScreenHelper.h"
 #include "Manager/GBulletManager.h"
 #include "Manager/GObjManager.h"
 #include "Object/GEnemyPlane.h"

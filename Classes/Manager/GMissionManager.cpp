@@ -47,7 +47,13 @@ bool Complete(const GMissionManager& m, const sMissionData* mission) {
     return m.GetLeftNumByData(mission) >= m.GetRightNumByData(mission);
 }
 
-GAutoRegister g_register([] {
+GAutoRegister g_register([] { GMissionManager::InstallHooks(); });
+
+}  // namespace
+
+GMissionManager::GMissionManager() = default;
+
+void GMissionManager::InstallHooks() {
     GGameHooks& h = GameHooks();
     h.missionLoadMissionData = [] { GSingleton<GMissionManager>::Instance()->LoadMissionData(); };
     h.missionInitDailyMissionScted = [] { GSingleton<GMissionManager>::Instance()->InitDailyMissionScted(); };
@@ -55,11 +61,7 @@ GAutoRegister g_register([] {
     h.missionAddRecordNums = [](int type, int amount) {
         GSingleton<GMissionManager>::Instance()->AddDailyMisRecordNums(type, amount);
     };
-});
-
-}  // namespace
-
-GMissionManager::GMissionManager() = default;
+}
 
 GMissionManager::~GMissionManager() = default;
 

@@ -10,7 +10,6 @@
 #include "Layer/GMainLayer.h"
 #include "Layer/GPromptPayLayer.h"
 #include "Layer/GCoverLayer.h"
-#include "Layer/GScreenHelper.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GItemManager.h"
 #include "Manager/GMusicManager.h"
@@ -70,6 +69,11 @@ GAutoRegister s_reg([] { GPayManager::InstallLinks(); });
 
 }  // namespace
 
+GGoodsLinks& GGoodsLinks::Get() {
+    static GGoodsLinks links;
+    return links;
+}
+
 void GPayManager::InstallLinks() {
     GBattleLinks::Get().canBuyProp = [](int tag) {
         return GSingleton<GPayManager>::Instance()->CanBuyProp(tag);
@@ -79,11 +83,6 @@ void GPayManager::InstallLinks() {
     };
     GameHooks().payExitGameByZul = [](bool confirmed) {
         if (GPayManager* pm = GSingleton<GPayManager>::Peek()) pm->ExitGameByZul(confirmed);
-    };
-    GScreenHooks& h = ScreenHooks();
-    h.payCanBuyProp = [](int tag) { return GSingleton<GPayManager>::Instance()->CanBuyProp(tag); };
-    h.payClosePromptPayLayer = [](gx::Visual* node) {
-        if (GPayManager* pm = GSingleton<GPayManager>::Peek()) pm->ClosePromptPayLayer(node);
     };
 }
 
@@ -129,6 +128,27 @@ void GPayManager::AddItemNum(int index, int delta, bool save) {
         s->SavePropNum(index, n);
     else
         s->propNum[index] = n;
+}
+
+void GPayManager::AddTmpItemNum(int index, int n) {
+    if (auto& f = GGoodsLinks::Get().addTmpItemNum)
+        f(index, n);
+    else if (GItemManager* items = GSingleton<GItemManager>::Peek())
+        items->AddTmpItemNum(index, n);
+}
+
+void GPayManager::ClearTmpItemNum() {
+    if (auto& f = GGoodsLinks::Get().clearTmpItemNum)
+        f();
+    else if (GItemManager* items = GSingleton<GItemManager>::Peek())
+        items->ClearTmpItemNum();
+}
+
+void GPayManager::AddUsedItemNum(int index, int count, bool report) {
+    if (auto& f = GGoodsLinks::Get().addUsedItemNum)
+        f(index, count, report);
+    else if (GItemManager* items = GSingleton<GItemManager>::Peek())
+        items->AddUsedItemNum(index, count, report);
 }
 
 void GPayManager::Floating(const std::string& gbkText, float y) {
@@ -182,10 +202,17 @@ void GPayManager::BuySuccessful(int tag, int gemsSpent) {
         GBaseLayer* opener = prompt ? prompt->GetParentLayer() : nullptr;
         const bool overCover = opener && opener->Tag() == eSceneTagCover;
         game->GotoNextSceneByGameType();
-        if (overCover)
-            if (auto* cover = dynamic_cast<GCoverLayer*>(opener)) cover->UpdataUnlockPlaneBt();
+        if (overCover) {
+            if (auto& f = GGoodsLinks::Get().coverRefreshPlanes)
+                f(opener);
+            else if (auto* cover = dynamic_cast<GCoverLayer*>(opener))
+                cover->UpdataUnlockPlaneBt();
+        }
     } else if (tag == TAG_STRENGTH) {
-        GSingleton<GStrengthManager>::Instance()->BuyStrength();
+        if (auto& f = GGoodsLinks::Get().buyStrength)
+            f();
+        else
+            GSingleton<GStrengthManager>::Instance()->BuyStrength();
     }
     GUsageReport::GoodsGranted(std::to_string(tag), g->reportName, g->amount, gemsSpent);
     if (g->updateInfo) game->Updata_Information(g->updateInfo);
@@ -198,14 +225,12 @@ void GPayManager::BuySuccessfulForRelive02(bool bonus) {
     GSelfPlane* player = objs ? objs->GetSelfPlane() : nullptr;
     if (!player) return;
     player->Revive(false);
-    GItemManager* items = GSingleton<GItemManager>::Peek();
-    if (!items) return;  // no battle bookkeeping outside a battle
-    items->AddUsedItemNum(ITEM_NUM_LIFE, 1, true);
+    AddUsedItemNum(ITEM_NUM_LIFE, 1, true);
     if (bonus && OnBattleScreen()) {
-        items->AddTmpItemNum(ITEM_NUM_PLANE_HELP, kRevivePropCount);
-        items->AddTmpItemNum(ITEM_NUM_BLAST, kRevivePropCount);
+        AddTmpItemNum(ITEM_NUM_PLANE_HELP, kRevivePropCount);
+        AddTmpItemNum(ITEM_NUM_BLAST, kRevivePropCount);
         int energyLv = GSingleton<GStrongManager>::Instance()->GetLvByStrongLv(STRONG_ENERGY);
-        items->AddTmpItemNum(ITEM_NUM_ENERGY, energyLv + 1);
+        AddTmpItemNum(ITEM_NUM_ENERGY, energyLv + 1);
     }
 }
 

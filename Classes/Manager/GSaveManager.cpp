@@ -504,6 +504,10 @@ void GSaveManager::SavePlanePayInfo(int mask) {
     if (mask == planePay) return;
     planePay = mask;
     SaveInt("planePay", mask);
+    // Unlocking a plane can complete an achievement or a daily mission.
+    GGameHooks& h = GameHooks();
+    if (h.achievementUpdateAllState) h.achievementUpdateAllState();
+    if (h.missionUpdateAllState) h.missionUpdateAllState();
 }
 
 void GSaveManager::AddConLandingDay() {

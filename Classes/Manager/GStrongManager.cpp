@@ -221,9 +221,11 @@ bool GStrongManager::StartLevelUpStrongLv(int kind) {
     if (!CanStrongLvLvUp(kind)) return false;  // level 10: nothing to buy
     int cost = GetCostByStrongLv(kind);
     if (GemCount() < cost) return false;
+    // The level is saved before the gems are taken: a process killed between the two writes leaves
+    // the player a level ahead, never gems short.
+    LevelUpStrongLvByIndex(kind);
     AddItem(0, -cost);
     GSingleton<GGameManager>::Instance()->Updata_Information(eUpdateInfoGem);
-    LevelUpStrongLvByIndex(kind);
     GSingleton<GMusicManager>::Instance()->Play_MusicEft(GMICEFFECT_STRONG_SUCCESS);
     GUsageReport::GoodsGranted(ReportId(kind), ItemName(kind), 1, cost);
     return true;

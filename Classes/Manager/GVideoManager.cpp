@@ -5,11 +5,7 @@
 
 #include "Common/GGameHooks.h"
 #include "Layer/GBaseLayer.h"
-#include "Layer/GCoverLayer.h"
-#include "Layer/GScreenHelper.h"
 #include "Manager/GGameManager.h"
-#include "Manager/GGemShopManager.h"
-#include "Manager/GItemManager.h"
 #include "Manager/GPayManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
@@ -33,25 +29,12 @@ bool OnBattleScreen() {
     return sm && sm->Get_CurMainLayerTag() == eSceneTagMain;
 }
 
-GAutoRegister s_reg([] {
-    GameHooks().strongByVideoMax = [] { return GVideoManager::GetStrongByVideoMax(); };
-});
+GAutoRegister s_reg([] { GVideoManager::InstallLinks(); });
 
 }  // namespace
 
 void GVideoManager::InstallLinks() {
     GameHooks().strongByVideoMax = [] { return GetStrongByVideoMax(); };
-    GScreenHooks& h = ScreenHooks();
-    h.videoStartOnline = [](GBaseLayer* owner, int counter) {
-        GSingleton<GVideoManager>::Instance()->StartOnlineVideo(owner, counter);
-    };
-    h.gemShopOpen = [](GBaseLayer* owner) {
-        GSingleton<GGemShopManager>::Instance()->OpenGemShopLayer(owner);
-    };
-    // The cover shows its unlock buttons again after a plane counter stepped.
-    SetScreenRefresh(eSceneTagCover, [](GBaseLayer* screen, int, bool) {
-        if (auto* cover = dynamic_cast<GCoverLayer*>(screen)) cover->UpdataUnlockPlaneBt();
-    });
 }
 
 GVideoManager::GVideoManager() = default;
@@ -210,8 +193,7 @@ void GVideoManager::GiveGemByTimes(int progress) {
     int gems = GetAddGemNumByVideo();
     if (progress % 10 == 0) gems += 5000;  // the tenth step of a cycle
     GPayManager::AddItemNum(ITEM_NUM_GEM, gems, true);
-    if (OnBattleScreen())
-        if (GItemManager* items = GSingleton<GItemManager>::Peek()) items->AddTmpItemNum(ITEM_NUM_GEM, gems);
+    if (OnBattleScreen()) GPayManager::AddTmpItemNum(ITEM_NUM_GEM, gems);
     GSingleton<GGameManager>::Instance()->Updata_Information(eUpdateInfoGem);
     char text[64];
     std::snprintf(text, sizeof text, "\xbb\xf1\xb5\xc3\xb1\xa6\xca\xafX%d", gems);  // 获得宝石X%d

@@ -168,9 +168,12 @@ int RunHost(const HostOptions& opts) {
 
     std::string assets = opts.assets.empty() ? std::string(SKYBOLT_DEFAULT_ASSETS) : opts.assets;
     std::error_code ec;
-    if (!std::filesystem::is_directory(assets, ec))
+    // The game cannot start without its content: say so and stop (the sample scene needs none).
+    if (!std::filesystem::is_directory(assets, ec)) {
         std::fprintf(stderr, "skybolt: asset folder %s not found (build the content first)\n",
                      assets.c_str());
+        if (!opts.sample) return 2;
+    }
     gx::Assets::SetRoot(assets);
 
     if (!opts.saveDir.empty()) gx::Assets::SetWritableDir(opts.saveDir);

@@ -57,6 +57,7 @@ class LayerTest : public BattleTest {
         l.getItemNum = [this](int i) { return stock[i]; };
         l.useItemByIndex = [this](int i) { return useResult; };
         l.canBuyProp = [](int) { return true; };
+        savedPrompt = GameHooks().payOpenPromptPayLayer;  // the goods prompt's own, back after the test
         GameHooks().payOpenPromptPayLayer = [this](int tag, gx::Visual*) { prompts.push_back(tag); };
         GGameManager* gm = GSingleton<GGameManager>::Instance();
         gm->Game_Init(eLoadStepTables);
@@ -71,7 +72,7 @@ class LayerTest : public BattleTest {
         ASSERT_NE(layer->GetPlayer(), nullptr);
     }
     void TearDown() override {
-        GameHooks().payOpenPromptPayLayer = nullptr;
+        GameHooks().payOpenPromptPayLayer = savedPrompt;
         BattleTest::TearDown();
     }
     virtual int StageId() const { return 100003; }
@@ -88,6 +89,7 @@ class LayerTest : public BattleTest {
     int stock[5] = {0, 0, 0, 0, 0};
     bool useResult = true;
     std::vector<int> prompts;
+    std::function<void(int, gx::Visual*)> savedPrompt;
     GMainLayer* layer = nullptr;
 };
 

@@ -135,3 +135,26 @@ TEST_F(PlayerTest, LevelOneEmittersPerPlaneTypeAndDamageUsesTheAttackFactor) {
     EXPECT_EQ(GSelfPlane::Create(nullptr, 90, eSelfPlaneType01, {}), nullptr);
 }
 }  // namespace
+
+namespace {
+TEST_F(PlayerTest, EntranceFlightEndsOneFrameAfterArrivalAndRunsOnceAtATime) {
+    EXPECT_TRUE(player->InitEnter());
+    EXPECT_FALSE(player->InitEnter());
+    EXPECT_EQ(player->Pos(), gx::Pt(240, -200));
+    EXPECT_EQ(player->GetNextPosition(), gx::Pt(240, 300));
+    int frames = 0;
+    while (player->IsEntering() && frames < 20) {
+        Objs()->Tick(1.0f / 60);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 7);  // 500 px: arrives on the 6th frame, the flag clears on the 7th
+}
+
+TEST_F(PlayerTest, APlaneWhoseArmatureCannotBeBuiltIsNotCreated) {
+    gx::PuppetStore::Purge();
+    size_t planes = Objs()->GetPlaneList().size();
+    EXPECT_EQ(GSelfPlane::Create(root, 90, eSelfPlaneType02, {240, 200}), nullptr);
+    EXPECT_EQ(Objs()->GetPlaneList().size(), planes);
+    EXPECT_TRUE(rig->Logged("GSelfPlane::Create armature [plane_02] error"));
+}
+}  // namespace

@@ -10,6 +10,7 @@
 #include "Common/GGameApp.h"
 #include "Data/GPlayerLimit.h"
 #include "Layer/GModuleRandomReward.h"
+#include "Manager/GItemManager.h"
 #include "Manager/GPokerManager.h"
 #include "Manager/GSaveManager.h"
 #include "gx/rig.h"
@@ -161,16 +162,18 @@ TEST_F(S1Draw, RollsOutsideEveryRangeDrawNothingAndTenDrawsDoNotSpin) {
 }
 
 TEST_F(S1Draw, DrawCostsAndGrants) {
+    GItemManager* items = GSingleton<GItemManager>::Instance();
+    auto setGems = [&](int n) { items->AddItemNum(ITEM_NUM_GEM, n - items->GetItemNum(ITEM_NUM_GEM), true); };
     GSaveManager* save = GSingleton<GSaveManager>::Instance();
-    save->SavePropNum(0, 5000);
+    setGems(5000);
     EXPECT_TRUE(GLotteryRules::PayForDraw(RAND_ONE));
     EXPECT_EQ(save->GetPropNum(0), 0);
-    save->SavePropNum(0, 4999);
+    setGems(4999);
     EXPECT_FALSE(GLotteryRules::PayForDraw(RAND_ONE));
     EXPECT_EQ(save->GetPropNum(0), 4999);
-    save->SavePropNum(0, 39999);
+    setGems(39999);
     EXPECT_FALSE(GLotteryRules::PayForDraw(RAND_TEN));
-    save->SavePropNum(0, 40000);
+    setGems(40000);
     EXPECT_TRUE(GLotteryRules::PayForDraw(RAND_TEN));
     EXPECT_EQ(save->GetPropNum(0), 0);
 
@@ -184,7 +187,7 @@ TEST_F(S1Draw, DrawCostsAndGrants) {
     EXPECT_FALSE(GLotteryRules::PayForDraw(RAND_FREE));
     EXPECT_EQ(GLotteryRules::FreeDrawsLeft(), 0);
 
-    save->SavePropNum(ITEM_NUM_BLAST, 1);
+    items->AddItemNum(ITEM_NUM_BLAST, 1 - items->GetItemNum(ITEM_NUM_BLAST), true);
     EXPECT_EQ(GLotteryRules::GiveReward(RAND_REWARD_BLAST, 2),
               "\xb1\xac\xc6\xc6X\xa1\xbe"
               "2\xa1\xbf");

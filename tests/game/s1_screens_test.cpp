@@ -16,14 +16,15 @@
 #include "Common/GPromptText.h"
 #include "Data/GPlayerLimit.h"
 #include "Layer/GCoverLayer.h"
-#include "Layer/GStrongLayer.h"
 #include "Manager/GBulletManager.h"
 #include "Object/GSelfPlane.h"
 #include "Bullet/GBaseBullet.h"
 #include "Layer/GModuleMoveBakGrd.h"
 #include "Layer/GSelectChkPitsLayer.h"
+#include "Layer/GStrongLayer.h"
 #include "Layer/GWinLayer.h"
 #include "Manager/GGameManager.h"
+#include "Manager/GItemManager.h"
 #include "Manager/GObjManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
@@ -156,11 +157,11 @@ class S1Results : public S1Screens {
         GObjManager* objs = GSingleton<GObjManager>::Instance();
         objs->AddEnemyScore(enemyScore);
         for (int i = 0; i < kills; ++i) objs->AddDestoryEnemyCnt();
-        ScreenHooks().itemGemsThisStage = [gems] { return gems; };
-        ScreenHooks().itemUsedNum = [](int index) { return index == ITEM_NUM_BLAST ? 1 : 0; };
-        ScreenHooks().itemSaveAllItemUsedNums = [this] { ++usesSaved; };
+        GItemManager* items = GSingleton<GItemManager>::Instance();
+        items->AddGemNumChePits(gems);
+        items->AddUsedItemNum(ITEM_NUM_BLAST, 1, false);  // one bomb used in the battle
     }
-    int usesSaved = 0;
+    int BlastUses() { return Save()->GetAchRecord(SAT_USE_BLAST); }
 };
 
 TEST_F(S1Results, NormalStageIsGradedRecordedAndCountedUp) {
@@ -176,7 +177,7 @@ TEST_F(S1Results, NormalStageIsGradedRecordedAndCountedUp) {
     EXPECT_EQ(Save()->GetPsChPtsEvaNum(1, 3), 1);
     EXPECT_EQ(Save()->GetDailyMissionPsChPtsEvaNum(1, 3), 1);
     EXPECT_EQ(Save()->GetAchRecord(SAT_DESTROY_ENEMY), 7);
-    EXPECT_EQ(usesSaved, 1);
+    EXPECT_EQ(BlastUses(), 1);  // the battle's prop uses reach the records
     EXPECT_TRUE(win->IsDrawAllowed());
     // The labels count up over 120 frames and land on their targets.
     EXPECT_LT(Digits("layer_win/middle/normalBattle/harmNum"), 80000);
@@ -229,14 +230,13 @@ TEST_F(S1Results, AnEndlessRunEqualToTheBestIsNoRecordAndEarnsNoDraw) {
 TEST_F(S1Results, AStageWithoutAScoreRowGetsItsBonusButNoGradeAndCloseLeavesOnce) {
     Save()->SavePropNum(0, 0);
     Battle(eGameModeNormal, 46, 1, 1000, 100, 3);
-    ScreenHooks().itemGemsThisStage = [] { return 100; };
     Open(eSceneTagWin);
     GWinLayer* win = Screen<GWinLayer>();
     ASSERT_NE(win, nullptr);
     EXPECT_EQ(win->GetScore().grade, 0);
     EXPECT_FALSE(win->GetGradeArmature()->ShownInTree());
     EXPECT_EQ(Save()->GetAchRecord(SAT_DESTROY_ENEMY), 0);
-    EXPECT_EQ(usesSaved, 0);
+    EXPECT_EQ(BlastUses(), 0);
     EXPECT_EQ(Save()->GetPropNum(0), win->GetScore().gemBonus);
     // Close during the count-up shows the final numbers, then leaves once for the level select.
     rig->Step(4);
@@ -313,7 +313,7 @@ TEST_F(S1Screens, LevelSelectWithEverythingPassedSelectsStage45) {
 
 TEST_F(S1Screens, LevelSelectGatesStagesAndStamina) {
     Save()->SavePassCheckPoints(3);
-    Save()->SavePropNum(0, 100);
+    Save()->SavePropNum(0, 100);  // read by the item manager when it is first made
     Save()->SetStrength(4, kNow + 100);
     Game();
     Open(eSceneTagSelectCheckPoints);
@@ -336,7 +336,7 @@ TEST_F(S1Screens, LevelSelectGatesStagesAndStamina) {
     EXPECT_TRUE(Prompted("宝石不足"));
     EXPECT_TRUE(prompts.empty());
     // With the gems for a refill the goods prompt opens instead.
-    Save()->SavePropNum(0, 50000);
+    GSingleton<GItemManager>::Instance()->AddItemNum(ITEM_NUM_GEM, 50000, true);
     ASSERT_TRUE(rig->TapControl("layer_selectchkpits/top1/power"));
     rig->Step();
     ASSERT_EQ(prompts.size(), 1u);
@@ -376,6 +376,34 @@ TEST_F(S1Screens, WipeUpNeedsAPassedStageAndUsesLeft) {
     EXPECT_TRUE(Prompted("宝石X【300】"));
     rig->Step(60);
     EXPECT_TRUE(Prompted("爆破X【1】"));
+}
+
+TEST_F(S1Screens, TheUpgradeTutorialHoldsTheLevelSelectAndTheArrivalFlagIsAlwaysCleared) {
+    Save()->SavePassCheckPoints(1);
+    Game()->Set_StrongOnArrival(true);  // a lost stage before the tutorial is finished
+    std::vector<int> guides;
+    GameHooks().createGuideLayer = [&](GBaseLayer*, int index) -> gx::Visual* {
+        guides.push_back(index);
+        return nullptr;
+    };
+    Open(eSceneTagSelectCheckPoints);
+    GSelectChkPitsLayer* s = Screen<GSelectChkPitsLayer>();
+    ASSERT_NE(s, nullptr);
+    for (int i = 0; i < 600 && Game()->Get_StrongOnArrival(); ++i) rig->Step();
+    EXPECT_FALSE(Game()->Get_StrongOnArrival());  // cleared when the intro ends, tutorial or not
+    ASSERT_EQ(guides.size(), 1u);
+    EXPECT_EQ(guides[0], 32);  // offered with one stage passed
+    // Until guide 32 is done, "battle" and "return" are inert.
+    ASSERT_TRUE(rig->TapControl("layer_selectchkpits/bottom2/battle"));
+    ASSERT_TRUE(rig->TapControl("layer_selectchkpits/top1/return"));
+    rig->Step(3);
+    EXPECT_EQ(Tag(), eSceneTagSelectCheckPoints);
+    EXPECT_EQ(GSingleton<GStrengthManager>::Instance()->GetStrengthValue(), 100);
+    Save()->AddGuideByIndex(eGuideIndex06);
+    ASSERT_TRUE(rig->TapControl("layer_selectchkpits/bottom2/battle"));
+    rig->Step(3);
+    EXPECT_EQ(GSingleton<GStrengthManager>::Instance()->GetStrengthValue(), 95);
+    EXPECT_EQ(Game()->Get_SctCheckPointsIndex(), 2);
 }
 
 // ---------------------------------------------------------------- cover
@@ -439,14 +467,22 @@ TEST_F(S1Screens, CoverTutorialGatesLockedPlanesAndTheBackKey) {
     rig->Step();
     ASSERT_EQ(prompts.size(), 2u);
     EXPECT_EQ(prompts[1], 15);
-    // The upgrade pop-up opens over the cover; closing it gives the cover back.
+    // A pop-up not built yet: its button does nothing.
     Save()->AddGuideByIndex(eGuideIndexAll);
+    ASSERT_TRUE(rig->TapControl("layer_cover/top/mission"));
+    rig->Step();
+    EXPECT_TRUE(rig->Logged("GScreenHelper::OpenPopup 12 is not built yet"));
+    // The upgrade pop-up opens over the cover; the back key closes only it.
     ASSERT_TRUE(rig->TapControl("layer_cover/top/strong"));
     rig->Step();
     GStrongLayer* strong = GStrongLayer::Of(Screen<GCoverLayer>());
     ASSERT_NE(strong, nullptr);
     EXPECT_TRUE(strong->Shown());
-    strong->Return();
+    rig->Back();
+    rig->Step();
+    EXPECT_FALSE(strong->Shown());
+    EXPECT_EQ(prompts.size(), 2u);  // no exit prompt
+    EXPECT_EQ(Tag(), eSceneTagCover);
     // The normal mode with an open plane goes to the level select.
     rig->Step(6);
     ASSERT_TRUE(rig->TapControl("layer_cover/middle/rightPage"));  // plane 1

@@ -62,6 +62,37 @@ const std::string* Virtual(const std::string& full) {
     return nullptr;
 }
 
+// A ".." component anywhere in the name.
+bool ClimbsUp(const std::string& name) {
+    size_t a = 0;
+    while (a <= name.size()) {
+        size_t b = name.find('/', a);
+        if (b == std::string::npos) b = name.size();
+        if (b - a == 2 && name.compare(a, 2, "..") == 0) return true;
+        a = b + 1;
+    }
+    return false;
+}
+
+// Asset names come from data (tables, maps, layouts, sheets, scene files): they must not reach outside
+// the asset folder. A relative name may not climb up; an absolute one must lie below the root (the
+// engine hands full paths it resolved itself back in) or be an overlay entry. Without a root (tools)
+// any path is taken.
+bool Confined(const std::string& name) {
+    if (ClimbsUp(name)) return false;
+    if (!IsAbsolute(name)) return true;
+    const std::string& root = St().root;
+    if (root.empty() || St().virtuals.count(name)) return true;
+    if (root == "/") return true;
+    return name.size() > root.size() + 1 && name.compare(0, root.size(), root) == 0 && name[root.size()] == '/';
+}
+
+bool Refuse(const std::string& name) {
+    if (Confined(name)) return false;
+    Log("Assets: %s is outside the asset folder; not used", name.c_str());
+    return true;
+}
+
 bool FileExists(const std::string& full) {
     if (Virtual(full)) return true;
     struct stat st {};
@@ -132,7 +163,7 @@ const std::vector<std::string>& Assets::SearchPaths() {
 }
 
 std::string Assets::Resolve(const std::string& name) {
-    if (name.empty()) return "";
+    if (name.empty() || Refuse(name)) return "";
     if (IsAbsolute(name)) return FileExists(name) ? name : "";
     AssetState& s = St();
     auto hit = s.cache.find(name);
@@ -154,7 +185,7 @@ std::string Assets::Resolve(const std::string& name) {
 }
 
 std::string Assets::ResolveBeside(const std::string& name, const std::string& fullPathOfOther) {
-    if (name.empty()) return "";
+    if (name.empty() || Refuse(name)) return "";
     if (IsAbsolute(name)) return FileExists(name) ? name : "";
     size_t slash = fullPathOfOther.find_last_of('/');
     std::string dir = slash == std::string::npos ? std::string() : fullPathOfOther.substr(0, slash);
@@ -164,12 +195,13 @@ std::string Assets::ResolveBeside(const std::string& name, const std::string& fu
 }
 
 std::optional<std::string> Assets::Read(const std::string& nameOrFullPath) {
-    if (nameOrFullPath.empty()) return std::nullopt;
+    if (nameOrFullPath.empty() || Refuse(nameOrFullPath)) return std::nullopt;
     std::string full = IsAbsolute(nameOrFullPath) ? nameOrFullPath : Resolve(nameOrFullPath);
     if (full.empty()) {
-        // A path relative to the working folder (tools, the desktop host's options).
+        // A path relative to the working folder (tools, the desktop host's options); only without an
+        // asset root, so that a name from data never reads a file outside the asset folder.
         struct stat st {};
-        if (::stat(nameOrFullPath.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        if (St().root.empty() && ::stat(nameOrFullPath.c_str(), &st) == 0 && S_ISREG(st.st_mode))
             full = nameOrFullPath;
         else
             return std::nullopt;

@@ -88,11 +88,14 @@ bool SyncFolder(const std::string& dir) {
 // Writes `bytes` to `path` so that a crash leaves either the old file or the complete new one.
 bool ReplaceFile(const std::string& path, const std::string& bytes, std::string& why) {
     std::string tmp = path + ".tmp";
-    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The save is the player's own: readable and writable by its user only (a temporary left by an
+    // older build keeps its mode through O_TRUNC, hence the fchmod).
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         why = std::string("cannot create ") + tmp + ": " + std::strerror(errno);
         return false;
     }
+    fchmod(fd, 0600);
     if (!WriteAll(fd, bytes) || fsync(fd) != 0) {
         why = std::string("cannot write ") + tmp + ": " + std::strerror(errno);
         close(fd);

@@ -19,12 +19,15 @@ namespace {
 struct PValue {
     std::string type;  // "dict", "array", "string", "integer", "real", "true", "false", "data", "date"
     std::string text;
-    std::vector<std::pair<std::string, PValue>> dict;
+    // A dict as two parallel lists (a pair holding the still incomplete PValue does not build with
+    // every standard library).
+    std::vector<std::string> keys;
+    std::vector<PValue> dict;
     std::vector<PValue> array;
 
     const PValue* Get(const std::string& key) const {
-        for (auto& kv : dict)
-            if (kv.first == key) return &kv.second;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] == key) return &dict[i];
         return nullptr;
     }
 };
@@ -67,8 +70,9 @@ class PlistSink : public XmlSink {
                 error = "a dict value without a <key>";
                 return;
             }
-            stack_.back()->dict.emplace_back(key_, PValue{});
-            slot = &stack_.back()->dict.back().second;
+            stack_.back()->keys.push_back(key_);
+            stack_.back()->dict.emplace_back();
+            slot = &stack_.back()->dict.back();
             haveKey_ = false;
         } else if (stack_.back()->type == "array") {
             stack_.back()->array.emplace_back();
@@ -149,7 +153,9 @@ bool ParsePlist(const std::string& bytes, SheetData& out, std::string& why,
     if (const PValue* meta = sink.root->Get("metadata"); meta && meta->type == "dict") {
         if (const PValue* t = meta->Get("textureFileName"); t && t->type == "string") out.texture = t->text;
     }
-    for (const auto& [name, f] : frames->dict) {
+    for (size_t i = 0; i < frames->dict.size(); ++i) {
+        const std::string& name = frames->keys[i];
+        const PValue& f = frames->dict[i];
         if (f.type != "dict") {
             skipped.push_back(name + ": not a dict");
             continue;

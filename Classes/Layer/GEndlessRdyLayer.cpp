@@ -1,0 +1,152 @@
+#include "Layer/GEndlessRdyLayer.h"
+
+#include "Common/GGameHooks.h"
+#include "Layer/GModuleMoveBakGrd.h"
+#include "Manager/GGameManager.h"
+#include "Manager/GMusicManager.h"
+#include "Manager/GSceneManager.h"
+
+namespace {
+
+const char kLayoutName[] = "layer_endless_1.ExportJson";
+const char* const kPropNames[4] = {"planeHelp", "blast", "energy", "life"};
+
+GBaseLayer* CreateEndlessLayer() {
+    return GEndlessRdyLayer::create();
+}
+GAutoRegister g_register([] { GSceneManager::RegisterLayer(eSceneTagEndlessReady, &CreateEndlessLayer); });
+
+}  // namespace
+
+GEndlessRdyLayer* GEndlessRdyLayer::create() {
+    return gx::Make<GEndlessRdyLayer>();
+}
+
+bool GEndlessRdyLayer::Init() {
+    SetTag(eSceneTagEndlessReady);
+    return true;
+}
+
+void GEndlessRdyLayer::OnEnterStage() {
+    GBaseLayer::OnEnterStage();
+    if (GModuleMoveBakGrd* bg = GModuleMoveBakGrd::CreateMenuBackdrop()) Attach(bg, -1);
+    BuildScene();
+    GScreenHelper::PlayMusic(GBACKGROUNDMIC_ENDLESS);
+}
+
+void GEndlessRdyLayer::BuildScene() {
+    GScreenScene s;
+    // The screen's pictures live in the common sheets; it registers no atlas of its own.
+    if (!GScreenHelper::LoadScene(this, "Scene/scene_endless.json", {}, "layer_endless", s)) return;
+    uiLayer = s.uiLayer;
+    rootLayout = s.rootLayout;
+    auto handler = [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); };
+    using GScreenHelper::FindButton;
+    using GScreenHelper::FindWidget;
+    gx::Control* top = FindWidget(rootLayout, "top", gx::ControlKind::Still);
+    gemPanel = FindWidget(top, "gem", gx::ControlKind::Pane);  // the balance only; no action
+    gemLabel = GScreenHelper::FindDigits(gemPanel, "num");
+    returnButton = FindButton(top, "return", handler);
+    gx::Control* middle = FindWidget(rootLayout, "middle", gx::ControlKind::Still);
+    for (int i = 0; i < 4; ++i) propButtons[i] = FindButton(middle, kPropNames[i], handler);
+    gx::Control* bottom = FindWidget(rootLayout, "bottom", gx::ControlKind::Still);
+    strongButton = FindButton(bottom, "strong", handler);
+    battleButton = FindButton(bottom, "battle", handler);
+
+    introArmature = GScreenHelper::SceneArmature(s.scene, 10006);
+    idleArmatureA = GScreenHelper::SceneArmature(s.scene, 10004);
+    idleArmatureB = GScreenHelper::SceneArmature(s.scene, 10005);
+    if (introArmature)
+        introArmature->OnClip(
+            [this](gx::Puppet& p, gx::ClipEvent e, const std::string&) { OnIntroClip(p, e); });
+    InitData();
+    rootLayout->SetTouchable(false);
+}
+
+void GEndlessRdyLayer::InitData() {
+    gx::LayoutClips::Play(kLayoutName, "start");
+    ShowGemNum();
+    if (introArmature) {
+        introArmature->SetShown(true);
+        introArmature->PlayIndex(0, true);
+    }
+    if (idleArmatureA) idleArmatureA->SetShown(false);
+    if (idleArmatureB) idleArmatureB->SetShown(false);
+}
+
+void GEndlessRdyLayer::OnIntroClip(gx::Puppet& p, gx::ClipEvent e) {
+    if (&p != introArmature || (e != gx::ClipEvent::End && e != gx::ClipEvent::LoopEnd)) return;
+    p.SetShown(false);
+    if (idleArmatureA) {
+        idleArmatureA->SetShown(true);
+        if (idleArmatureA->Parent()) idleArmatureA->Parent()->SetShown(true);
+        idleArmatureA->PlayIndex(2, true);
+    }
+    if (idleArmatureB) {
+        idleArmatureB->SetShown(true);
+        if (idleArmatureB->Parent()) idleArmatureB->Parent()->SetShown(true);
+        idleArmatureB->PlayIndex(0, true);
+    }
+}
+
+void GEndlessRdyLayer::OnButton(gx::Control& sender, gx::TouchKind kind) {
+    if (!GScreenHelper::IsRelease(sender, kind)) return;
+    bool handled = true;
+    if (&sender == battleButton) {
+        EnterNextScene();
+    } else if (&sender == strongButton) {
+        OpenStrongLayer();
+    } else if (&sender == returnButton) {
+        BackPreviousScene();
+    } else {
+        handled = false;
+        for (int i = 0; i < 4; ++i) {
+            if (&sender != propButtons[i]) continue;
+            // The props bought here join the stock the coming run starts with.
+            GScreenHelper::OpenPromptPay(kPropTags[i], this);
+            handled = true;
+            break;
+        }
+    }
+    if (handled) GScreenHelper::PlayButtonSound();
+}
+
+void GEndlessRdyLayer::OpenStrongLayer() {
+    GScreenHelper::OpenPopup(this, strongLayer, ePopupTagStrong, this);
+}
+
+void GEndlessRdyLayer::ShowGemNum() {
+    GScreenHelper::SetNumber(gemLabel, GScreenHelper::GetItemNum(ITEM_NUM_GEM));
+}
+
+bool GEndlessRdyLayer::EnterNextScene() {
+    GSingleton<GGameManager>::Instance()->Set_SctCheckPointsEndless();
+    GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagMain, eChangeSceneEffectFade);
+    return true;
+}
+
+bool GEndlessRdyLayer::BackPreviousScene() {
+    // An open goods prompt hangs on this screen and goes with it; the upgrade pop-up simply leaves
+    // with the screen.
+    GScreenHelper::ClosePromptPay(this);
+    GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagCover, eChangeSceneEffectNone);
+    return true;
+}
+
+void GEndlessRdyLayer::UpdateInformation(int updateInfo) {
+    if (GScreenHelper::PopupVisible(strongLayer))
+        if (auto* l = dynamic_cast<GBaseLayer*>(strongLayer.get())) l->UpdateInformation(updateInfo);
+    if (updateInfo & eUpdateInfoGem) ShowGemNum();
+}
+
+void GEndlessRdyLayer::OnExitStage() {
+    DetachAll(true);
+    strongLayer = nullptr;
+    uiLayer = nullptr;
+    rootLayout = nullptr;
+    strongButton = battleButton = gemPanel = returnButton = gemLabel = nullptr;
+    for (auto*& b : propButtons) b = nullptr;
+    introArmature = idleArmatureA = idleArmatureB = nullptr;
+    GScreenHelper::ReleaseScreen({});
+    GBaseLayer::OnExitStage();
+}

@@ -1,0 +1,50 @@
+// The endless start screen: the gem balance, props bought for gems before the run, the upgrade
+// pop-up, and the way into an endless run. Reached from the cover and after every endless run.
+#pragma once
+
+#include "Layer/GBaseLayer.h"
+#include "Layer/GScreenHelper.h"
+
+class GEndlessRdyLayer : public GBaseLayer {
+  public:
+    static constexpr int kPropTags[4] = {7, 8, 9, 6};  // planeHelp, blast, energy, life
+
+    static GEndlessRdyLayer* create();
+    bool Init() override;
+    void OnEnterStage() override;
+    void OnExitStage() override;
+
+    bool EnterNextScene() override;
+    bool BackPreviousScene() override;
+    void UpdateInformation(int updateInfo) override;
+
+    void InitData();
+    void OpenStrongLayer();
+    void ShowGemNum();
+
+    // Read by tests.
+    gx::Visual* GetStrongLayer() const { return strongLayer.get(); }
+    gx::Puppet* GetIntroArmature() const { return introArmature; }
+    gx::Puppet* GetIdleArmature(int i) const { return i == 0 ? idleArmatureA : idleArmatureB; }
+
+  protected:
+    ~GEndlessRdyLayer() override = default;
+
+  private:
+    void BuildScene();
+    void OnButton(gx::Control& sender, gx::TouchKind kind);
+    void OnIntroClip(gx::Puppet& p, gx::ClipEvent e);
+
+    gx::UiRoot* uiLayer = nullptr;
+    gx::Control* rootLayout = nullptr;
+    gx::Control* strongButton = nullptr;
+    gx::Control* battleButton = nullptr;
+    gx::Control* propButtons[4] = {};  // planeHelp, blast, energy, life
+    gx::Control* gemPanel = nullptr;
+    gx::Control* returnButton = nullptr;
+    gx::Puppet* introArmature = nullptr;
+    gx::Puppet* idleArmatureA = nullptr;
+    gx::Puppet* idleArmatureB = nullptr;
+    gx::Control* gemLabel = nullptr;
+    gx::Ptr<gx::Visual> strongLayer;
+};

@@ -1,0 +1,169 @@
+#include "Layer/GInputLayer.h"
+
+#include "Common/Common.h"
+#include "Common/GGameHooks.h"
+#include "Manager/GGameManager.h"
+#include "Manager/GRankingManager.h"
+#include "Manager/GSaveManager.h"
+#include "Manager/GSceneManager.h"
+
+namespace {
+
+const char kTooShort[] = "\xca\xe4\xc8\xeb\xc3\xfb\xd7\xd6\xb9\xfd\xb6\xcc";  // 输入名字过短
+const char kTooLong[] = "\xca\xe4\xc8\xeb\xc3\xfb\xd7\xd6\xb9\xfd\xb3\xa4";   // 输入名字过长
+const char kLayoutName[] = "layer_input_1.ExportJson";
+constexpr float kPromptY = 200;
+
+// Chains onto whatever pop-up factory is already in the slot, so other pop-ups keep theirs.
+GAutoRegister g_register([] {
+    auto previous = ScreenHooks().createPopup;
+    ScreenHooks().createPopup = [previous](int tag, GBaseLayer* owner) -> gx::Visual* {
+        if (tag == ePopupTagPkName) return GInputLayer::create();
+        return previous ? previous(tag, owner) : nullptr;
+    };
+});
+
+size_t CountChars(const std::string& utf8) {
+    size_t n = 0;
+    for (unsigned char c : utf8)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+}  // namespace
+
+GInputLayer::eNameCheck GInputLayer::CheckName(const std::string& utf8, std::string& gbkOut) {
+    gbkOut = Common::u2a(utf8);
+    // The converter puts a mark for characters it cannot hold; such a name would be stored and shown
+    // as something else, so it converts to nothing at all.
+    if (gbkOut.empty() || Common::a2u(gbkOut) != utf8) gbkOut.clear();
+    if (static_cast<int>(gbkOut.size()) < kMinBytes) return eNameTooShort;
+    if (static_cast<int>(gbkOut.size()) > kMaxBytes) return eNameTooLong;
+    return eNameOk;
+}
+
+GInputLayer* GInputLayer::create() {
+    return gx::Make<GInputLayer>();
+}
+
+bool GInputLayer::Init() {
+    SetTag(ePopupTagPkName);
+    Every([this](float) { LimitField(); });
+    return true;
+}
+
+void GInputLayer::OnEnterStage() {
+    GBaseLayer::OnEnterStage();
+    if (built) return;  // set up once, on the first opening
+    GScreenScene s;
+    if (!GScreenHelper::LoadScene(this, "Scene/scene_input.json",
+                                  {{"Scene/layer_input0.plist", "Scene/layer_input0.png"}}, "layer_input", s))
+        return;
+    built = true;
+    uiLayer = s.uiLayer;
+    rootLayout = s.rootLayout;
+    auto handler = [this](gx::Control& c, gx::TouchKind k) { MenuTouchEvent(c, k); };
+    using GScreenHelper::FindWidget;
+    background = FindWidget(rootLayout, "background", gx::ControlKind::Still);
+    gx::Control* middle = FindWidget(rootLayout, "middle", gx::ControlKind::Still);
+    namePanel = FindWidget(middle, "pkName", gx::ControlKind::Still);
+    confirmButton = GScreenHelper::FindButton(namePanel, "receive", handler);
+    closeButton = GScreenHelper::FindButton(namePanel, "close", handler);
+    nameField = static_cast<gx::EntryField*>(FindWidget(namePanel, "input", gx::ControlKind::Entry));
+    decoration = GScreenHelper::SceneArmature(s.scene, 10004);
+    InitData();
+    Open();
+    rootLayout->SetTouchable(false);
+}
+
+void GInputLayer::InitData() {
+    GScreenHelper::SetShownTouchable(confirmButton, false);
+    GScreenHelper::SetShownTouchable(closeButton, false);
+    if (nameField) {
+        nameField->SetText("");
+        GScreenHelper::SetShownTouchable(nameField, false);
+    }
+    if (namePanel) namePanel->SetShown(false);
+}
+
+void GInputLayer::Open() {
+    SetShown(true);
+    EnableTouch(0, true);
+    if (background) background->SetTouchable(true);
+    GScreenHelper::SetShownTouchable(confirmButton, true);
+    GScreenHelper::SetShownTouchable(closeButton, true);
+    if (nameField) {
+        GScreenHelper::SetShownTouchable(nameField, true);
+        nameField->Focus();
+    }
+    if (namePanel) namePanel->SetShown(true);
+    PlayAction();
+}
+
+void GInputLayer::PlayAction() {
+    gx::LayoutClips::Play(kLayoutName, "start");
+    if (!decoration) return;
+    decoration->SetShown(false);
+    decoration->StopTweens();
+    decoration->StartTween(gx::tw::Chain({gx::tw::Wait(0.2f), gx::tw::Reveal()}));
+}
+
+void GInputLayer::Close() {
+    SetShown(false);
+    DisableTouch();
+    if (background) background->SetTouchable(false);
+    GScreenHelper::SetShownTouchable(confirmButton, false);
+    GScreenHelper::SetShownTouchable(closeButton, false);
+    if (nameField) {
+        nameField->SetText("");
+        nameField->Blur();
+        GScreenHelper::SetShownTouchable(nameField, false);
+    }
+    if (namePanel) namePanel->SetShown(false);
+}
+
+void GInputLayer::Return() {
+    GScreenHelper::ClosePromptPay(this);
+    Close();
+}
+
+void GInputLayer::LimitField() {
+    if (!nameField) return;
+    while (CountChars(nameField->Text()) > static_cast<size_t>(kFieldMaxChars)) nameField->Backspace();
+}
+
+void GInputLayer::MenuTouchEvent(gx::Control& sender, gx::TouchKind kind) {
+    if (!GScreenHelper::IsRelease(sender, kind)) return;
+    if (&sender == closeButton)
+        Return();
+    else if (&sender == confirmButton)
+        Confirm();
+    else
+        return;
+    GScreenHelper::PlayButtonSound();
+}
+
+void GInputLayer::Confirm() {
+    LimitField();
+    std::string gbk;
+    switch (CheckName(nameField ? nameField->Text() : std::string(), gbk)) {
+        case eNameTooShort:
+            GScreenHelper::Prompt(kTooShort, kPromptY);
+            return;
+        case eNameTooLong:
+            GScreenHelper::Prompt(kTooLong, kPromptY);
+            return;
+        case eNameOk:
+            break;
+    }
+    GSingleton<GSaveManager>::Instance()->SetPkName(gbk);
+    GSingleton<GRankingManager>::Instance()->InitRankingDataSelf();
+    Return();
+    // Still the challenge mode, so now the challenge screen follows.
+    GSingleton<GGameManager>::Instance()->GotoNextSceneByGameType();
+}
+
+void GInputLayer::OnExitStage() {
+    if (nameField) nameField->Blur();
+    GBaseLayer::OnExitStage();
+}

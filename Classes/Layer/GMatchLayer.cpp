@@ -1,0 +1,221 @@
+#include "Layer/GMatchLayer.h"
+
+#include <string>
+
+#include "Common/Common.h"
+#include "Common/GGameHooks.h"
+#include "Layer/GModuleMoveBakGrd.h"
+#include "Manager/GGameManager.h"
+#include "Manager/GMusicManager.h"
+#include "Manager/GRankingManager.h"
+#include "Manager/GSceneManager.h"
+
+namespace {
+
+const char kLayoutName[] = "layer_match_1.ExportJson";
+const char* const kMedalNames[3] = {"1st", "2nd", "3rd"};
+
+GBaseLayer* CreateMatchLayer() {
+    return GMatchLayer::create();
+}
+GAutoRegister g_register([] {
+    GSceneManager::RegisterLayer(eSceneTagMatch, &CreateMatchLayer);
+    // The results screen reports the score of a challenge run here.
+    ScreenHooks().rankingComputeSelfScore = [](int score) {
+        GSingleton<GRankingManager>::Instance()->ComputeSelfScore(score);
+    };
+});
+
+}  // namespace
+
+GMatchLayer* GMatchLayer::create() {
+    return gx::Make<GMatchLayer>();
+}
+
+bool GMatchLayer::Init() {
+    SetTag(eSceneTagMatch);
+    return true;
+}
+
+void GMatchLayer::OnEnterStage() {
+    GBaseLayer::OnEnterStage();
+    if (GModuleMoveBakGrd* bg = GModuleMoveBakGrd::CreateMenuBackdrop()) Attach(bg, -1);
+    BuildScene();
+    GScreenHelper::PlayMusic(GBACKGROUNDMIC_SELECT);
+}
+
+void GMatchLayer::BuildScene() {
+    GScreenScene s;
+    if (!GScreenHelper::LoadScene(this, "Scene/scene_match.json",
+                                  {{"Scene/layer_match0.plist", "Scene/layer_match0.png"}}, "layer_match", s))
+        return;
+    uiLayer = s.uiLayer;
+    rootLayout = s.rootLayout;
+    auto handler = [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); };
+    using GScreenHelper::FindButton;
+    using GScreenHelper::FindWidget;
+    gx::Control* top = FindWidget(rootLayout, "top", gx::ControlKind::Still);
+    gemPanel = FindWidget(top, "gem", gx::ControlKind::Pane);  // the balance only; no action
+    gemLabel = GScreenHelper::FindDigits(gemPanel, "num");
+    returnButton = FindButton(top, "return", handler);
+    gx::Control* bottom = FindWidget(rootLayout, "bottom", gx::ControlKind::Still);
+    battleButton = FindButton(bottom, "battle", handler);
+    strongButton = FindButton(bottom, "strong", handler);
+    gx::Control* middle = FindWidget(rootLayout, "middle", gx::ControlKind::Still);
+    char name[16];
+    for (int i = 0; i < kRows; ++i) {
+        std::snprintf(name, sizeof name, "ranking%02d", i + 1);
+        rowImages[i] = FindWidget(middle, name, gx::ControlKind::Still);
+    }
+    selfMarker = FindWidget(middle, "lightGround", gx::ControlKind::Still);
+    for (int i = 0; i < 3; ++i) medals[i] = FindWidget(middle, kMedalNames[i], gx::ControlKind::Still);
+
+    introArmature = GScreenHelper::SceneArmature(s.scene, 10004);
+    idleArmatureA = GScreenHelper::SceneArmature(s.scene, 10005);
+    idleArmatureB = GScreenHelper::SceneArmature(s.scene, 10006);
+    if (!introArmature || !idleArmatureA || !idleArmatureB) {
+        gx::Log("######## GMatchLayer::BuildScene an animation is missing ##########");
+        return;  // no ladder and no balance without them
+    }
+    introArmature->OnClip([this](gx::Puppet& p, gx::ClipEvent e, const std::string&) { OnIntroClip(p, e); });
+    idleArmatureA->SetShown(false);
+    idleArmatureB->SetShown(false);
+    rootLayout->SetTouchable(false);
+    InitData();
+}
+
+void GMatchLayer::InitData() {
+    ShowGemNum();
+    gx::LayoutClips::Play(kLayoutName, "start");
+    for (gx::Control* m : medals)
+        if (m) m->SetShown(false);
+    for (int i = 0; i < kRows; ++i)
+        if (rowImages[i]) InitImageData(rowImages[i], i);
+    GSingleton<GRankingManager>::Instance()->InitAllRankingData();
+    InitRankingData();
+}
+
+void GMatchLayer::InitImageData(gx::Control* rowImage, int row) {
+    if (!rowImage || row < 0 || row >= kRows) return;
+    badgeImages[row] = GScreenHelper::FindWidget(rowImage, "badge", gx::ControlKind::Still);
+    badgeLabels[row] = GScreenHelper::FindDigits(badgeImages[row], "num");
+    // The row's own "num" is its direct child; the badge holds another "num" further down.
+    gx::Control* rank = rowImage->Kid("num");
+    rankLabels[row] = rank && rank->Type() == gx::ControlKind::Digits ? rank : nullptr;
+    nameLabels[row] = GScreenHelper::FindText(rowImage, "nameTile");
+    scoreLabels[row] = GScreenHelper::FindDigits(rowImage, "score");
+}
+
+void GMatchLayer::InitRankingData() {
+    GRankingManager* ranking = GSingleton<GRankingManager>::Instance();
+    for (int i = 0; i < kRows; ++i) {
+        rowEntries[i] = ranking->GetUiRankingDataByUiIndex(i);
+        UpdataRankingData(i + 1, rowEntries[i]);
+    }
+    UpdataSelfEffectPosition();
+}
+
+void GMatchLayer::UpdataRankingData(int rowNumber, const sUIRankingData* e) {
+    if (!e || rowNumber < 1 || rowNumber > kRows) return;
+    const int i = rowNumber - 1;
+    const bool digits = e->badgeLevel <= kBadgeDigitsMax;
+    if (auto* badge = dynamic_cast<gx::Still*>(badgeImages[i]))
+        badge->LoadCell(digits ? kBadgeLow : kBadgeHigh);
+    if (badgeLabels[i]) {
+        GScreenHelper::SetNumber(badgeLabels[i], e->badgeLevel);
+        badgeLabels[i]->SetShown(digits);
+    }
+    if (rankLabels[i]) {
+        GScreenHelper::SetNumber(rankLabels[i], e->rankIndex);
+        if (e->rankIndex >= 1 && e->rankIndex <= 3) {
+            rankLabels[i]->SetShown(false);
+            gx::Control* medal = medals[e->rankIndex - 1];
+            if (medal) {
+                const gx::Pt world = rankLabels[i]->WorldPos();
+                medal->SetPos(medal->Parent() ? medal->Parent()->ToLocal(world) : world);
+                medal->SetShown(true);
+            }
+        } else {
+            rankLabels[i]->SetShown(true);
+        }
+    }
+    if (nameLabels[i]) nameLabels[i]->SetText(Common::a2u(e->name));
+    GScreenHelper::SetNumber(scoreLabels[i], e->score);
+    if (e->state == 1) selfRow = i;
+}
+
+void GMatchLayer::UpdataSelfEffectPosition() {
+    if (!selfMarker || selfRow < 0 || selfRow >= kRows || !rowImages[selfRow]) return;
+    selfMarker->SetPos(rowImages[selfRow]->Pos());
+}
+
+void GMatchLayer::OnIntroClip(gx::Puppet& p, gx::ClipEvent e) {
+    if (&p != introArmature || (e != gx::ClipEvent::End && e != gx::ClipEvent::LoopEnd)) return;
+    p.SetShown(false);
+    if (idleArmatureA) {
+        idleArmatureA->SetShown(true);
+        if (idleArmatureA->Parent()) idleArmatureA->Parent()->SetShown(true);
+        idleArmatureA->PlayIndex(2, true);
+    }
+    if (idleArmatureB) {
+        idleArmatureB->SetShown(true);
+        if (idleArmatureB->Parent()) idleArmatureB->Parent()->SetShown(true);
+        idleArmatureB->PlayIndex(0, true);
+    }
+}
+
+void GMatchLayer::OnButton(gx::Control& sender, gx::TouchKind kind) {
+    if (!GScreenHelper::IsRelease(sender, kind)) return;
+    if (&sender == battleButton)
+        EnterNextScene();
+    else if (&sender == strongButton)
+        OpenStrongLayer();
+    else if (&sender == returnButton)
+        BackPreviousScene();
+    else
+        return;
+    GScreenHelper::PlayButtonSound();
+}
+
+void GMatchLayer::OpenStrongLayer() {
+    GScreenHelper::OpenPopup(this, strongLayer, ePopupTagStrong, this);
+}
+
+void GMatchLayer::ShowGemNum() {
+    GScreenHelper::SetNumber(gemLabel, GScreenHelper::GetItemNum(ITEM_NUM_GEM));
+}
+
+bool GMatchLayer::EnterNextScene() {
+    GSingleton<GGameManager>::Instance()->Set_SctCheckPointsPk();
+    GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagMain, eChangeSceneEffectFade);
+    return true;
+}
+
+bool GMatchLayer::BackPreviousScene() {
+    GScreenHelper::ClosePromptPay(this);
+    GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagCover, eChangeSceneEffectNone);
+    return true;
+}
+
+void GMatchLayer::UpdateInformation(int updateInfo) {
+    if (GScreenHelper::PopupVisible(strongLayer))
+        if (auto* l = dynamic_cast<GBaseLayer*>(strongLayer.get())) l->UpdateInformation(updateInfo);
+    if (updateInfo & eUpdateInfoGem) ShowGemNum();
+}
+
+void GMatchLayer::OnExitStage() {
+    DetachAll(true);
+    strongLayer = nullptr;
+    uiLayer = nullptr;
+    rootLayout = nullptr;
+    gemPanel = returnButton = battleButton = strongButton = selfMarker = gemLabel = nullptr;
+    for (int i = 0; i < kRows; ++i) {
+        rowImages[i] = badgeImages[i] = badgeLabels[i] = rankLabels[i] = scoreLabels[i] = nullptr;
+        nameLabels[i] = nullptr;
+        rowEntries[i] = nullptr;
+    }
+    for (auto*& m : medals) m = nullptr;
+    introArmature = idleArmatureA = idleArmatureB = nullptr;
+    GScreenHelper::ReleaseScreen({"layer_match0.png"});
+    GBaseLayer::OnExitStage();
+}

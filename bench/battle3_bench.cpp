@@ -1,0 +1,365 @@
+// The battle with drops, effects and wingmen: a bomb over 5,000 enemy bullets (every bullet becomes a gem
+// that flies out, homes in on the player and is picked up and recycled), and a steady battle frame with
+// live gems, level-up items, six wingmen and the energy aura. Each is timed next to a minimal loop over the
+// same numbers of points in the same run. Counters: the ratio of the two and the heap allocations.
+//
+// Allocations are counted at malloc (the other benchmark in this program counts at operator new, which
+// ends up here too), so the engine's own allocations are included.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <gx/gx.h>
+#include <gx/rig.h>
+
+#include "AnimatePacker/GAnimatePacker.h"
+#include "Bullet/GLineBullet.h"
+#include "Common/GSingleton.h"
+#include "Manager/GBulletManager.h"
+#include "Manager/GDropManager.h"
+#include "Manager/GEffectManager.h"
+#include "Manager/GItemManager.h"
+#include "Manager/GObjManager.h"
+#include "Object/GEnemyPlane.h"
+#include "Object/GFriendPlane.h"
+#include "Object/GSelfPlane.h"
+#include "Object/GSelfPlaneWeapon.h"
+
+extern "C" void* __libc_malloc(size_t n);
+
+namespace {
+long g_mallocs = 0;
+bool g_countMallocs = false;
+}  // namespace
+
+extern "C" void* malloc(size_t n) noexcept {
+    if (g_countMallocs) ++g_mallocs;
+    return __libc_malloc(n);
+}
+
+namespace {
+
+struct Count {
+    Count() {
+        g_mallocs = 0;
+        g_countMallocs = true;
+    }
+    long Stop() {
+        g_countMallocs = false;
+        return g_mallocs;
+    }
+};
+
+class Enemy : public GBaseObj {
+  public:
+    static Enemy* Make(gx::Visual* parent, gx::Pt pos) {
+        auto* e = new Enemy();
+        e->InitArmature("enemy");
+        e->objType = eObjTypeEnemyPlane;
+        e->GBaseObj::SetCrashSize(gx::Extent{60, 80});
+        e->SetPos(pos);
+        parent->Attach(e, 2);
+        e->Release();
+        e->AddToList();
+        return e;
+    }
+    bool BeHurted(int, GBaseBullet*) override { return true; }
+    void BeHurtedHp(int) override {}
+    bool IsDead() override { return false; }
+    void AddToList() override { GSingleton<GObjManager>::Instance()->AddToPlaneList(this); }
+    void RemoveFromList() override {}
+    void SetState(int) override {}
+    int GetState() override { return 0; }
+    using GBaseObj::SetCrashSize;
+    void SetCrashSize(int) override {}
+};
+
+std::shared_ptr<gx::PuppetData> Puppet(const char* name, int clips, int frames = 30) {
+    auto d = std::make_shared<gx::PuppetData>();
+    d->name = name;
+    d->bones.push_back(gx::PuppetBone{"body", "", "", 0, {}, {1, 1}, 0});
+    for (int i = 0; i < clips; ++i) {
+        gx::PuppetClip c;
+        c.name = i == 0 ? "hood_01" : (i == 1 ? "hood_02" : "clip");
+        c.frames = frames;
+        d->clips.push_back(c);
+    }
+    return d;
+}
+
+void Cell(const std::string& name) {
+    gx::Cell c;
+    c.name = name;
+    c.source = gx::Extent{16, 16};
+    c.rect = gx::Box{0, 0, 16, 16};
+    gx::CellBook::AddCell(name, c);
+}
+
+// The battle layer's managers with their parents, the player with six wingmen and its aura, 50 enemies,
+// and the pickup animations of the game's pack (made here with cells of their own).
+struct World {
+    std::unique_ptr<gx::TestRig> rig;
+    gx::Visual* root = nullptr;
+    GSelfPlane* player = nullptr;
+    std::vector<Enemy*> enemies;
+
+    World() {
+        GSingletonRegistry::ResetForTests();
+        rig = std::make_unique<gx::TestRig>(gx::RigOptions{"", {}, false});
+        gx::Runner::Get().SetDesign(gx::Extent{480, 800});
+        for (int t = 1; t <= 4; ++t) {
+            gx::PuppetStore::Put(GSelfPlane::ArmatureName(t), Puppet("plane", 8));
+            gx::PuppetStore::Put(GFriendPlane::ArmatureName(t), Puppet("wingman", 2));
+        }
+        gx::PuppetStore::Put("enemy", Puppet("enemy", 3));
+        gx::PuppetStore::Put("pl_hood", Puppet("pl_hood", 3));
+        gx::PuppetStore::Put("pl_blast_01", Puppet("pl_blast_01", 1, 90));
+        for (int i = 1; i <= 38; ++i) {
+            const std::string& name = GetBulletTextureName(i);
+            if (name.find(".png") != std::string::npos) Cell(name);
+        }
+        std::string pack = "<pack>";
+        for (const char* a : {"gem_1", "gem_2", "gem_3", "gem_4", "bullet_up"}) {
+            pack += std::string("<animation><name>") + a + "</name><delay>0.08</delay>";
+            for (int f = 1; f <= 6; ++f) {
+                std::string cell = std::string(a) + "_0" + std::to_string(f) + ".png";
+                Cell(cell);
+                pack += "<spriteFrame>" + cell + "</spriteFrame>";
+            }
+            pack += "</animation>";
+        }
+        gx::Assets::PutVirtual("Prop/Prop.xml", pack + "</pack>");
+
+        GBattleLinks& l = GBattleLinks::Get();
+        l.Clear();
+        GEnemyLinks::Get().Clear();
+        GItemManager::InstallLinks();
+        GDropManager::InstallLinks();
+        GEffectManager::InstallLinks();
+        GFriendPlane::InstallLinks();
+        InstallSelfPlaneWeaponLinks();
+        l.isFinishedGuide = [](int) { return true; };
+        l.atkByStrong = [] { return 0; };
+        l.lvByStrongLv = [](int line) { return line == 4 ? 3 : 0; };
+        l.friendLvByStrong = [] { return std::pair<float, float>(6, 0); };
+        l.blastByStrong = [] { return std::pair<float, float>(0, 0); };
+        l.eruptionByStrong = [] { return 0.0f; };
+
+        gx::Stage* stage = gx::Stage::Create();
+        gx::Runner::Get().Start(stage);
+        rig->Step(1);
+        root = new gx::Visual();
+        stage->Attach(root);
+        root->Release();
+        GSingleton<GBulletManager>::Instance()->SetBulletParents(root, root, root);
+        GSingleton<GObjManager>::Instance()->SetObjLayer(root);
+        GSingleton<GEffectManager>::Instance()->SetParents(root, root);
+        GSingleton<GDropManager>::Instance()->SetParent(root);
+        GSingleton<GDropManager>::Instance()->StartInit();
+        GSingleton<GItemManager>::Instance()->AddItemNum(ITEM_NUM_ENERGY, 1, false);
+
+        player = GSingleton<GObjManager>::Instance()->CreateSlefPlane(root, 90, eSelfPlaneType01);
+        GSingleton<GObjManager>::Instance()->SetSelfPlane(player);
+        player->SetNextPosition({240, 60}, false);
+        player->SetPos({240, 60});
+        player->AddEnergyEffect();
+        player->ShowEnergyEffectByIndex(0);
+        // Constant populations: the player and its wingmen do not fire here.
+        GBulletManager* bm = GSingleton<GBulletManager>::Instance();
+        bm->RemoveFromBulletUnionList(player);
+        for (int i = 0; i < 6; ++i) bm->RemoveFromBulletUnionList(player->GetFriendPlane(i));
+        for (int i = 0; i < 50; ++i)
+            enemies.push_back(Enemy::Make(root, {20.0f + 9 * i, 700.0f + (i % 5) * 10}));
+    }
+    ~World() {
+        GGameManager* gm = GSingleton<GGameManager>::Instance();
+        gm->Reset();
+        rig.reset();
+        GSingletonRegistry::ResetForTests();
+        GBattleLinks::Get().Clear();
+        GEnemyLinks::Get().Clear();
+        gx::Assets::ClearVirtual();
+    }
+    // Enemy bullets that stay where they are (they barely move and hit nothing).
+    void EnemyBullets(int n) {
+        for (int i = 0; i < n; ++i) {
+            GBaseBullet* b = GLineBullet::Create("Bullet_101.png", enemies[i % 50], BULLET_101);
+            gx::Pt at{20 + float(lrand48() % 440), 200 + float(lrand48() % 450)};
+            b->GetTextureNode()->SetPos(at);
+            b->SetNextPoint(at + gx::Pt(3000, 3000));
+            b->SetSpeed(0.0001f);
+            b->SetAtk(100);
+        }
+    }
+    // One engine frame (animations, tweens) and one battle frame of every manager.
+    void Frame() {
+        rig->Step(1);
+        GSingleton<GGameManager>::Instance()->Tick(1.0f / 60);
+    }
+    static GDropManager* Drops() { return GSingleton<GDropManager>::Instance(); }
+};
+
+// The same pickups with nothing but an array: free flight, homing at 30 px a frame, the pickup box.
+struct MinimalGems {
+    struct G {
+        float x, y, vx, vy;
+        int time;
+        bool dead;
+    };
+    std::vector<G> gems;
+    explicit MinimalGems(size_t n) { gems.reserve(n); }
+    void Burst(const std::vector<gx::Pt>& at) {
+        gems.clear();
+        for (gx::Pt p : at) {
+            long s = 50 + lrand48() % 50;
+            gems.push_back({p.x, p.y, float(lrand48() % (2 * s)) * 0.015f, float(lrand48() % (2 * s)) * 0.02f,
+                            50 + int(lrand48() % 30), false});
+        }
+    }
+    int Frame(gx::Pt player) {
+        int alive = 0;
+        for (G& g : gems) {
+            if (g.dead) continue;
+            if (g.time > 0) {
+                g.x += g.vx;
+                g.y += g.vy;
+                --g.time;
+            } else {
+                float dx = player.x - g.x, dy = player.y - g.y, len = std::sqrt(dx * dx + dy * dy);
+                if (len < 30) {
+                    g.x = player.x;
+                    g.y = player.y;
+                } else {
+                    g.x += dx * 30 / len;
+                    g.y += dy * 30 / len;
+                }
+            }
+            g.dead = gx::Box{player.x - 40, player.y - 40, 80, 80}.Contains({g.x, g.y});
+            alive += !g.dead;
+        }
+        return alive;
+    }
+};
+
+void BM_BombOver5000Bullets(benchmark::State& state) {
+    const int n = 5000;
+    World world;
+    GEffect* bombEffect = GSingleton<GEffectManager>::Instance()->AddEffect(EFFECT_BLAST, world.player);
+    gx::Puppet* bomb = bombEffect ? bombEffect->GetPuppet() : nullptr;
+    if (!bomb) {
+        state.SkipWithError("no bomb");
+        return;
+    }
+    MinimalGems minimal(n);
+    std::vector<gx::Pt> spots;
+    using Clock = std::chrono::steady_clock;
+    double battleNs = 0, minimalNs = 0;
+    long episodes = 0, frames = 0, bombAllocs = 0, frameAllocs = 0;
+    auto episode = [&](bool measure) {
+        world.EnemyBullets(n);
+        spots.clear();
+        for (GBaseBullet* b : GSingleton<GBulletManager>::Instance()->GetBulletList())
+            spots.push_back(b->GetTextureNode()->WorldPos());
+        auto t0 = Clock::now();
+        Count bombCount;
+        // The bomb's "gem" event: every enemy bullet becomes a gem.
+        GSingleton<GEffectManager>::Instance()->Listen_BlastFrameEvent(*bomb, "gem");
+        long a = bombCount.Stop();
+        long f = 0, fa = 0;
+        GDropManager* dm = World::Drops();
+        while (!dm->GetLiveList().empty() || !dm->GetDeadList().empty()) {
+            Count c;
+            world.Frame();
+            fa += c.Stop();
+            ++f;
+        }
+        auto t1 = Clock::now();
+        minimal.Burst(spots);
+        long mf = 0;
+        while (minimal.Frame(world.player->WorldPos()) > 0 || mf < f) ++mf;
+        auto t2 = Clock::now();
+        if (!measure) return;
+        battleNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        minimalNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        ++episodes;
+        frames += f;
+        bombAllocs += a;
+        frameAllocs += fa;
+    };
+    episode(false);  // warm-up: the gem pool grows to hold every bullet's gem
+    for (auto _ : state) episode(true);
+    state.counters["bullets"] = n;
+    state.counters["frames_per_bomb"] = double(frames) / double(episodes);
+    state.counters["battle_ms_per_bomb"] = battleNs / double(episodes) / 1e6;
+    state.counters["minimal_ms_per_bomb"] = minimalNs / double(episodes) / 1e6;
+    state.counters["ratio"] = battleNs / minimalNs;
+    state.counters["allocs_bomb_frame"] = double(bombAllocs) / double(episodes);
+    state.counters["allocs_per_later_frame"] = double(frameAllocs) / double(frames);
+    state.counters["gem_pool"] = double(World::Drops()->GemPoolSize());
+}
+BENCHMARK(BM_BombOver5000Bullets)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A steady battle frame: 5,000 enemy bullets, the wingmen following, the aura, and live pickups (gems
+// kept in free flight so that their number stays the same, and level-up items bouncing about).
+void BM_SteadyFrameWithPickups(benchmark::State& state) {
+    const int bullets = 5000, gems = static_cast<int>(state.range(0));
+    World world;
+    world.EnemyBullets(bullets);
+    for (int i = 0; i < gems; ++i)
+        World::Drops()->CreatePropByBullet({20 + float(lrand48() % 440), 200 + float(lrand48() % 400)},
+                                           DROP_GEM_1 + i % 4, 1);
+    for (int i = 0; i < 30; ++i) World::Drops()->CreateItemLvUp(DROP_BULLET_UP, world.enemies[i]);
+    for (GBaseItem* item : World::Drops()->GetLiveList())
+        if (item->GetItemType() != DROP_BULLET_UP) item->SetTime(1 << 30);
+    // The player stays below the screen, out of reach of the pickups: nothing is picked up.
+    world.player->SetPos({240, -1000});
+    // The player sways so that the wingmen keep following.
+    int tick = 0;
+    auto sway = [&] { world.player->SetNextPosition({240 + 100 * std::sin(tick++ * 0.05f), -1000}, true); };
+    for (int i = 0; i < 120; ++i) {
+        sway();
+        world.Frame();
+    }
+    // The minimal loop: the same number of points moved each frame, and the bullets' box tests.
+    struct P {
+        float x, y, vx, vy;
+    };
+    std::vector<P> pts;
+    for (int i = 0; i < bullets + gems + 30; ++i)
+        pts.push_back({float(lrand48() % 480), float(lrand48() % 800), 0.5f, 0.5f});
+    gx::Box playerBox{220, 40, 40, 40};
+    using Clock = std::chrono::steady_clock;
+    double battleNs = 0, minimalNs = 0;
+    long frames = 0, allocs = 0;
+    for (auto _ : state) {
+        sway();
+        auto t0 = Clock::now();
+        Count c;
+        world.Frame();
+        allocs += c.Stop();
+        auto t1 = Clock::now();
+        int hits = 0;
+        for (P& p : pts) {
+            p.x += p.vx;
+            p.y += p.vy;
+            hits += playerBox.Contains({p.x, p.y});
+        }
+        benchmark::DoNotOptimize(hits);
+        auto t2 = Clock::now();
+        battleNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        minimalNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        ++frames;
+    }
+    state.counters["pickups"] = double(World::Drops()->GetLiveList().size());
+    state.counters["battle_us_per_frame"] = battleNs / double(frames) / 1000;
+    state.counters["minimal_us_per_frame"] = minimalNs / double(frames) / 1000;
+    state.counters["ratio"] = battleNs / minimalNs;
+    state.counters["allocs_per_frame"] = double(allocs) / double(frames);
+}
+BENCHMARK(BM_SteadyFrameWithPickups)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

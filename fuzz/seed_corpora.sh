@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Fills one seed folder per fuzz target from the generated content (nothing of it is checked in).
+# Usage: fuzz/seed_corpora.sh ASSET_DIR OUT_DIR
+set -euo pipefail
+assets=$1
+out=$2
+mkdir -p "$out"
+seed() {  # seed TARGET FILE...
+    local t=$1
+    shift
+    mkdir -p "$out/$t"
+    local f
+    for f in "$@"; do
+        [ -f "$f" ] || continue
+        # Seeds larger than the run's length limit only slow the first pass down.
+        [ "$(stat -c %s "$f")" -le 65536 ] || continue
+        cp "$f" "$out/$t/$(echo "${f#"$assets"/}" | tr '/' '_')"
+    done
+}
+shopt -s nullglob globstar
+csv=("$assets"/Config/*.csv)
+seed csv "${csv[@]:0:40}"
+seed gbk "${csv[@]:0:20}"
+seed tmx "$assets"/Map/*.tmx
+seed xml "$assets"/Map/stage_0*.tmx "$assets"/Prop/*.xml
+sheets=() sparks=() layouts=() puppets=()
+for f in "$assets"/**/*.plist; do
+    if head -c 200 "$f" | grep -q '"kind": *"sparks"'; then sparks+=("$f"); else sheets+=("$f"); fi
+done
+for f in "$assets"/**/*.ExportJson; do
+    if head -c 200 "$f" | grep -q '"kind": *"layout"'; then layouts+=("$f"); else puppets+=("$f"); fi
+done
+seed plist "${sheets[@]:0:30}"
+seed particles "${sparks[@]}"
+seed layout "${layouts[@]}"
+seed puppet "${puppets[@]:0:40}"
+seed scene "$assets"/Scene/scene_*.json
+# The settings file and the saved records have no generated files: a typical save, written here.
+mkdir -p "$out/prefs" "$out/save_records"
+printf '{"unMusic": "31", "pk_name": "d5c5c8fd", "PN_gem": "313530"}' >"$out/prefs/typical.json"
+printf '{}' >"$out/prefs/empty.json"
+printf '%s\n' "10101,10203,450599," "20101," "1,2,3," "7," "1001," "" \
+    "3,2,$(printf '\xd5\xc5\xc8\xfd'),12000," "5,1,rival,900," "" "" "" \
+    "$(printf '\xd5\xc5\xc8\xfd')" "4" "15000" "1766000000" "1766000360" "95" "3" "12" "1500" "999" \
+    "10" "7" "63" "4000" "300" "1001" "2" "88000" "2" >"$out/save_records/typical.txt"
+printf '\xd5\xc5\xc8\xfd\xb7\xc9\xbb\xfa' >"$out/gbk/name.txt"
+for t in "$out"/*/; do echo "$(basename "$t"): $(ls "$t" | wc -l) seeds"; done
