@@ -50,23 +50,7 @@ GStrongLayer* CurrentStrong() {
     return GStrongLayer::Of(GMainLayer::Current());
 }
 
-// The menu screens build it through their pop-up factory (once, at start-up); other pop-ups keep
-// theirs.
-void RegisterPopup() {
-    GScreenHooks& h = ScreenHooks();
-    auto previous = h.createPopup;
-    h.createPopup = [previous](int tag, GBaseLayer* owner) -> gx::Visual* {
-        if (tag != GStrongLayer::kTag) return previous ? previous(tag, owner) : nullptr;
-        GStrongLayer* s = GStrongLayer::create();
-        if (s) s->SetParentLayer(owner);
-        return s;
-    };
-}
-
-GAutoRegister s_reg([] {
-    GStrongLayer::InstallLinks();
-    RegisterPopup();
-});
+GAutoRegister s_reg([] { GStrongLayer::InstallLinks(); });
 
 }  // namespace
 

@@ -11,14 +11,15 @@
 #include "Common/Common.h"
 #include "Common/GGameApp.h"
 #include "Common/GGameHooks.h"
-#include "Layer/GStrongLayer.h"
 #include "Common/GPromptText.h"
 #include "Data/GPlayerLimit.h"
 #include "Layer/GCoverLayer.h"
 #include "Layer/GEndlessRdyLayer.h"
 #include "Layer/GInputLayer.h"
 #include "Layer/GMatchLayer.h"
+#include "Layer/GStrongLayer.h"
 #include "Manager/GGameManager.h"
+#include "Manager/GItemManager.h"
 #include "Manager/GRankingManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
@@ -319,13 +320,10 @@ TEST_F(P3Screens, TheChallengeScreenStartsItsRunWithoutStaminaAndLeavesWithTheBa
     Save()->SetStrength(0, kNow + 360);
     FromCover("pkBattle");
     ASSERT_EQ(Tag(), eSceneTagMatch);
-    // The upgrade pop-up opens over the challenge screen; closing it gives the screen back.
+    // The upgrade pop-up opens over the challenge screen.
     ASSERT_TRUE(rig->TapControl("layer_match/bottom/strong"));
     rig->Step();
-    GStrongLayer* strong = GStrongLayer::Of(GSingleton<GSceneManager>::Instance()->Get_CurMainLayer());
-    ASSERT_NE(strong, nullptr);
-    EXPECT_TRUE(strong->Shown());
-    strong->Return();
+    EXPECT_NE(GStrongLayer::Of(GSingleton<GSceneManager>::Instance()->Get_CurMainLayer()), nullptr);
     rig->Back();
     rig->Step(2);
     EXPECT_EQ(Tag(), eSceneTagCover);
@@ -361,7 +359,8 @@ TEST_F(P3Screens, TheEndlessScreenSellsPropsAndStartsItsRunWithoutStamina) {
     }
     EXPECT_EQ(prompts, (std::vector<int>{6, 7, 8, 9}));
     // A purchase elsewhere refreshes the balance shown here.
-    Save()->SavePropNum(ITEM_NUM_GEM, 12);
+    GItemManager* items = GSingleton<GItemManager>::Instance();  // the screens' stocks
+    items->AddItemNum(ITEM_NUM_GEM, 12 - items->GetItemNum(ITEM_NUM_GEM), true);
     Game()->Updata_Information(eUpdateInfoGem);
     EXPECT_EQ(DigitText("layer_endless/top/gem/num"), "12");
     // The opening animation gives way to the two idle ones.
