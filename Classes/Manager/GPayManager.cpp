@@ -180,10 +180,13 @@ bool GPayManager::CanBuyProp(int tag) const {
 bool GPayManager::BuyProp(int tag) {
     const Good* g = GoodOf(tag);
     if (!g || GetItemNum(ITEM_NUM_GEM) < g->price) return false;
-    // In a battle the balance is written by the battle's own bookkeeping.
-    AddItemNum(ITEM_NUM_GEM, -g->price, !OnBattleScreen());
-    GSingleton<GGameManager>::Instance()->Updata_Information(eUpdateInfoGem);
+    // The goods are saved before the gems are taken: a process killed between the two writes leaves
+    // the player the goods, never the gems gone for nothing. In a battle the balance is written by the
+    // battle's own bookkeeping.
+    const bool offBattle = !OnBattleScreen();
     BuySuccessful(tag, g->price);
+    AddItemNum(ITEM_NUM_GEM, -g->price, offBattle);
+    GSingleton<GGameManager>::Instance()->Updata_Information(eUpdateInfoGem);
     return true;
 }
 

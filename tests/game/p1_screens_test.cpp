@@ -137,12 +137,12 @@ TEST_F(P1Screens, MissionsShowTheDayCollectAndRefresh) {
     EXPECT_EQ(rig->Audio().Calls().back().rfind("PlayCue", 0), 0u);  // the button sound
 
     // Refresh row 1: refused with 4999 gems, done with 5000.
-    Save()->SavePropNum(ITEM_NUM_GEM, 4999);
+    SetGems(4999);
     ASSERT_TRUE(rig->TapControl("layer_mission/middle/mission02/refresh"));
     rig->Step();
     EXPECT_EQ(Gems(), 4999);
     EXPECT_EQ(Mis()->GetMisAndRwdDataByIndex(1)->mission, bombs);
-    Save()->SavePropNum(ITEM_NUM_GEM, 5000);
+    SetGems(5000);
     ASSERT_TRUE(rig->TapControl("layer_mission/middle/mission02/refresh"));
     rig->Step();
     EXPECT_EQ(Gems(), 0);
