@@ -199,9 +199,9 @@ TEST_F(Effects, AuraMarkerAndBannerListenersAndHitSparks) {
     EXPECT_FALSE(marker->Shown());
 
     // A banner removes itself; an unknown one is not made.
-    gx::Visual* banner = GBattleLinks::Get().createPrompt(ePromptAniEruption);
-    ASSERT_NE(banner, nullptr);
-    effectLayer->Attach(banner);
+    gx::Ptr<gx::Visual> banner(GBattleLinks::Get().createPrompt(ePromptAniEruption));  // read after it left
+    ASSERT_NE(banner.get(), nullptr);
+    effectLayer->Attach(banner.get());
     EXPECT_EQ(GBattleLinks::Get().createPrompt(7), nullptr);
     Frame(31);
     EXPECT_EQ(banner->Parent(), nullptr);  // (still held by the deferred pool until the frame ends)
