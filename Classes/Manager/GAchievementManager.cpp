@@ -7,6 +7,7 @@
 #include "Common/Common.h"
 #include "Common/GGameHooks.h"
 #include "Layer/GBaseLayer.h"
+#include "Layer/GCoverLayer.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
@@ -181,7 +182,7 @@ void GAchievementManager::ShowRewardText(const std::string& gbkText) {
 void GAchievementManager::RefreshCoverReminders() {
     GSceneManager* sm = GSingleton<GSceneManager>::Peek();
     if (!sm || sm->Get_CurMainLayerTag() != eSceneTagCover) return;
-    // The cover's marks follow the save store's prompted lists; it refreshes them itself for now.
+    if (auto* cover = dynamic_cast<GCoverLayer*>(sm->Get_CurMainLayer())) cover->ShowRedRemind();
 }
 
 // ---------------------------------------------------------------- tables and the list

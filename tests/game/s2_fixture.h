@@ -18,6 +18,7 @@
 #include "Layer/GPromptPayLayer.h"
 #include "Layer/GStrongLayer.h"
 #include "Manager/GGameManager.h"
+#include "Manager/GItemManager.h"
 #include "Manager/GPayManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
@@ -110,7 +111,12 @@ class Content : public ::testing::Test {
         g.addUsedItemNum = [this](int i, int n, bool) { used[i] += n; };
     }
 
-    void SetStock(int index, int n) { save->SavePropNum(index, n); }
+    void SetStock(int index, int n) {
+        save->SavePropNum(index, n);
+        // Once a screen has made the item manager, it holds the stocks.
+        if (GItemManager* items = GSingleton<GItemManager>::Peek())
+            items->AddItemNum(index, n - items->GetItemNum(index), true);
+    }
     int Stock(int index) const { return GPayManager::GetItemNum(index); }
     int SavedStock(int index) const { return rig->Store().GetInt(GSaveManager::kPropKeys[index], -1); }
 
