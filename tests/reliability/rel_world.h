@@ -32,6 +32,13 @@ namespace rel {
 
 namespace fs = std::filesystem;
 
+// Sanitized builds run several times slower: the long tests take fewer rounds there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 inline bool HaveContent() {
     return fs::exists(fs::path(SKYBOLT_ASSETS) / "Scene/scene_main.json") &&
            fs::exists(fs::path(SKYBOLT_ASSETS) / "Map/stage_03.tmx");
