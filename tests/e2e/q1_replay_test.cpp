@@ -32,7 +32,9 @@ class Q1Replay : public q1::PilotRun {
         rig->Launch(GGameApp::Get());
         for (int i = 0; i < 60 * 60 * 20 && !GReplay::Get().ReachedEnd(); ++i) rig->Step();
     }
-    std::string path = ::testing::TempDir() + "q1_replay.txt";
+    // One file per test: ctest runs the cases side by side.
+    std::string path = ::testing::TempDir() + "q1_replay_" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
 };
 
 TEST_F(Q1Replay, ARecordedStageReplaysIdentically) {
