@@ -25,11 +25,6 @@ std::atomic<long> g_allocs{0};
 bool g_counting = false;
 }  // namespace
 
-// The replaced operator new takes its memory from malloc, so free() is the matching release; GCC's
-// -Wmismatched-new-delete cannot see that at -O2.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
 void* operator new(std::size_t n) {
     if (g_counting) g_allocs.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;

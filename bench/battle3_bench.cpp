@@ -23,6 +23,7 @@
 #include "Manager/GDropManager.h"
 #include "Manager/GEffectManager.h"
 #include "Manager/GItemManager.h"
+#include "Manager/GMusicManager.h"
 #include "Manager/GObjManager.h"
 #include "Object/GEnemyPlane.h"
 #include "Object/GFriendPlane.h"
@@ -161,6 +162,9 @@ struct World {
         GSingleton<GDropManager>::Instance()->SetParent(root);
         GSingleton<GDropManager>::Instance()->StartInit();
         GSingleton<GItemManager>::Instance()->AddItemNum(ITEM_NUM_ENERGY, 1, false);
+        // Sound effects off: each one makes a file-name string on its way to the sound facility, which
+        // is not the battle's own work (a pickup plays one).
+        GSingleton<GMusicManager>::Instance()->Set_UnMusicEffect(true);
 
         player = GSingleton<GObjManager>::Instance()->CreateSlefPlane(root, 90, eSelfPlaneType01);
         GSingleton<GObjManager>::Instance()->SetSelfPlane(player);
@@ -257,7 +261,7 @@ void BM_BombOver5000Bullets(benchmark::State& state) {
     MinimalGems minimal(n);
     std::vector<gx::Pt> spots;
     using Clock = std::chrono::steady_clock;
-    double battleNs = 0, minimalNs = 0;
+    double battleNs = 0, minimalNs = 0, bombNs = 0, minimalBurstNs = 0;
     long episodes = 0, frames = 0, bombAllocs = 0, frameAllocs = 0;
     auto episode = [&](bool measure) {
         world.EnemyBullets(n);
@@ -269,6 +273,7 @@ void BM_BombOver5000Bullets(benchmark::State& state) {
         // The bomb's "gem" event: every enemy bullet becomes a gem.
         GSingleton<GEffectManager>::Instance()->Listen_BlastFrameEvent(*bomb, "gem");
         long a = bombCount.Stop();
+        auto tb = Clock::now();
         long f = 0, fa = 0;
         GDropManager* dm = World::Drops();
         while (!dm->GetLiveList().empty() || !dm->GetDeadList().empty()) {
@@ -279,12 +284,15 @@ void BM_BombOver5000Bullets(benchmark::State& state) {
         }
         auto t1 = Clock::now();
         minimal.Burst(spots);
+        auto tm = Clock::now();
         long mf = 0;
         while (minimal.Frame(world.player->WorldPos()) > 0 || mf < f) ++mf;
         auto t2 = Clock::now();
         if (!measure) return;
         battleNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
         minimalNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        bombNs += std::chrono::duration<double, std::nano>(tb - t0).count();
+        minimalBurstNs += std::chrono::duration<double, std::nano>(tm - t1).count();
         ++episodes;
         frames += f;
         bombAllocs += a;
@@ -297,6 +305,8 @@ void BM_BombOver5000Bullets(benchmark::State& state) {
     state.counters["battle_ms_per_bomb"] = battleNs / double(episodes) / 1e6;
     state.counters["minimal_ms_per_bomb"] = minimalNs / double(episodes) / 1e6;
     state.counters["ratio"] = battleNs / minimalNs;
+    state.counters["bomb_frame_ms"] = bombNs / double(episodes) / 1e6;
+    state.counters["bomb_frame_ratio"] = bombNs / minimalBurstNs;
     state.counters["allocs_bomb_frame"] = double(bombAllocs) / double(episodes);
     state.counters["allocs_per_later_frame"] = double(frameAllocs) / double(frames);
     state.counters["gem_pool"] = double(World::Drops()->GemPoolSize());
@@ -324,14 +334,36 @@ void BM_SteadyFrameWithPickups(benchmark::State& state) {
         sway();
         world.Frame();
     }
-    // The minimal loop: the same number of points moved each frame, and the bullets' box tests.
+    // The minimal loop over the same points: bullets move towards a target, leave by the keep rectangle and
+    // test the player's box; pickups move and test the pickup box; wingmen and aura are 7 more points.
     struct P {
-        float x, y, vx, vy;
+        float x, y, tx, ty, speed;
+        bool bullet, dead;
     };
     std::vector<P> pts;
-    for (int i = 0; i < bullets + gems + 30; ++i)
-        pts.push_back({float(lrand48() % 480), float(lrand48() % 800), 0.5f, 0.5f});
-    gx::Box playerBox{220, 40, 40, 40};
+    for (int i = 0; i < bullets + gems + 30 + 7; ++i) {
+        float x = 20 + float(lrand48() % 440), y = 200 + float(lrand48() % 450);
+        pts.push_back({x, y, x + 3000, y + 3000, 0.0001f, i < bullets, false});
+    }
+    gx::Box playerBox{220, 40, 40, 40}, pickupBox{200, 20, 80, 80};
+    auto minimalFrame = [&] {
+        int hits = 0;
+        for (P& p : pts) {
+            if (p.dead) continue;
+            if (p.bullet) {
+                float dx = p.tx - p.x, dy = p.ty - p.y, len = std::sqrt(dx * dx + dy * dy);
+                p.x += dx * (p.speed / len);
+                p.y += dy * (p.speed / len);
+                if (p.x < -400 || p.x > 880 || p.y < -200 || p.y > 1000) p.dead = true;
+                hits += playerBox.Contains({p.x, p.y});
+            } else {
+                p.x += 0.001f;
+                p.y += 0.001f;
+                hits += pickupBox.Contains({p.x, p.y});
+            }
+        }
+        return hits;
+    };
     using Clock = std::chrono::steady_clock;
     double battleNs = 0, minimalNs = 0;
     long frames = 0, allocs = 0;
@@ -342,13 +374,7 @@ void BM_SteadyFrameWithPickups(benchmark::State& state) {
         world.Frame();
         allocs += c.Stop();
         auto t1 = Clock::now();
-        int hits = 0;
-        for (P& p : pts) {
-            p.x += p.vx;
-            p.y += p.vy;
-            hits += playerBox.Contains({p.x, p.y});
-        }
-        benchmark::DoNotOptimize(hits);
+        benchmark::DoNotOptimize(minimalFrame());
         auto t2 = Clock::now();
         battleNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
         minimalNs += std::chrono::duration<double, std::nano>(t2 - t1).count();

@@ -23,6 +23,7 @@ seed csv "${csv[@]:0:40}"
 seed gbk "${csv[@]:0:20}"
 seed tmx "$assets"/Map/*.tmx
 seed xml "$assets"/Map/stage_0*.tmx "$assets"/Prop/*.xml
+seed animpack "$assets"/Prop/*.xml
 sheets=() sparks=() layouts=() puppets=()
 for f in "$assets"/**/*.plist; do
     if head -c 200 "$f" | grep -q '"kind": *"sparks"'; then sparks+=("$f"); else sheets+=("$f"); fi

@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)"
+# The program and the content only; scripts/test.sh builds the rest.
+cmake --build --preset release -j "${SKYBOLT_JOBS:-$(nproc)}" --target skybolt content
 bin=build/release/host/desktop/skybolt
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$bin" "$@"

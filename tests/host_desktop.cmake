@@ -24,6 +24,12 @@ if(TARGET skybolt AND TARGET gx_sdl)
                    ${shot_dir}/headless_smoke.png 120 -- --size 480x800 --min-colors 2)
   set_tests_properties(host.desktop.headless_smoke PROPERTIES TIMEOUT 120)
 
+  # Without a display (and without --headless) the program says so and runs headless.
+  add_test(NAME host.desktop.no_display
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/host/run_no_display.sh $<TARGET_FILE:skybolt>
+                   ${CMAKE_CURRENT_BINARY_DIR}/no_display_save)
+  set_tests_properties(host.desktop.no_display PROPERTIES TIMEOUT 60)
+
   # The engine sample off-screen and in a real window: every kind of drawing, checked region by region.
   add_test(NAME host.desktop.sample_offscreen
            COMMAND bash ${run_shot} headless $<TARGET_FILE:skybolt> $<TARGET_FILE:png_check>

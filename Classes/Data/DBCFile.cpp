@@ -108,6 +108,7 @@ void stDBCFile::Clear() {
     recordSize = 0;
     recordCount = 0;
     fieldCount = 0;
+    shortRows = 0;
     records.clear();
     stringBlock.clear();
     dataBase = nullptr;
@@ -167,6 +168,7 @@ bool stDBCFile::ReadTxtRecords(const char* begin, const char* end) {
         if (line[0] == '#') continue;
         _ConvertStringToVector(line, pieces, ",", true, false);
         if (pieces.empty() || pieces[0].empty()) continue;
+        if (pieces.size() < fieldCount) ++shortRows;
         Record r = increaseRecord();
         unsigned char* cells = const_cast<unsigned char*>(r.cells);
         for (uint32_t c = 0; c < fieldCount; ++c) {

@@ -64,6 +64,8 @@ class stDBCFile {
     int32_t GetRecordSize() const { return recordSize; }
     uint32_t GetRecordCount() const { return recordCount; }
     uint32_t GetFieldCount() const { return fieldCount; }
+    // Data rows with fewer cells than the type row (a file cut short, a damaged line); read as 0 / "".
+    uint32_t GetShortRowCount() const { return shortRows; }
     const std::vector<stColumnFormat>& GetColumnFormats() const { return columnFormats; }
     const char* StringAt(uint32_t offset) const;
     const unsigned char* GetDataBase() const { return dataBase; }
@@ -72,6 +74,7 @@ class stDBCFile {
     int32_t recordSize = 0;
     uint32_t recordCount = 0;
     uint32_t fieldCount = 0;
+    uint32_t shortRows = 0;
     std::vector<unsigned char> records;
     std::vector<char> stringBlock;
     unsigned char* dataBase = nullptr;

@@ -60,6 +60,18 @@ bool CheckLayout(const stDBCFile& file, const DBCColumn* cols, size_t n, const s
     return true;
 }
 
+void CheckRows(const stDBCFile& file, const std::string& table) {
+    if (file.GetRecordCount() == 0)
+        gx::Log(
+            "######## DBCStorage::Load %s: no data rows (empty or unreadable); table left empty ##########",
+            table.c_str());
+    else if (file.GetShortRowCount() > 0)
+        gx::Log(
+            "######## DBCStorage::Load %s: %u of %u rows have fewer than %u cells (the rest read as 0) "
+            "##########",
+            table.c_str(), file.GetShortRowCount(), file.GetRecordCount(), file.GetFieldCount());
+}
+
 void FillRecord(const stDBCFile& file, uint32_t row, const DBCColumn* cols, size_t n, void* dst) {
     stDBCFile::Record r = file.getRecord(row);
     unsigned char* base = static_cast<unsigned char*>(dst);

@@ -45,6 +45,8 @@ struct DBCLayout;  // static constexpr DBCColumn columns[] = {...};
 namespace dbc {
 // True when the file's columns fit the layout; otherwise logs one line naming the table.
 bool CheckLayout(const stDBCFile& file, const DBCColumn* cols, size_t n, const std::string& table);
+// Logs a table that was read but gave no data rows, or rows cut short (one line naming the table).
+void CheckRows(const stDBCFile& file, const std::string& table);
 // Copies row `row` of `file` into the record at `dst` (strings point into the file's string block).
 void FillRecord(const stDBCFile& file, uint32_t row, const DBCColumn* cols, size_t n, void* dst);
 }  // namespace dbc
@@ -93,6 +95,7 @@ class DBCStorage {
   private:
     void Bind(const std::string& name) {
         constexpr size_t n = sizeof(DBCLayout<T>::columns) / sizeof(DBCColumn);
+        dbc::CheckRows(file, name);
         if (file.GetRecordCount() == 0) return;
         if (!dbc::CheckLayout(file, DBCLayout<T>::columns, n, name)) return;
         rowCount = file.GetRecordCount();

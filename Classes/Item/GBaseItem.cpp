@@ -12,7 +12,8 @@
 namespace {
 
 GDropManager* Drops() {
-    return GSingleton<GDropManager>::Instance();
+    GDropManager* dm = GSingleton<GDropManager>::Peek();
+    return dm ? dm : GSingleton<GDropManager>::Instance();
 }
 
 constexpr float kHomingSpeed = 30;
@@ -88,10 +89,9 @@ void GBaseItem::Tick(float) {
             node->SetPos(node->Pos() + gx::Pt(speedX, speedY));
             --time;
         } else {
-            GObjManager* om = GSingleton<GObjManager>::Peek();
-            GBaseObj* player = om ? om->GetSelfPlane() : nullptr;
-            if (player) {
-                gx::Pt target = player->WorldPos();
+            gx::Pt target;
+            gx::Box box;
+            if (dm->PlayerPickup(target, box)) {
                 gx::Pt w = dm->ItemWorld(node);
                 gx::Pt d = target - w;
                 float len = d.Len();
@@ -117,15 +117,12 @@ void GBaseItem::Tick(float) {
 
 void GBaseItem::CheckCrash() {
     if (dead || !textureNode) return;
-    GObjManager* om = GSingleton<GObjManager>::Peek();
-    GBaseObj* player = om ? om->GetSelfPlane() : nullptr;
-    if (!player) return;
-    gx::Extent s = player->GetCrashSize();
-    gx::Pt p = player->WorldPos();
-    gx::Box box{p.x - s.w, p.y - s.h, 2 * s.w, 2 * s.h};
-    if (!box.Contains(Drops()->ItemWorld(textureNode.get()))) return;
+    GDropManager* dm = Drops();
+    gx::Pt p;
+    gx::Box box;
+    if (!dm->PlayerPickup(p, box) || !box.Contains(dm->ItemWorld(textureNode.get()))) return;
     SetDead(true);
-    Drops()->AddProp(itemType, this);
+    dm->AddProp(itemType, this);
 }
 
 // ---------------------------------------------------------------- gems

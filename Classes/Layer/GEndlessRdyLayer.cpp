@@ -2,7 +2,10 @@
 
 #include "Common/GGameHooks.h"
 #include "Layer/GModuleMoveBakGrd.h"
+#include "Layer/GStrongLayer.h"
 #include "Manager/GGameManager.h"
+#include "Manager/GPayManager.h"
+#include "Manager/GSaveManager.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GSceneManager.h"
 
@@ -49,6 +52,7 @@ void GEndlessRdyLayer::BuildScene() {
     returnButton = FindButton(top, "return", handler);
     gx::Control* middle = FindWidget(rootLayout, "middle", gx::ControlKind::Still);
     for (int i = 0; i < 4; ++i) propButtons[i] = FindButton(middle, kPropNames[i], handler);
+    bestScoreLabel = GScreenHelper::FindDigits(middle, "bestScore");
     gx::Control* bottom = FindWidget(rootLayout, "bottom", gx::ControlKind::Still);
     strongButton = FindButton(bottom, "strong", handler);
     battleButton = FindButton(bottom, "battle", handler);
@@ -66,6 +70,7 @@ void GEndlessRdyLayer::BuildScene() {
 void GEndlessRdyLayer::InitData() {
     gx::LayoutClips::Play(kLayoutName, "start");
     ShowGemNum();
+    ShowBestScore();
     if (introArmature) {
         introArmature->SetShown(true);
         introArmature->PlayIndex(0, true);
@@ -112,11 +117,16 @@ void GEndlessRdyLayer::OnButton(gx::Control& sender, gx::TouchKind kind) {
 }
 
 void GEndlessRdyLayer::OpenStrongLayer() {
-    GScreenHelper::OpenPopup(this, strongLayer, ePopupTagStrong, this);
+    // Made and added on first use (it opens itself on entering the stage); reopened afterwards.
+    strongLayer = GStrongLayer::OpenOn(this);
 }
 
 void GEndlessRdyLayer::ShowGemNum() {
     GScreenHelper::SetNumber(gemLabel, GScreenHelper::GetItemNum(ITEM_NUM_GEM));
+}
+
+void GEndlessRdyLayer::ShowBestScore() {
+    GScreenHelper::SetNumber(bestScoreLabel, GSingleton<GSaveManager>::Instance()->bestEndlessScore);
 }
 
 bool GEndlessRdyLayer::EnterNextScene() {
@@ -128,14 +138,13 @@ bool GEndlessRdyLayer::EnterNextScene() {
 bool GEndlessRdyLayer::BackPreviousScene() {
     // An open goods prompt hangs on this screen and goes with it; the upgrade pop-up simply leaves
     // with the screen.
-    GScreenHelper::ClosePromptPay(this);
+    GSingleton<GPayManager>::Instance()->ClosePromptPayLayer(this);
     GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagCover, eChangeSceneEffectNone);
     return true;
 }
 
 void GEndlessRdyLayer::UpdateInformation(int updateInfo) {
-    if (GScreenHelper::PopupVisible(strongLayer))
-        if (auto* l = dynamic_cast<GBaseLayer*>(strongLayer.get())) l->UpdateInformation(updateInfo);
+    if (strongLayer && strongLayer->Shown()) strongLayer->UpdateInformation(updateInfo);
     if (updateInfo & eUpdateInfoGem) ShowGemNum();
 }
 
@@ -144,7 +153,7 @@ void GEndlessRdyLayer::OnExitStage() {
     strongLayer = nullptr;
     uiLayer = nullptr;
     rootLayout = nullptr;
-    strongButton = battleButton = gemPanel = returnButton = gemLabel = nullptr;
+    strongButton = battleButton = gemPanel = returnButton = gemLabel = bestScoreLabel = nullptr;
     for (auto*& b : propButtons) b = nullptr;
     introArmature = idleArmatureA = idleArmatureB = nullptr;
     GScreenHelper::ReleaseScreen({});

@@ -1,9 +1,11 @@
-// The endless start screen: the gem balance, props bought for gems before the run, the upgrade
-// pop-up, and the way into an endless run. Reached from the cover and after every endless run.
+// The endless start screen: the best endless score, the gem balance, props bought for gems before the run,
+// the upgrade pop-up, and the way into an endless run. Reached from the cover and after every endless run.
 #pragma once
 
 #include "Layer/GBaseLayer.h"
 #include "Layer/GScreenHelper.h"
+
+class GStrongLayer;
 
 class GEndlessRdyLayer : public GBaseLayer {
   public:
@@ -21,9 +23,10 @@ class GEndlessRdyLayer : public GBaseLayer {
     void InitData();
     void OpenStrongLayer();
     void ShowGemNum();
+    void ShowBestScore();
 
     // Read by tests.
-    gx::Visual* GetStrongLayer() const { return strongLayer.get(); }
+    GStrongLayer* GetStrongLayer() const { return strongLayer; }
     gx::Puppet* GetIntroArmature() const { return introArmature; }
     gx::Puppet* GetIdleArmature(int i) const { return i == 0 ? idleArmatureA : idleArmatureB; }
 
@@ -46,5 +49,6 @@ class GEndlessRdyLayer : public GBaseLayer {
     gx::Puppet* idleArmatureA = nullptr;
     gx::Puppet* idleArmatureB = nullptr;
     gx::Control* gemLabel = nullptr;
-    gx::Ptr<gx::Visual> strongLayer;
+    gx::Control* bestScoreLabel = nullptr;  // "bestScore" of "middle", where the layout has one
+    GStrongLayer* strongLayer = nullptr;    // a child of this screen, made on first use
 };

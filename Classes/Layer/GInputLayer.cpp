@@ -3,6 +3,7 @@
 #include "Common/Common.h"
 #include "Common/GGameHooks.h"
 #include "Manager/GGameManager.h"
+#include "Manager/GPayManager.h"
 #include "Manager/GRankingManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
@@ -44,6 +45,10 @@ GInputLayer::eNameCheck GInputLayer::CheckName(const std::string& utf8, std::str
 
 GInputLayer* GInputLayer::create() {
     return gx::Make<GInputLayer>();
+}
+
+GInputLayer::~GInputLayer() {
+    StopTicks();
 }
 
 bool GInputLayer::Init() {
@@ -123,7 +128,7 @@ void GInputLayer::Close() {
 }
 
 void GInputLayer::Return() {
-    GScreenHelper::ClosePromptPay(this);
+    GSingleton<GPayManager>::Instance()->ClosePromptPayLayer(this);
     Close();
 }
 

@@ -37,7 +37,7 @@ class GInputLayer : public GPopupLayer {
     gx::EntryField* GetNameField() const { return nameField; }
 
   protected:
-    ~GInputLayer() override = default;
+    ~GInputLayer() override;
 
   private:
     void MenuTouchEvent(gx::Control& sender, gx::TouchKind kind);

@@ -5,7 +5,9 @@
 #include "Common/Common.h"
 #include "Common/GGameHooks.h"
 #include "Layer/GModuleMoveBakGrd.h"
+#include "Layer/GStrongLayer.h"
 #include "Manager/GGameManager.h"
+#include "Manager/GPayManager.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GRankingManager.h"
 #include "Manager/GSceneManager.h"
@@ -178,7 +180,8 @@ void GMatchLayer::OnButton(gx::Control& sender, gx::TouchKind kind) {
 }
 
 void GMatchLayer::OpenStrongLayer() {
-    GScreenHelper::OpenPopup(this, strongLayer, ePopupTagStrong, this);
+    // Made and added on first use (it opens itself on entering the stage); reopened afterwards.
+    strongLayer = GStrongLayer::OpenOn(this);
 }
 
 void GMatchLayer::ShowGemNum() {
@@ -192,14 +195,13 @@ bool GMatchLayer::EnterNextScene() {
 }
 
 bool GMatchLayer::BackPreviousScene() {
-    GScreenHelper::ClosePromptPay(this);
+    GSingleton<GPayManager>::Instance()->ClosePromptPayLayer(this);
     GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagCover, eChangeSceneEffectNone);
     return true;
 }
 
 void GMatchLayer::UpdateInformation(int updateInfo) {
-    if (GScreenHelper::PopupVisible(strongLayer))
-        if (auto* l = dynamic_cast<GBaseLayer*>(strongLayer.get())) l->UpdateInformation(updateInfo);
+    if (strongLayer && strongLayer->Shown()) strongLayer->UpdateInformation(updateInfo);
     if (updateInfo & eUpdateInfoGem) ShowGemNum();
 }
 

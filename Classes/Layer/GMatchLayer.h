@@ -6,6 +6,8 @@
 #include "Layer/GBaseLayer.h"
 #include "Layer/GScreenHelper.h"
 
+class GStrongLayer;
+
 struct sUIRankingData;
 
 class GMatchLayer : public GBaseLayer {
@@ -35,7 +37,7 @@ class GMatchLayer : public GBaseLayer {
     // Read by tests.
     int GetSelfRow() const { return selfRow; }
     const sUIRankingData* GetRowEntry(int i) const { return i >= 0 && i < kRows ? rowEntries[i] : nullptr; }
-    gx::Visual* GetStrongLayer() const { return strongLayer.get(); }
+    GStrongLayer* GetStrongLayer() const { return strongLayer; }
 
   protected:
     ~GMatchLayer() override = default;
@@ -65,5 +67,5 @@ class GMatchLayer : public GBaseLayer {
     gx::Puppet* idleArmatureB = nullptr;
     const sUIRankingData* rowEntries[kRows] = {};  // owned by GRankingManager
     int selfRow = -1;
-    gx::Ptr<gx::Visual> strongLayer;
+    GStrongLayer* strongLayer = nullptr;  // a child of this screen, made on first use
 };

@@ -7,6 +7,7 @@
 #include "Common/Common.h"
 #include "Common/GGameHooks.h"
 #include "Layer/GBaseLayer.h"
+#include "Layer/GCoverLayer.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
@@ -181,7 +182,7 @@ void GAchievementManager::ShowRewardText(const std::string& gbkText) {
 void GAchievementManager::RefreshCoverReminders() {
     GSceneManager* sm = GSingleton<GSceneManager>::Peek();
     if (!sm || sm->Get_CurMainLayerTag() != eSceneTagCover) return;
-    // The cover's marks follow the save store's prompted lists; it refreshes them itself for now.
+    if (auto* cover = dynamic_cast<GCoverLayer*>(sm->Get_CurMainLayer())) cover->ShowRedRemind();
 }
 
 // ---------------------------------------------------------------- tables and the list
@@ -307,11 +308,16 @@ void GAchievementManager::ReceivedReward(sAchAndRewardData* entry, gx::Visual* s
     }
     GSaveManager* s = Save();
     if (s->BeReceivedAchievement(entry->id) || !s->BePromptedAchievement(entry->id)) return;
-    ShowRewardText(GrantRewardRow(*entry->reward));
-    if (!screen) return;
+    if (!screen) {
+        ShowRewardText(GrantRewardRow(*entry->reward));
+        return;
+    }
+    // Claimed and saved before it pays: a process killed in between never leaves it claimable again.
     s->AddAchievementReceived(entry->id);
     s->RemoveAchievementPrompted(entry->id);
     entry->state = 2;
+    s->SaveDeferredData();
+    ShowRewardText(GrantRewardRow(*entry->reward));
     UpdataInterfaceRemind();
     s->SaveDeferredData();
 }

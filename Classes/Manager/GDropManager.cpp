@@ -204,6 +204,21 @@ gx::Pt GDropManager::ItemLocal(const gx::Visual* node, gx::Pt world) const {
     return p ? p->ToLocal(world) : world;
 }
 
+bool GDropManager::PlayerPickup(gx::Pt& world, gx::Box& box) const {
+    if (playerCached) {
+        world = playerWorld;
+        box = pickupBox;
+        return hasPlayer;
+    }
+    GObjManager* om = GSingleton<GObjManager>::Peek();
+    GBaseObj* player = om ? om->GetSelfPlane() : nullptr;
+    if (!player) return false;
+    gx::Extent s = player->GetCrashSize();
+    world = player->WorldPos();
+    box = gx::Box{world.x - s.w, world.y - s.h, 2 * s.w, 2 * s.h};
+    return true;
+}
+
 void GDropManager::Tick(float dt) {
     ++tickCount;
     if (parent) {
@@ -211,6 +226,9 @@ void GDropManager::Tick(float dt) {
         toLocal = toWorld.Inverse();
         passCache = true;
     }
+    // The player does not move during this walk (a level-up changes only its weapons).
+    hasPlayer = PlayerPickup(playerWorld, pickupBox);
+    playerCached = true;
     // Dead items move to the dead list; the rest keep their order.
     size_t w = 0;
     for (size_t i = 0; i < liveList.size(); ++i) {
@@ -224,6 +242,7 @@ void GDropManager::Tick(float dt) {
     }
     liveList.resize(w);
     passCache = false;
+    playerCached = false;
     if (tickCount % 5 == 0 && GSingleton<GGameManager>::Instance()->CanReleaseResourse())
         ClearItemDeadList(true);
 }

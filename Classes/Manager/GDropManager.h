@@ -66,6 +66,8 @@ class GDropManager : public gx::Counted, public GBattleTickable {
     // World position of an item sprite and the parent-space point of a world point (cached per tick).
     gx::Pt ItemWorld(const gx::Visual* node) const;
     gx::Pt ItemLocal(const gx::Visual* node, gx::Pt world) const;
+    // The player plane's world position and pickup box (twice its hit box); false without a player.
+    bool PlayerPickup(gx::Pt& world, gx::Box& box) const;
 
   private:
     void GiveBack(GBaseItem* item);
@@ -81,4 +83,7 @@ class GDropManager : public gx::Counted, public GBattleTickable {
 
     bool passCache = false;
     gx::Affine toWorld, toLocal;
+    bool playerCached = false, hasPlayer = false;
+    gx::Pt playerWorld;
+    gx::Box pickupBox;
 };

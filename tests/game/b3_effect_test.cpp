@@ -199,12 +199,12 @@ TEST_F(Effects, AuraMarkerAndBannerListenersAndHitSparks) {
     EXPECT_FALSE(marker->Shown());
 
     // A banner removes itself; an unknown one is not made.
-    gx::Visual* banner = GBattleLinks::Get().createPrompt(ePromptAniEruption);
-    ASSERT_NE(banner, nullptr);
-    effectLayer->Attach(banner);
+    gx::Ptr<gx::Visual> banner(GBattleLinks::Get().createPrompt(ePromptAniEruption));
+    ASSERT_TRUE(banner);
+    effectLayer->Attach(banner.get());
     EXPECT_EQ(GBattleLinks::Get().createPrompt(7), nullptr);
     Frame(31);
-    EXPECT_EQ(banner->Parent(), nullptr);  // (still held by the deferred pool until the frame ends)
+    EXPECT_EQ(banner->Parent(), nullptr);
 
     // Sparks: only with a particle file, near the hit point.
     GBattleLinks::Get().createParticle("Bullet_99_Blast", {100, 100});

@@ -22,6 +22,8 @@
 #include "Manager/GGameManager.h"
 #include "Manager/GItemManager.h"
 #include "Manager/GObjManager.h"
+#include "Manager/GPayManager.h"
+#include "Manager/GRefreshManager.h"
 #include "Manager/GSaveManager.h"
 #include "Object/GEnemyPlane.h"
 #include "Object/GFriendPlane.h"
@@ -107,6 +109,17 @@ class Target : public GBaseObj {
     bool dead = false;
 };
 
+// The battle links every room puts in at start-up (other suites of this program clear them).
+inline void InstallGameLinks() {
+    GItemManager::InstallLinks();
+    GDropManager::InstallLinks();
+    GEffectManager::InstallLinks();
+    GFriendPlane::InstallLinks();
+    InstallSelfPlaneWeaponLinks();
+    GRefreshManager::InstallBattleLinks();
+    GPayManager::InstallLinks();
+}
+
 class World : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -142,8 +155,10 @@ class World : public ::testing::Test {
     void TearDown() override {
         GSingletonRegistry::ResetForTests();
         rig.reset();
+        // Leave the links as the game has them (the stubs above point into this fixture).
         GBattleLinks::Get().Clear();
         GEnemyLinks::Get().Clear();
+        InstallGameLinks();
         gx::Assets::ClearVirtual();
         gx::CellBook::Purge();
         gx::PuppetStore::Purge();
@@ -154,11 +169,7 @@ class World : public ::testing::Test {
     void InstallLinks() {
         GBattleLinks::Get().Clear();
         GEnemyLinks::Get().Clear();
-        GItemManager::InstallLinks();
-        GDropManager::InstallLinks();
-        GEffectManager::InstallLinks();
-        GFriendPlane::InstallLinks();
-        InstallSelfPlaneWeaponLinks();
+        InstallGameLinks();
         auto& l = GBattleLinks::Get();
         l.isFinishedGuide = [](int) { return true; };
         l.atkByStrong = [this] { return atkPercent; };

@@ -17,7 +17,10 @@
 #include "Layer/GEndlessRdyLayer.h"
 #include "Layer/GInputLayer.h"
 #include "Layer/GMatchLayer.h"
+#include "Layer/GStrongLayer.h"
 #include "Manager/GGameManager.h"
+#include "Manager/GItemManager.h"
+#include "Manager/GPayManager.h"
 #include "Manager/GRankingManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
@@ -318,10 +321,13 @@ TEST_F(P3Screens, TheChallengeScreenStartsItsRunWithoutStaminaAndLeavesWithTheBa
     Save()->SetStrength(0, kNow + 360);
     FromCover("pkBattle");
     ASSERT_EQ(Tag(), eSceneTagMatch);
-    // The upgrade pop-up belongs to another screen set; without it the button only logs.
+    // The upgrade pop-up opens over the ladder; the back key leaves with it for the cover.
     ASSERT_TRUE(rig->TapControl("layer_match/bottom/strong"));
-    rig->Step();
-    EXPECT_TRUE(rig->Logged("GScreenHelper::OpenPopup 9 is not built yet"));
+    rig->Step(2);
+    GMatchLayer* match = Screen<GMatchLayer>();
+    ASSERT_NE(match, nullptr);
+    ASSERT_NE(match->GetStrongLayer(), nullptr);
+    EXPECT_TRUE(match->GetStrongLayer()->Shown());
     rig->Back();
     rig->Step(2);
     EXPECT_EQ(Tag(), eSceneTagCover);
@@ -344,11 +350,13 @@ TEST_F(P3Screens, TheChallengeScreenStartsItsRunWithoutStaminaAndLeavesWithTheBa
 TEST_F(P3Screens, TheEndlessScreenSellsPropsAndStartsItsRunWithoutStamina) {
     Save()->SavePropNum(ITEM_NUM_GEM, 98765);
     Save()->SetStrength(0, kNow + 360);
+    Save()->SetEndlessScore(4242);
     FromCover("foreveBattle");
     ASSERT_EQ(Tag(), eSceneTagEndlessReady);
     GEndlessRdyLayer* endless = Screen<GEndlessRdyLayer>();
     ASSERT_NE(endless, nullptr);
     EXPECT_EQ(DigitText("layer_endless/top/gem/num"), "98765");
+    EXPECT_EQ(DigitText("layer_endless/middle/bestScore"), "4242");
     // Each prop button opens the goods prompt for its prop.
     prompts.clear();
     for (const char* b : {"life", "planeHelp", "blast", "energy"}) {
@@ -357,7 +365,8 @@ TEST_F(P3Screens, TheEndlessScreenSellsPropsAndStartsItsRunWithoutStamina) {
     }
     EXPECT_EQ(prompts, (std::vector<int>{6, 7, 8, 9}));
     // A purchase elsewhere refreshes the balance shown here.
-    Save()->SavePropNum(ITEM_NUM_GEM, 12);
+    GItemManager* items = GSingleton<GItemManager>::Instance();  // the screens' stocks
+    items->AddItemNum(ITEM_NUM_GEM, 12 - items->GetItemNum(ITEM_NUM_GEM), true);
     Game()->Updata_Information(eUpdateInfoGem);
     EXPECT_EQ(DigitText("layer_endless/top/gem/num"), "12");
     // The opening animation gives way to the two idle ones.
@@ -382,6 +391,33 @@ TEST_F(P3Screens, TheEndlessScreenSellsPropsAndStartsItsRunWithoutStamina) {
     ASSERT_NE(Game()->Get_SctCheckPointsData(), nullptr);
     EXPECT_EQ(Game()->Get_SctCheckPointsData()->id, 102001);
     EXPECT_EQ(GSingleton<GStrengthManager>::Instance()->GetStrengthValue(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(P3Screens, BombsBoughtOnTheEndlessScreenGoIntoTheComingRun) {
+    // The real goods prompt (an earlier suite of this program may have emptied its slot).
+    GameHooks().payOpenPromptPayLayer = [](int tag, gx::Visual* node) {
+        GSingleton<GPayManager>::Instance()->OpenPromptPayLayer(node, dynamic_cast<GBaseLayer*>(node), tag);
+    };
+    Save()->SavePropNum(ITEM_NUM_GEM, 60000);
+    const int bombs = GScreenHelper::GetItemNum(ITEM_NUM_BLAST);
+    FromCover("foreveBattle");
+    ASSERT_EQ(Tag(), eSceneTagEndlessReady);
+    ASSERT_TRUE(rig->TapControl("layer_endless/middle/blast"));
+    rig->Step(2);
+    ASSERT_TRUE(rig->TapControl("layer_promptPay/prompt/recevie"));
+    rig->Step(2);
+    EXPECT_EQ(GScreenHelper::GetItemNum(ITEM_NUM_BLAST), bombs + 5);
+    EXPECT_EQ(GScreenHelper::GetItemNum(ITEM_NUM_GEM), 10000);
+    EXPECT_EQ(DigitText("layer_endless/top/gem/num"), "10000");
+    // The run starts with the stock just bought.
+    ASSERT_TRUE(rig->TapControl("layer_endless/bottom/battle"));
+    for (int i = 0; i < 120 && Tag() != eSceneTagMain; ++i) rig->Step();
+    ASSERT_EQ(Tag(), eSceneTagMain);
+    EXPECT_EQ(GScreenHelper::GetItemNum(ITEM_NUM_BLAST), bombs + 5);
 }
 
 }  // namespace

@@ -69,6 +69,9 @@ inline bool OnScreen(gx::Pt p) {
 // phase), so a stage runs from its first group to its pass point in a few thousand frames.
 inline void PilotStep(gx::TestRig& rig) {
     rig.Step(1);
+    // Only while a battle is on: the registry's list is stale once the battle screen has gone, until
+    // the next battle resets it.
+    if (!GMainLayer::Current()) return;
     for (GBaseObj* obj : GSingleton<GObjManager>::Instance()->GetPlaneList()) {
         auto* plane = dynamic_cast<GEnemyPlane*>(obj);
         if (!plane || plane->IsDead() || !OnScreen(plane->Pos())) continue;
@@ -91,6 +94,7 @@ inline bool OpenBattle(gx::TestRig& rig, int stage) {
         game->Set_SctCheckPointsIndex(100000 + stage);
     } else {
         game->Set_GameMode(eGameModeEndless);
+        game->Set_SctCheckPointsEndless();
     }
     // From a battle just won the way back goes through the results screen, as in the game.
     GSceneManager* scenes = GSingleton<GSceneManager>::Instance();
@@ -125,25 +129,50 @@ struct Progress {
     int gems = 0;
     int levels[STRONG_COUNT] = {};
     int planes = 0;
+    int props[ITEM_NUM_COUNT] = {};  // gems, lives, wingman help, bombs, energy
     std::vector<int> achReceived, misReceived;
 };
 
 // Loads a save the way the game's next start does (into a scratch store; the test's own is restored).
-inline Progress ReadProgress(const std::map<std::string, std::string>& values) {
+inline Progress ReadProgress(std::map<std::string, std::string> values) {  // a copy: the store is reset
     gx::Prefs& store = gx::Prefs::Get();
+    GSingletonRegistry::ResetForTests();  // a live save store would write its shutdown records over these
     store.UseMemory();
     for (const auto& [k, v] : values) store.SetText(k, v);
-    GSingletonRegistry::ResetForTests();
     GSaveManager* s = GSingleton<GSaveManager>::Instance();
     Progress p;
     p.stages = s->GetPassCheckPoints();
     p.gems = s->GetPropNum(ITEM_NUM_GEM);
     for (int k = 0; k < STRONG_COUNT; ++k) p.levels[k] = s->GetStrongLv(k);
     p.planes = s->GetPlanePayInfo();
+    for (int i = 0; i < ITEM_NUM_COUNT; ++i) p.props[i] = s->GetPropNum(i);
     p.achReceived = s->GetAchievementReceived();
     p.misReceived = s->GetDailyMissionReceived();
     GSingleton<GSaveManager>::Destroy();  // no shutdown write into the scratch store matters
     store.UseMemory();
+    return p;
+}
+
+// The same without touching the running game's singletons or its store: a second save manager reads a
+// copy of the values (its shutdown write goes to that copy and is dropped).
+inline Progress ReadProgressKeepingInstances(std::map<std::string, std::string> values) {
+    gx::Prefs& store = gx::Prefs::Get();
+    std::map<std::string, std::string> keep = store.All();
+    store.UseMemory();
+    for (const auto& [k, v] : values) store.SetText(k, v);
+    Progress p;
+    {
+        GSaveManager s;
+        p.stages = s.GetPassCheckPoints();
+        p.gems = s.GetPropNum(ITEM_NUM_GEM);
+        for (int k = 0; k < STRONG_COUNT; ++k) p.levels[k] = s.GetStrongLv(k);
+        p.planes = s.GetPlanePayInfo();
+        for (int i = 0; i < ITEM_NUM_COUNT; ++i) p.props[i] = s.GetPropNum(i);
+        p.achReceived = s.GetAchievementReceived();
+        p.misReceived = s.GetDailyMissionReceived();
+    }
+    store.UseMemory();
+    for (const auto& [k, v] : keep) store.SetText(k, v);
     return p;
 }
 
@@ -179,7 +208,9 @@ inline bool Contains(const std::vector<int>& v, int x) {
 }
 
 // Empty when nothing the player had counted in `before` went back in `after`; else what did.
-inline std::string WentBack(const Progress& before, const Progress& after, const UpgradeCosts& costs) {
+// `otherSpending`: gems the operation may spend on other goods than upgrades.
+inline std::string WentBack(const Progress& before, const Progress& after, const UpgradeCosts& costs,
+                            long long otherSpending = 0) {
     std::ostringstream why;
     if (after.stages < before.stages)
         why << "cleared stages " << before.stages << " -> " << after.stages << "; ";
@@ -192,7 +223,7 @@ inline std::string WentBack(const Progress& before, const Progress& after, const
         if (!Contains(after.achReceived, id)) why << "achievement " << id << " claimable again; ";
     for (int id : before.misReceived)
         if (!Contains(after.misReceived, id)) why << "mission " << id << " claimable again; ";
-    long long spent = costs.Between(before, after);
+    long long spent = costs.Between(before, after) + otherSpending;
     if (after.gems + spent < before.gems)
         why << "gems " << before.gems << " -> " << after.gems << " with only " << spent << " spent; ";
     return why.str();

@@ -687,6 +687,7 @@ def endless(out):
     for i, (nm, icon, label, price) in enumerate((("life", "life", "生命X1", 10000), ("planeHelp", "planeHelp", "援助X3", 22500),
                                                   ("blast", "blast", "爆破X5", 50000), ("energy", "energy", "能量X5", 25000))):
         item_button(L, mid, nm, (240 + (i % 2 * 2 - 1) * 100, 430 - (i // 2) * 110), icon, label, price)
+    L.digits(mid, "bestScore", (290, 503), "02", "0")  # the best endless score, after the panel's caption
     bot = L.pic(r, "bottom", (240, 110), 460, 130, panel_fn("dark", None, 16))
     L.button(bot, "strong", (120, 110), 150, 70, "purple", "强化")
     L.button(bot, "battle", (320, 110), 220, 84, "orange", "开始挑战", fs=28)
@@ -706,6 +707,7 @@ def _top_bar_common(c, w, h):
 def _endless_panel(c, w, h):
     uiart.panel(c, w, h, "navy", "战前补给")
     text(c, "敌人无穷无尽，坚持得越久得分越高！", w / 2, 62, 17, (0.85, 0.92, 1, 1))
+    text(c, "最高分", w / 2 - 30, 97, 18, (1, 0.95, 0.5, 1), align="right", outline=INK, ow=3)
 
 
 # ---------------------------------------------------------------- challenge ladder

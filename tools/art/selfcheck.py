@@ -164,7 +164,8 @@ LAYOUTS = {
                                  ["middle/bkGndSmall%02d:still" % i for i in range(1, 13)] +
                                  ["middle/element%02d:still" % i for i in range(1, 15)]),
     "layer_endless_1": ("layer_endless", ["top:still", "top/gem:pane", "top/gem/num:digits", "top/return:button",
-                                          "middle:still", "bottom:still", "bottom/strong:button", "bottom/battle:button"] +
+                                          "middle:still", "middle/bestScore:digits", "bottom:still",
+                                          "bottom/strong:button", "bottom/battle:button"] +
                         ["middle/%s:button" % n for n in ("life", "planeHelp", "blast", "energy")]),
     "layer_match_1": ("layer_match", ["top:still", "top/gem:pane", "top/gem/num:digits", "top/return:button",
                                       "middle:still", "middle/lightGround:still", "middle/1st:still", "middle/2nd:still",

@@ -16,7 +16,7 @@ namespace {
 
 void Results(int stage) {
     GSaveManager* save = GSingleton<GSaveManager>::Instance();
-    save->SavePropNum(ITEM_NUM_GEM, save->GetPropNum(ITEM_NUM_GEM) + 40 + stage);
+    save->SavePropNum(ITEM_NUM_GEM, save->GetPropNum(ITEM_NUM_GEM) + 200 + 10 * stage);
     save->AddPsChPtsEvaNum(stage, 1 + static_cast<int>(lrand48() % 5));
     save->SaveDeferredData();
 }

@@ -1,0 +1,134 @@
+#include "Layer/GAchElementLayer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "Common/Common.h"
+#include "Layer/GAchievementLayer.h"
+#include "Layer/GScreenHelper.h"
+#include "Manager/GAchievementManager.h"
+#include "gx/puppet.h"
+
+namespace {
+
+const char kButtonArmature[] = "ui_Ani_Two interface_b";
+const char* const kRewardIcons[6] = {nullptr,
+                                     "Com5_gem02.png",
+                                     "Com5_life02.png",
+                                     "Com5_blast02.png",
+                                     "Com5_planeHelp02.png",
+                                     "Com5_energy02.png"};
+constexpr int kCategories = 9;
+
+GAchievementManager* Achievements() {
+    return GSingleton<GAchievementManager>::Instance();
+}
+
+}  // namespace
+
+GAchElementLayer* GAchElementLayer::create() {
+    return gx::Make<GAchElementLayer>();
+}
+
+bool GAchElementLayer::Init() {
+    EnableKeys(false);  // a row never handles the back key
+    uiLayer = gx::UiRoot::Create();
+    Attach(uiLayer);
+    gx::Control* layout = gx::LayoutLoader::Load(kLayoutFile);
+    if (!layout) {
+        gx::Log("######## GAchElementLayer %s missing ##########", kLayoutFile);
+        return true;  // an empty row
+    }
+    uiLayer->AddControl(layout);
+    rootLayout = layout;
+    SetExtent(layout->Size());
+    uiLayer->SetExtent(layout->Size());
+    gx::Control* element = GScreenHelper::FindWidget(rootLayout, "element", gx::ControlKind::Still);
+    collectButton = GScreenHelper::FindButton(element, "receive", nullptr);
+    if (collectButton)
+        collectButton->OnTouch(
+            [this](gx::Control& c, gx::TouchKind k, const gx::TouchPoint& at) { OnButton(c, k, at); });
+    icon = static_cast<gx::Still*>(GScreenHelper::FindWidget(element, "Icon", gx::ControlKind::Still));
+    rewardIcon =
+        static_cast<gx::Still*>(GScreenHelper::FindWidget(element, "rewardIcon", gx::ControlKind::Still));
+    receivedMark = GScreenHelper::FindWidget(element, "received", gx::ControlKind::Still);
+    textLabel = GScreenHelper::FindText(element, "text");
+    progressLabel = GScreenHelper::FindText(element, "progress");
+    rewardNumLabel = GScreenHelper::FindDigits(element, "rewardNum");
+    rootLayout->SetTouchable(false);
+    if (collectButton) {
+        if (!gx::PuppetStore::Has(kButtonArmature))
+            gx::PuppetStore::AddFile(std::string("Scene/") + kButtonArmature + ".ExportJson");
+        if (gx::Puppet* p = gx::Puppet::Create(kButtonArmature)) {
+            p->PlayIndex(2, true);
+            const gx::Extent sz = collectButton->Size();
+            p->SetPos({-sz.w / 2, -sz.h / 2});
+            collectButton->AddNode(p);
+        }
+    }
+    return true;
+}
+
+GAchElementLayer::~GAchElementLayer() = default;
+
+gx::Extent GAchElementLayer::RowSize() const {
+    return rootLayout ? rootLayout->Size() : gx::Extent{0, 0};
+}
+
+void GAchElementLayer::SetAchievementData(sAchAndRewardData* data) {
+    entry = data;
+}
+
+void GAchElementLayer::UpdataState() {
+    GAchievementManager* m = Achievements();
+    const sAchievementData* row = entry ? entry->achievement : nullptr;
+    if (!row) {
+        gx::Log("##########  GAchElementLayer::InitTextLabel() error achievement data is NULL  ##########");
+    } else {
+        if (textLabel) textLabel->SetText(Common::a2u(row->text));
+        const int needed = m->GetRightNumByData(row);
+        const int done = std::min(m->GetLeftNumByData(row), needed);
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "(%d/%d)", done, needed);
+        if (progressLabel) progressLabel->SetText(buf);
+    }
+    if (!entry || !entry->reward)
+        gx::Log("##########  GAchElementLayer::InitProgressLabel() error reward data is NULL  ##########");
+    else
+        GScreenHelper::SetNumber(rewardNumLabel, entry->reward->num1);
+    ShowState();
+}
+
+void GAchElementLayer::ShowState() {
+    state = entry ? entry->state : -1;
+    const bool done = state == 1 || state == 2;
+    GScreenHelper::SetShownTouchable(collectButton, state == 1);
+    if (receivedMark) receivedMark->SetShown(state == 2);
+    if (progressLabel) progressLabel->SetShown(!done);
+    // The icon of the achievement's category (its id's ten-thousands), grey until reached; an id
+    // outside the nine categories keeps the row's own picture.
+    const int category = entry ? entry->id / GAchievementManager::kKeyModulus : 0;
+    if (icon && category >= 1 && category <= kCategories) {
+        char name[48];
+        std::snprintf(name, sizeof name,
+                      done ? "ly_achievement_image%02d.png" : "ly_achievement_image%02d_02.png", category);
+        icon->LoadCell(name);
+    }
+    const int type = entry && entry->reward ? entry->reward->type1 : 0;
+    if (rewardIcon && type >= 1 && type <= 5) rewardIcon->LoadCell(kRewardIcons[type]);
+}
+
+void GAchElementLayer::CloseButton() {
+    if (collectButton) collectButton->SetTouchable(false);
+}
+
+void GAchElementLayer::OnButton(gx::Control& sender, gx::TouchKind kind, const gx::TouchPoint& at) {
+    if (!GScreenHelper::IsRelease(sender, kind)) return;
+    if (!listLayer || !listLayer->ShownInTree()) return;
+    // A row scrolled out of the list's window takes no claims.
+    if (gx::Scroller* view = listLayer->GetList(); view && !view->HitTest(at.now)) return;
+    Achievements()->ReceivedReward(entry, listLayer);
+    ShowState();
+    GScreenHelper::PlayButtonSound();
+}

@@ -1,0 +1,242 @@
+#include "Layer/GMissionLayer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "Common/Common.h"
+#include "Common/GGameHooks.h"
+#include "Manager/GMissionManager.h"
+#include "gx/assets.h"
+#include "gx/puppet.h"
+
+namespace {
+
+const char kLayoutName[] = "layer_mission_1.ExportJson";
+const char kButtonArmature[] = "ui_Ani_Two interface_b";
+const char* const kRowNames[GMissionLayer::kRows] = {"mission01", "mission02", "mission03", "mission04",
+                                                     "mission05"};
+// Reward icons by reward type 1 … 5.
+const char* const kRewardIcons[6] = {nullptr,
+                                     "Com5_gem02.png",
+                                     "Com5_life02.png",
+                                     "Com5_blast02.png",
+                                     "Com5_planeHelp02.png",
+                                     "Com5_energy02.png"};
+// "错误，index = " (GBK) after the name of the failing step.
+const char kErrorTail[] =
+    "\xb4\xed\xce\xf3\xa3\xac"
+    "index = ";
+
+void LogRowError(const char* step, int index) {
+    gx::Log("%s[%d]", Common::a2u(std::string("GMissionLayer::") + step + " " + kErrorTail).c_str(), index);
+}
+
+GMissionManager* Missions() {
+    return GSingleton<GMissionManager>::Instance();
+}
+
+// A looping skeletal animation over a button, its origin on the button's bottom-left corner.
+void DecorateButton(gx::Control* button, int clip) {
+    if (!button) return;
+    gx::Puppet* p = gx::Puppet::Create(kButtonArmature);
+    if (!p) return;
+    p->PlayIndex(clip, true);
+    const gx::Extent sz = button->Size();
+    p->SetPos({-sz.w / 2, -sz.h / 2});
+    button->AddNode(p);
+}
+
+gx::Visual* CreateFor(int tag, GBaseLayer*) {
+    return tag == GMissionLayer::kTag ? GMissionLayer::create() : nullptr;
+}
+
+GAutoRegister g_register([] {
+    GScreenHooks& h = ScreenHooks();
+    auto prev = h.createPopup;
+    h.createPopup = [prev](int tag, GBaseLayer* owner) -> gx::Visual* {
+        if (gx::Visual* v = CreateFor(tag, owner)) return v;
+        return prev ? prev(tag, owner) : nullptr;
+    };
+});
+
+}  // namespace
+
+GMissionLayer* GMissionLayer::create() {
+    return gx::Make<GMissionLayer>();
+}
+
+bool GMissionLayer::Init() {
+    SetTag(kTag);
+    return true;
+}
+
+GMissionLayer::~GMissionLayer() = default;
+
+void GMissionLayer::OnEnterStage() {
+    GBaseLayer::OnEnterStage();
+    Build();
+    Open();
+    if (rootLayout) rootLayout->SetTouchable(false);
+}
+
+void GMissionLayer::Build() {
+    GScreenScene s;
+    GScreenHelper::LoadScene(this, "Scene/scene_mission.json",
+                             {{"Scene/layer_mission0.plist", "Scene/layer_mission0.png"}}, "layer_mission",
+                             s);
+    uiLayer = s.uiLayer;
+    rootLayout = s.rootLayout;
+    if (!rootLayout) return;
+    auto handler = [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); };
+    background = GScreenHelper::FindWidget(rootLayout, "background", gx::ControlKind::Still);
+    returnButton = GScreenHelper::FindButton(rootLayout, "return", handler);
+    refreshesLabel = GScreenHelper::FindDigits(
+        GScreenHelper::FindWidget(rootLayout, "refreshNum", gx::ControlKind::Still), "num");
+    gemLabel =
+        GScreenHelper::FindDigits(GScreenHelper::FindWidget(rootLayout, "gem", gx::ControlKind::Pane), "num");
+    if (!gx::PuppetStore::Has(kButtonArmature))
+        gx::PuppetStore::AddFile(std::string("Scene/") + kButtonArmature + ".ExportJson");
+    gx::Control* middle = GScreenHelper::FindWidget(rootLayout, "middle", gx::ControlKind::Still);
+    for (int k = 0; k < kRows; ++k) {
+        gx::Control* row = GScreenHelper::FindWidget(middle, kRowNames[k], gx::ControlKind::Still);
+        if (!row) continue;  // a missing row leaves its widgets null
+        Row& r = rows[k];
+        r.rewardNumLabel = GScreenHelper::FindDigits(row, "rewardNum");
+        r.rewardFrame = GScreenHelper::FindWidget(row, "bkGndSmall", gx::ControlKind::Still);
+        r.receivedMark = GScreenHelper::FindWidget(row, "recevied", gx::ControlKind::Still);
+        r.textLabel = GScreenHelper::FindText(row, "text");
+        r.progressLabel = GScreenHelper::FindText(row, "progress");
+        getButtons[k] = GScreenHelper::FindButton(row, "get", handler);
+        refreshButtons[k] = GScreenHelper::FindButton(row, "refresh", handler);
+        if (r.rewardFrame) {
+            r.rewardIcon = gx::Still::Create();
+            r.rewardIcon->SetName("rewardIcon");
+            r.rewardIcon->SetAnchor({0.5f, 0.5f});
+            r.rewardFrame->AddControl(r.rewardIcon);
+        }
+        DecorateButton(getButtons[k], 2);
+        DecorateButton(refreshButtons[k], 3);
+    }
+}
+
+void GMissionLayer::OnExitStage() {
+    DetachAll(true);
+    uiLayer = nullptr;
+    rootLayout = background = returnButton = nullptr;
+    refreshesLabel = gemLabel = nullptr;
+    for (int k = 0; k < kRows; ++k) {
+        getButtons[k] = refreshButtons[k] = nullptr;
+        rows[k] = Row{};
+        entries[k] = nullptr;
+    }
+    GScreenHelper::ReleaseScreen({"layer_mission0.png"});
+    GBaseLayer::OnExitStage();
+}
+
+void GMissionLayer::Open() {
+    gx::LayoutClips::Play(kLayoutName, "start");
+    SetShown(true);
+    if (background) background->SetTouchable(true);
+    if (returnButton) returnButton->SetTouchable(true);
+    ShowGems();
+    ShowRefreshesLeft();
+    for (int k = 0; k < kRows; ++k) {
+        entries[k] = Missions()->GetMisAndRwdDataByIndex(k);
+        UpdataMisAndRwdDataByIndex(k);
+    }
+}
+
+void GMissionLayer::Close() {
+    SetShown(false);
+    if (background) background->SetTouchable(false);
+    if (returnButton) returnButton->SetTouchable(false);
+    for (int k = 0; k < kRows; ++k) {
+        if (getButtons[k]) getButtons[k]->SetTouchable(false);
+        if (refreshButtons[k]) refreshButtons[k]->SetTouchable(false);
+    }
+}
+
+void GMissionLayer::UpdateInformation(int updateInfo) {
+    if (updateInfo & eUpdateInfoGem) ShowGems();
+}
+
+void GMissionLayer::ShowGems() {
+    GScreenHelper::SetNumber(gemLabel, GScreenHelper::GetItemNum(ITEM_NUM_GEM));
+}
+
+void GMissionLayer::ShowRefreshesLeft() {
+    GScreenHelper::SetNumber(refreshesLabel, Missions()->GetSurplusMisRefreshTimes());
+}
+
+void GMissionLayer::UpdataMisAndRwdDataByIndex(int index) {
+    if (!Valid(index) || !entries[index]) return;
+    const sMisAndRewardData* e = entries[index];
+    Row& r = rows[index];
+    GMissionManager* m = Missions();
+    if (!e->mission) {
+        LogRowError("UpdataTextLabelByIndex", index);
+        LogRowError("UpdataProgressLabelByIndex", index);
+    } else {
+        if (r.textLabel) r.textLabel->SetText(Common::a2u(e->mission->text));
+        const int needed = m->GetRightNumByData(e->mission);
+        const int done = std::min(m->GetLeftNumByData(e->mission), needed);
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "(%d/%d)", done, needed);
+        if (r.progressLabel) r.progressLabel->SetText(buf);
+    }
+    if (!e->reward) {
+        LogRowError("UpdatRewardNumByIndex", index);
+        LogRowError("UpdatRewardIconByIndex", index);
+    } else {
+        const int type = e->reward->type1;
+        if (r.rewardIcon && type >= 1 && type <= 5) r.rewardIcon->LoadCell(kRewardIcons[type]);
+        GScreenHelper::SetNumber(r.rewardNumLabel, e->reward->num1);
+    }
+    ShowRowState(index, e->state);
+}
+
+void GMissionLayer::ShowRowState(int index, int state) {
+    Row& r = rows[index];
+    const bool shown = Shown();  // a closed pop-up keeps every button untouchable
+    GScreenHelper::SetShownTouchable(refreshButtons[index], state == 0);
+    GScreenHelper::SetShownTouchable(getButtons[index], state == 1);
+    if (!shown) {
+        if (refreshButtons[index]) refreshButtons[index]->SetTouchable(false);
+        if (getButtons[index]) getButtons[index]->SetTouchable(false);
+    }
+    if (r.receivedMark) r.receivedMark->SetShown(state == 2);
+}
+
+void GMissionLayer::ReceviedMission(int index) {
+    if (!Valid(index) || !entries[index]) return;
+    Missions()->ReceivedReward(entries[index], this);
+    UpdataMisAndRwdDataByIndex(index);
+}
+
+void GMissionLayer::RefreshMission(int index) {
+    if (!Valid(index)) return;
+    Missions()->RefreshDailyMission(index);  // refused without the gems, a refresh left or another mission
+    entries[index] = Missions()->GetMisAndRwdDataByIndex(index);
+    UpdataMisAndRwdDataByIndex(index);
+    ShowRefreshesLeft();
+}
+
+void GMissionLayer::OnButton(gx::Control& sender, gx::TouchKind kind) {
+    if (!GScreenHelper::IsRelease(sender, kind)) return;
+    if (&sender == returnButton) {
+        Return();
+    } else {
+        for (int k = 0; k < kRows; ++k) {
+            if (&sender == getButtons[k]) {
+                ReceviedMission(k);
+                break;
+            }
+            if (&sender == refreshButtons[k]) {
+                RefreshMission(k);
+                break;
+            }
+        }
+    }
+    GScreenHelper::PlayButtonSound();
+}

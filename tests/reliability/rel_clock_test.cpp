@@ -1,0 +1,224 @@
+// Clock changes: the clock moved forwards and backwards by minutes, a day and a year, between runs of
+// the game and during one. Calendar rules hold, saved times come back as they were written, nothing
+// resets or goes negative, and a battle in progress plays on to its end.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "Common/Common.h"
+#include "Manager/GStrengthManager.h"
+#include "rel_world.h"
+
+namespace rel {
+namespace {
+
+constexpr int64_t kMinute = 60, kDay = 86400, kYear = 365 * kDay;
+
+struct Move {
+    const char* what;
+    int64_t by;
+};
+const Move kMoves[] = {{"5 minutes forwards", 5 * kMinute},
+                       {"5 minutes back", -5 * kMinute},
+                       {"a day forwards", kDay},
+                       {"a day back", -kDay},
+                       {"a year forwards", kYear},
+                       {"a year back", -kYear}};
+
+// Local time of a calendar moment in the zone the test runs in.
+int64_t Local(int year, int month, int day, int h, int m) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = h;
+    t.tm_min = m;
+    t.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&t));
+}
+
+class Clock : public ::testing::TestWithParam<const char*> {
+  protected:
+    void SetUp() override {
+        const char* old = std::getenv("TZ");
+        oldTz_ = old ? old : "";
+        hadTz_ = old != nullptr;
+        setenv("TZ", GetParam(), 1);
+        tzset();
+        GSingletonRegistry::ResetForTests();
+        gx::Prefs::Get().UseMemory();
+    }
+    void TearDown() override {
+        Common::UseSystemClock();
+        GSingletonRegistry::ResetForTests();
+        gx::Prefs::Get().UseMemory();
+        if (hadTz_)
+            setenv("TZ", oldTz_.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    std::string oldTz_;
+    bool hadTz_ = false;
+};
+
+// The day tests that the login streak and the daily rollover stand on. Rows for the managers that use
+// them (the login streak, stamina recovery) join this table as those managers land.
+TEST_P(Clock, TheCalendarRulesFollowTheClockWhereverItIsMoved) {
+    struct Base {
+        const char* what;
+        int64_t at;
+    };
+    const Base bases[] = {{"noon", Local(2026, 3, 15, 12, 0)},
+                          {"just before midnight", Local(2026, 3, 15, 23, 58)},
+                          {"new year's eve", Local(2026, 12, 31, 23, 59)},
+                          {"leap day", Local(2028, 2, 29, 12, 0)}};
+    for (const Base& b : bases) {
+        std::tm day0{};
+        ASSERT_TRUE(Common::LocalCalendar(b.at, day0));
+        for (const Move& m : kMoves) {
+            SCOPED_TRACE(std::string(b.what) + ", " + m.what);
+            int64_t to = b.at + m.by;
+            std::tm day1{};
+            ASSERT_TRUE(Common::LocalCalendar(to, day1));
+            bool sameDate = day0.tm_year == day1.tm_year && day0.tm_yday == day1.tm_yday;
+            EXPECT_EQ(Common::IsInTheSameDay(b.at, to), sameDate);
+            EXPECT_TRUE(Common::IsInTheSameDay(to, to));
+            // The next calendar day, and only that, continues a streak; going back never does.
+            bool next =
+                m.by > 0 && !sameDate &&
+                (day1.tm_yday == day0.tm_yday + 1 || (day1.tm_yday == 0 && day1.tm_year == day0.tm_year + 1 &&
+                                                      day0.tm_mon == 11 && day0.tm_mday == 31));
+            EXPECT_EQ(Common::BeContinuousLanding(b.at, to), next);
+            EXPECT_FALSE(Common::BeContinuousLanding(to, to));
+            if (m.by == kDay) {
+                EXPECT_TRUE(Common::BeContinuousLanding(b.at, to));
+            }
+            if (m.by < 0) {
+                EXPECT_FALSE(Common::BeContinuousLanding(b.at, to));
+            }
+        }
+    }
+    // A claim at 23:59 on 31 December and a visit at 00:01 on 1 January: the next day of the streak.
+    EXPECT_TRUE(Common::BeContinuousLanding(Local(2026, 12, 31, 23, 59), Local(2027, 1, 1, 0, 1)));
+    EXPECT_FALSE(Common::IsInTheSameDay(Local(2026, 12, 31, 23, 59), Local(2027, 1, 1, 0, 1)));
+}
+
+// Between runs: what was saved at one time is read back unchanged at any other, and times written after
+// the clock went back are the new, earlier ones (the save never keeps a time from the future for good).
+TEST_P(Clock, SavedTimesComeBackAsWrittenWhereverTheClockIsAtTheNextStart) {
+    const int64_t t0 = Local(2026, 6, 1, 10, 0);
+    for (const Move& m : kMoves) {
+        SCOPED_TRACE(m.what);
+        GSingletonRegistry::ResetForTests();
+        gx::Prefs::Get().UseMemory();
+        Common::SetFixedClock(t0);
+        GSaveManager* s = GSingleton<GSaveManager>::Instance();
+        s->SaveRecConLandingRedTm();
+        s->SetStrength(80, t0 + 360);
+        s->SetConLandingDay(4);
+        s->SaveConLandingDay();
+        GSingletonRegistry::ResetForTests();  // shutdown
+
+        Common::SetFixedClock(t0 + m.by);
+        s = GSingleton<GSaveManager>::Instance();
+        EXPECT_EQ(s->conRewardTime, t0);
+        EXPECT_EQ(s->strengthNextTime, t0 + 360);
+        EXPECT_EQ(s->strengthValue, 80);
+        EXPECT_EQ(s->conLandingDay, 4);
+        s->SaveRecConLandingRedTm();  // a claim now
+        EXPECT_EQ(s->conRewardTime, t0 + m.by);
+        GSingletonRegistry::ResetForTests();
+        EXPECT_EQ(GSingleton<GSaveManager>::Instance()->conRewardTime, t0 + m.by);
+    }
+}
+
+// Stamina, with the clock moved during a run (the same manager) and between runs (a new manager reads
+// the save). Whatever the move: stamina is never taken away, it never recovers above 100, the countdown
+// never shows more than one period, and one period later a point comes (the clock cannot lock the
+// recovery out).
+TEST_P(Clock, StaminaFollowsItsRulesWhereverTheClockIsMoved) {
+    const int64_t t0 = Local(2026, 6, 1, 10, 0);
+    for (bool restart : {false, true}) {
+        for (const Move& m : kMoves) {
+            SCOPED_TRACE(std::string(m.what) + (restart ? ", between runs" : ", during a run"));
+            GSingletonRegistry::ResetForTests();  // (the last case's shutdown write goes first)
+            gx::Prefs::Get().UseMemory();
+            Common::SetFixedClock(t0);
+            GStrengthManager* st = GSingleton<GStrengthManager>::Instance();
+            st->AddStrengthValue(-50, false);  // 50 left, the countdown started 260 s ago
+            st->SetNextStrengthTime(t0 + 100);
+            if (restart) {
+                GSingleton<GSaveManager>::Instance()->SaveDeferredData();
+                GSingletonRegistry::ResetForTests();
+            }
+            Common::SetFixedClock(t0 + m.by);
+            st = GSingleton<GStrengthManager>::Instance();
+            ASSERT_EQ(st->GetStrengthValue(), 50);
+            st->UpdataStrength(true);
+            const int64_t now = t0 + m.by;
+            int v = st->GetStrengthValue();
+            EXPECT_GE(v, 50);
+            EXPECT_LE(v, 100);
+            if (m.by == 5 * kMinute) {
+                EXPECT_EQ(v, 51);  // 200 s past the due point: one point, the rhythm kept
+                EXPECT_EQ(st->GetNextStrengthTime(), now - 200 + 360);
+            }
+            if (m.by < 0) {
+                EXPECT_EQ(v, 50) << "no points while the clock is before the due point";
+            }
+            if (m.by >= kDay) {
+                EXPECT_EQ(v, 100);
+            }
+            if (v < 100) {
+                int64_t left = st->GetNextStrengthTime() - now;
+                EXPECT_GT(left, 0);
+                EXPECT_LE(left, 360) << "the countdown shows more than one period";
+                Common::AdvanceFixedClock(360);
+                st->UpdataStrength(true);
+                EXPECT_GT(st->GetStrengthValue(), v)
+                    << "no point one period later: the recovery is locked out";
+            }
+            // Spending from full starts the countdown at once, wherever the clock stands.
+            st->AddStrengthValue(100 - st->GetStrengthValue(), false);
+            st->SpendStrength(5);
+            EXPECT_EQ(st->GetStrengthValue(), 95);
+            EXPECT_EQ(st->GetNextStrengthTime(), Common::GetCurTimeBySecond() + 360);
+        }
+    }
+}
+
+// During a run: the clock jumps in the middle of a battle; the battle plays on to its pass point and the
+// cleared stage is saved.
+TEST_P(Clock, ABattlePlaysOnWhenTheClockJumpsDuringIt) {
+    if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+    for (const Move& m : kMoves) {
+        SCOPED_TRACE(m.what);
+        GSingletonRegistry::ResetForTests();
+        Common::SetFixedClock(Local(2026, 6, 1, 10, 0), 250000);
+        {
+            gx::TestRig rig(ContentRig());
+            LoadEverything();
+            SkipTutorial();
+            ASSERT_TRUE(OpenBattle(rig, 3));
+            for (int f = 0; f < 600; ++f) PilotStep(rig);
+            Common::AdvanceFixedClock(static_cast<double>(m.by));
+            EXPECT_TRUE(PlayToPass(rig));
+            EXPECT_EQ(GSingleton<GSaveManager>::Instance()->GetPassCheckPoints(), 3);
+            EXPECT_EQ(gx::Prefs::Get().GetInt("passCheckPoints"), 3);
+        }
+        GSingletonRegistry::ResetForTests();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, Clock, ::testing::Values("UTC", "Asia/Shanghai", "America/New_York"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                             std::string n = i.param;
+                             for (char& c : n)
+                                 if (c == '/') c = '_';
+                             return n;
+                         });
+
+}  // namespace
+}  // namespace rel
