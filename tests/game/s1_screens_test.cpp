@@ -381,6 +381,7 @@ TEST_F(S1Screens, WipeUpNeedsAPassedStageAndUsesLeft) {
 
 TEST_F(S1Screens, TheUpgradeTutorialHoldsTheLevelSelectAndTheArrivalFlagIsAlwaysCleared) {
     Save()->SavePassCheckPoints(1);
+    Save()->AddGuideByIndex(eGuideIndex05);  // the battle tutorial of stage 1 is done
     Game()->Set_StrongOnArrival(true);  // a lost stage before the tutorial is finished
     std::vector<int> guides;
     GameHooks().createGuideLayer = [&](GBaseLayer*, int index) -> gx::Visual* {
