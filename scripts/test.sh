@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds (warnings as errors), makes the content and runs the whole test suite through ctest;
-# then builds the sanitizer preset (ASan + UBSan) and runs its tests as well. Exit code 0 when both pass.
+# then builds the sanitizer preset (ASan + UBSan) and runs its tests as well, then runs every fuzz target
+# briefly (SKYBOLT_FUZZ_SECONDS, default 10). Exit code 0 when all pass.
 # SKYBOLT_JOBS sets the parallelism (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,4 +15,6 @@ for preset in ci asan; do
   echo "== $preset: tests"
   ctest --preset "$preset" -j "$jobs" || status=1
 done
+echo "== fuzz: every target for ${SKYBOLT_FUZZ_SECONDS:-10}s (clang, ASan + UBSan)"
+bash scripts/fuzz.sh "${SKYBOLT_FUZZ_SECONDS:-10}" || status=1
 exit $status

@@ -278,8 +278,21 @@ bool Common::BeContinuousLanding(int64_t t1, int64_t t2) {
     return a.tm_mon == 11 && a.tm_mday == 31 && b.tm_year == a.tm_year + 1 && b.tm_mon == 0 && b.tm_mday == 1;
 }
 
+namespace {
+std::function<long(long)>& SeedHook() {
+    static std::function<long(long)> hook;
+    return hook;
+}
+}  // namespace
+
+void Common::SetSeedHook(std::function<long(long)> hook) {
+    SeedHook() = std::move(hook);
+}
+
 void Common::SetSrand() {
-    srand48(static_cast<long>(Now().microseconds));
+    long seed = static_cast<long>(Now().microseconds);
+    if (SeedHook()) seed = SeedHook()(seed);
+    srand48(seed);
 }
 
 int Common::code_convert(const char* fromCharset, const char* toCharset, const char* in, size_t inLen,

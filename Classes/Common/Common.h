@@ -53,6 +53,8 @@ class Common {
 
     // ---- randomness: seeds lrand48's generator with the current microseconds
     static void SetSrand();
+    // Sees every seed SetSrand draws and returns the one to use (recording and replaying runs).
+    static void SetSeedHook(std::function<long(long)> hook);
 
     // ---- text
     static std::string a2u(const std::string& gbk);   // GBK → UTF-8; "" on failure

@@ -32,6 +32,7 @@ GAchElementLayer* GAchElementLayer::create() {
 }
 
 bool GAchElementLayer::Init() {
+    EnableKeys(false);  // a row never handles the back key
     uiLayer = gx::UiRoot::Create();
     Attach(uiLayer);
     gx::Control* layout = gx::LayoutLoader::Load(kLayoutFile);

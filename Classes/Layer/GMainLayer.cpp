@@ -7,6 +7,9 @@
 
 #include "Common/AppEntry.h"
 #include "Common/Common.h"
+#include "Common/GAutoPilot.h"
+#include "Common/GDevOptions.h"
+#include "Common/GReplay.h"
 #include "Common/GGameHooks.h"
 #include "Common/GUsageReport.h"
 #include "Manager/GBulletManager.h"
@@ -74,6 +77,8 @@ void JumpToDevStage() {
 
 namespace skybolt {
 void SetDeveloperOptions(const std::map<std::string, std::string>& options) {
+    bool autoplay = false, once = false;
+    std::string record, replay;
     for (const auto& [name, value] : options) {
         if (name == "stage") {
             g_devStage = std::atoi(value.c_str());
@@ -90,9 +95,54 @@ void SetDeveloperOptions(const std::map<std::string, std::string>& options) {
                 gx::Runner::Get().Clock().Remove(*id);
                 JumpToDevStage();
             });
+        } else if (name == "invulnerable") {
+            GDevOptions::Get().invulnerable = true;
+        } else if (name == "autoplay" || name == "autoplay-once") {
+            autoplay = true;
+            if (name == "autoplay-once") once = true;
+        } else if (name == "record") {
+            record = value;
+        } else if (name == "replay") {
+            replay = value;
         } else {
             gx::Log("app: developer option --%s ignored", name.c_str());
         }
+    }
+    if (!replay.empty()) {
+        // The recording's input drives the game; the run ends with the recording.
+        if (!GReplay::Get().StartReplay(replay)) {
+            std::fprintf(stderr, "skybolt: cannot replay %s\n", replay.c_str());
+            gx::Runner::Get().Quit();
+            return;
+        }
+        gx::Runner::Get().Clock().Add(nullptr, [](float) {
+            GReplay& r = GReplay::Get();
+            if (!r.Replaying() || (!r.ReachedEnd() && !r.PartedAt())) return;
+            if (r.PartedAt())
+                std::printf("replay: parted at frame %d after %d matching checks\n", r.PartedAt(), r.Checks());
+            else
+                std::printf("replay: identical, %d hash checks over %d frames\n", r.Checks(), r.Frame());
+            std::fflush(stdout);
+            r.Stop();
+            gx::Runner::Get().Quit();
+        });
+        return;
+    }
+    if (!record.empty() && !GReplay::Get().StartRecording(record))
+        std::fprintf(stderr, "skybolt: cannot record into %s\n", record.c_str());
+    if (autoplay) {
+        GAutoPilot::Options o;
+        if (once) o.battles = 1;
+        GAutoPilot& pilot = GAutoPilot::Get();
+        pilot.onBattleEnd = [](const GPilotBattle& b) {
+            std::printf("autoplay: %s\n", GAutoPilot::Describe(b).c_str());
+            std::fflush(stdout);
+        };
+        pilot.onDone = [] {
+            GReplay::Get().Stop();
+            gx::Runner::Get().Quit();
+        };
+        pilot.Start(o);
     }
 }
 }  // namespace skybolt
@@ -258,6 +308,7 @@ bool GMainLayer::InitBattleRoot() {
 }
 
 void GMainLayer::InitData() {
+    GDevOptions::Get().hitsTaken = 0;
     for (int i = 0; i <= 4; ++i) UpdateItemNum(i);
     InitCheckPoints();
     InitSelfPlane();

@@ -450,7 +450,7 @@ void GSelectChkPitsLayer::OnIntroClip(gx::Puppet& p, gx::ClipEvent e) {
     GSaveManager* save = Save();
     const bool strongOnArrival = game->Get_StrongOnArrival();
     game->Set_StrongOnArrival(false);  // never left set, or every button here would stay dead
-    if (passedCount >= 1 && !save->IsFinishedGuide(kGuideUpgrade))
+    if (passedCount >= 1 && !save->IsFinishedGuide(kGuideUpgrade) && save->IsFinishedGuide(eGuideIndex05))
         game->OpenGuideLayer(this, this, kGuideUpgrade);
     else if (save->IsFinishedAllGuide() && strongOnArrival)
         OpenStrongLayer();

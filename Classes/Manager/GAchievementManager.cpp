@@ -308,11 +308,16 @@ void GAchievementManager::ReceivedReward(sAchAndRewardData* entry, gx::Visual* s
     }
     GSaveManager* s = Save();
     if (s->BeReceivedAchievement(entry->id) || !s->BePromptedAchievement(entry->id)) return;
-    ShowRewardText(GrantRewardRow(*entry->reward));
-    if (!screen) return;
+    if (!screen) {
+        ShowRewardText(GrantRewardRow(*entry->reward));
+        return;
+    }
+    // Claimed and saved before it pays: a process killed in between never leaves it claimable again.
     s->AddAchievementReceived(entry->id);
     s->RemoveAchievementPrompted(entry->id);
     entry->state = 2;
+    s->SaveDeferredData();
+    ShowRewardText(GrantRewardRow(*entry->reward));
     UpdataInterfaceRemind();
     s->SaveDeferredData();
 }

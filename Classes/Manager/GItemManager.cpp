@@ -95,8 +95,7 @@ GItemManager::~GItemManager() {
 }
 
 void GItemManager::Init() {
-    GSaveManager* s = Save();
-    for (int i = 0; i < ITEM_NUM_COUNT; ++i) itemNum[i] = s->GetPropNum(i);
+    for (int& u : unsaved) u = 0;
     InitPropAni();
 }
 
@@ -108,17 +107,22 @@ void GItemManager::Reset() {
 // ---------------------------------------------------------------- stocks
 
 int GItemManager::GetItemNum(int index) const {
-    return ValidIndex(index) ? itemNum[index] : 0;
+    if (!ValidIndex(index)) return 0;
+    return Clamped(Save()->GetPropNum(index), unsaved[index], CapOf(index));
 }
 
-void GItemManager::SaveStock(int index) {
-    Save()->SavePropNum(index, itemNum[index]);
+void GItemManager::SetStock(int index, int value, bool save) {
+    if (save) {
+        Save()->SavePropNum(index, value);
+        unsaved[index] = 0;
+    } else {
+        unsaved[index] = static_cast<int>(static_cast<long long>(value) - Save()->GetPropNum(index));
+    }
 }
 
 void GItemManager::AddItemNum(int index, int delta, bool save) {
     if (!ValidIndex(index) || delta == 0) return;
-    itemNum[index] = Clamped(itemNum[index], delta, CapOf(index));
-    if (save) SaveStock(index);
+    SetStock(index, Clamped(GetItemNum(index), delta, CapOf(index)), save);
 }
 
 void GItemManager::AddGemNumChePits(int n) {
@@ -258,7 +262,7 @@ gx::Tween* GItemManager::GetPropAniByIndex(int type) const {
 // ---------------------------------------------------------------- snapshot
 
 void GItemManager::InitTmpItemNum() {
-    for (int i = 0; i < ITEM_NUM_COUNT; ++i) itemSnapshot[i] = itemNum[i];
+    for (int i = 0; i < ITEM_NUM_COUNT; ++i) itemSnapshot[i] = GetItemNum(i);
 }
 
 void GItemManager::AddTmpItemNum(int index, int n) {
@@ -268,8 +272,7 @@ void GItemManager::AddTmpItemNum(int index, int n) {
 
 void GItemManager::ClearTmpItemNum() {
     for (int i = 0; i < ITEM_NUM_COUNT; ++i) {
-        if (itemNum[i] == itemSnapshot[i]) continue;
-        itemNum[i] = itemSnapshot[i];
-        SaveStock(i);
+        if (GetItemNum(i) == itemSnapshot[i]) continue;
+        SetStock(i, itemSnapshot[i], true);
     }
 }

@@ -35,7 +35,7 @@ class GItemManager : public GBattleTickable {
     GItemManager();
     ~GItemManager() override;
 
-    // Reads the stocks from the save store and loads the pickup animations.
+    // Starts with the save store's stocks and loads the pickup animations.
     void Init();
     void Tick(float) override {}
     void Reset() override;
@@ -81,9 +81,11 @@ class GItemManager : public GBattleTickable {
     int GetTmpItemNum(int index) const { return ValidIndex(index) ? itemSnapshot[index] : 0; }
 
   private:
-    void SaveStock(int index);
+    void SetStock(int index, int value, bool save);
 
-    int itemNum[ITEM_NUM_COUNT] = {};
+    // The stocks are the save store's counts plus what a running battle added without saving (the
+    // gems picked up), so they always mirror the save store otherwise.
+    int unsaved[ITEM_NUM_COUNT] = {};
     int itemSnapshot[ITEM_NUM_COUNT] = {};
     int usedItemNum[ITEM_NUM_COUNT] = {};
     int reportedItemNum[ITEM_NUM_COUNT] = {};  // uses already handed to the records in this battle

@@ -252,11 +252,16 @@ void GMissionManager::ReceivedReward(sMisAndRewardData* slot, gx::Visual* screen
     const int id = slot->mission->id;
     GSaveManager* s = Save();
     if (s->BeReceivedDailyMission(id) || !s->BePromptedDailyMission(id)) return;
-    GAchievementManager::ShowRewardText(GAchievementManager::GrantRewardRow(*slot->reward));
-    if (!screen) return;
+    if (!screen) {
+        GAchievementManager::ShowRewardText(GAchievementManager::GrantRewardRow(*slot->reward));
+        return;
+    }
+    // Claimed and saved before it pays: a process killed in between never leaves it claimable again.
     s->AddDailyMissionReceived(id);
     s->RemoveDailyMissionPrompted(id);
     slot->state = 2;
+    s->SaveDeferredData();
+    GAchievementManager::ShowRewardText(GAchievementManager::GrantRewardRow(*slot->reward));
     UpdataInterfaceRemind();
     s->SaveDeferredData();
 }

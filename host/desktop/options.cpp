@@ -57,6 +57,31 @@ const std::vector<OptionRow>& Rows() {
              o.dev["stage"] = v;
              return true;
          }},
+        {"--autoplay", nullptr, "the autoplay pilot plays the game (menus and battles) by touch",
+         [](HostOptions& o, const std::string&) {
+             o.dev["autoplay"] = "1";
+             return true;
+         }},
+        {"--autoplay-once", nullptr, "the pilot plays one battle, prints its summary line and quits",
+         [](HostOptions& o, const std::string&) {
+             o.dev["autoplay-once"] = "1";
+             return true;
+         }},
+        {"--invulnerable", nullptr, "developer switch: hits on the player are counted but do no harm (never saved)",
+         [](HostOptions& o, const std::string&) {
+             o.dev["invulnerable"] = "1";
+             return true;
+         }},
+        {"--record", "FILE", "record the run (seeds, every frame's input, state hashes) into FILE",
+         [](HostOptions& o, const std::string& v) {
+             o.dev["record"] = v;
+             return !v.empty();
+         }},
+        {"--replay", "FILE", "replay a recorded run and report whether it stays identical; quits at its end",
+         [](HostOptions& o, const std::string& v) {
+             o.dev["replay"] = v;
+             return !v.empty();
+         }},
         {"--sample", nullptr, "show the engine sample scene instead of the game",
          [](HostOptions& o, const std::string&) { return o.sample = true; }},
         {"--help", nullptr, "this text", [](HostOptions& o, const std::string&) { return o.help = true; }},

@@ -25,6 +25,15 @@ TEST_F(Items, StocksStayWithinTheirCapsAndSaveOnlyWhenAsked) {
     }
     items()->AddTmpItemNum(ITEM_NUM_LIFE, 5000);
     EXPECT_EQ(items()->GetTmpItemNum(ITEM_NUM_LIFE), 999);
+
+    // The stocks mirror the save store, apart from what the battle added without saving.
+    items()->AddItemNum(ITEM_NUM_GEM, 40, false);
+    save()->SavePropNum(ITEM_NUM_GEM, 300);
+    save()->SavePropNum(ITEM_NUM_LIFE, 7);
+    EXPECT_EQ(items()->GetItemNum(ITEM_NUM_GEM), 340);
+    EXPECT_EQ(items()->GetItemNum(ITEM_NUM_LIFE), 7);
+    items()->AddItemNum(ITEM_NUM_GEM, 10, true);
+    EXPECT_EQ(save()->GetPropNum(ITEM_NUM_GEM), 350);
 }
 
 TEST_F(Items, EachPropDoesItsWorkAndIsSpentOnce) {

@@ -93,7 +93,17 @@ class Fixture : public ::testing::Test {
     static GAchievementManager* Ach() { return GSingleton<GAchievementManager>::Instance(); }
     static GMissionManager* Mis() { return GSingleton<GMissionManager>::Instance(); }
     static GSaveManager* Save() { return GSingleton<GSaveManager>::Instance(); }
-    static int Gems() { return Save()->GetPropNum(ITEM_NUM_GEM); }
+    // The gem balance as the game sees it: the item manager's when it runs, else the save store's.
+    static int Gems() {
+        if (auto& f = GameHooks().itemGetNum) return f(ITEM_NUM_GEM);
+        return Save()->GetPropNum(ITEM_NUM_GEM);
+    }
+    static void SetGems(int n) {
+        if (auto& f = GameHooks().itemAddNum)
+            f(ITEM_NUM_GEM, n - Gems(), true);
+        else
+            Save()->SavePropNum(ITEM_NUM_GEM, n);
+    }
 
     static constexpr int kHostTag = eSceneTagCover;
     std::unique_ptr<gx::TestRig> rig;

@@ -192,9 +192,9 @@ TEST_F(P1Progress, KeysAreIdsModTenThousandAndTheFirstRowWins) {
     EXPECT_EQ(Gems(), 0);
 
     // Holding 5000 gems completes it, and spending them does not undo it.
-    Save()->SavePropNum(ITEM_NUM_GEM, 5000);
+    SetGems(5000);
     EXPECT_EQ(Ach()->GetAchDataByKey(3)->state, 1);
-    Save()->SavePropNum(ITEM_NUM_GEM, 10);
+    SetGems(10);
     Ach()->UpdateAchievementState(Ach()->GetAchDataByKey(3));
     EXPECT_EQ(Ach()->GetAchDataByKey(3)->state, 1);
     EXPECT_TRUE(Ach()->BefinishedAchievement(Ach()->GetAchDataByKey(3)));
@@ -207,7 +207,7 @@ TEST_F(P1Progress, KeysAreIdsModTenThousandAndTheFirstRowWins) {
     GSingletonRegistry::ResetForTests();
     gx::Prefs::Get().UseMemory();
     Save()->AddAchRecord(SAT_DESTROY_ENEMY, 25);  // keys 1 (10) complete, 2 (30) not
-    Save()->SavePropNum(ITEM_NUM_GEM, 6000);      // key 3 complete
+    SetGems(6000);                                // key 3 complete
     LoadTables();
     Ach()->UpdataAchDataVector();
     order.clear();
@@ -338,7 +338,7 @@ TEST_F(P1Progress, DrawsWithTooFewMissionsTakeWhatExistsAndNeverHang) {
                                "1,3,10,0,0,1,a\n2,3,20,0,0,1,b\n2,3,30,0,0,1,dup id\n"
                                "3,3,40,0,0,1,c\n");
     LoadTables();
-    Save()->SavePropNum(ITEM_NUM_GEM, 20000);
+    SetGems(20000);
     for (int round = 0; round < 10; ++round) {
         Common::AdvanceFixedClock(86400.0);
         Rollover();
@@ -375,7 +375,7 @@ TEST_F(P1Progress, ARefreshCostsFiveThousandGemsAndOffersAnotherMission) {
     ASSERT_GT(limit, 0);
     EXPECT_EQ(Mis()->GetSurplusMisRefreshTimes(), limit);
 
-    Save()->SavePropNum(ITEM_NUM_GEM, 4999);
+    SetGems(4999);
     std::set<int> before = SlotIds();
     EXPECT_FALSE(Mis()->RefreshDailyMission(1));
     EXPECT_EQ(Gems(), 4999);
@@ -383,7 +383,7 @@ TEST_F(P1Progress, ARefreshCostsFiveThousandGemsAndOffersAnotherMission) {
     EXPECT_EQ(Mis()->GetSurplusMisRefreshTimes(), limit);
 
     for (int n = 0; n < limit; ++n) {
-        Save()->SavePropNum(ITEM_NUM_GEM, 5000);
+        SetGems(5000);
         before = SlotIds();
         const int old = Mis()->GetMisAndRwdDataByIndex(1)->mission->id;
         host->info = 0;
@@ -399,7 +399,7 @@ TEST_F(P1Progress, ARefreshCostsFiveThousandGemsAndOffersAnotherMission) {
         EXPECT_EQ(Mis()->GetSurplusMisRefreshTimes(), limit - n - 1);
         EXPECT_EQ(rig->Store().GetInt("value_misRefTms"), n + 1);
     }
-    Save()->SavePropNum(ITEM_NUM_GEM, 9000);
+    SetGems(9000);
     before = SlotIds();
     EXPECT_FALSE(Mis()->RefreshDailyMission(1));  // none left today
     EXPECT_EQ(Gems(), 9000);

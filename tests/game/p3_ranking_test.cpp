@@ -360,6 +360,20 @@ TEST_F(P3Ranking, RivalsBelowThePlayerTakeTheScoreOfTheRankAbove) {
     EXPECT_EQ(m->GetUiRankingDataByRankIndex(6)->score, m->GetScroeByRankingIndex(5));
 }
 
+TEST_F(P3Ranking, WithoutBandsThePlayerStandsAloneAt9999) {
+    GRankingManager* m = Ladder("", Names(40));
+    Save()->SetPkName("Me");
+    m->InitRankingDataSelf();
+    EXPECT_EQ(Save()->pkRankingIndex, GRankingManager::kNoBandRank);
+    m->InitAllRankingData();
+    ASSERT_EQ(m->Entries().size(), 1u);
+    EXPECT_EQ(m->GetUiRankingDataByUiIndex(0)->state, 1);
+    m->ComputeSelfScore(123456);
+    EXPECT_EQ(Save()->pkRankingIndex, GRankingManager::kNoBandRank);
+    EXPECT_EQ(Save()->pkScore, 123456);
+    EXPECT_EQ(m->Entries().size(), 1u);
+}
+
 TEST_F(P3Ranking, ShippedTablesLoadFromTheAssets) {
     if (!gx::Assets::Exists(std::string(SKYBOLT_ASSETS) + "/Config/Ranking_data.csv"))
         GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;

@@ -19,6 +19,7 @@
 #include "Layer/GMatchLayer.h"
 #include "Layer/GStrongLayer.h"
 #include "Manager/GGameManager.h"
+#include "Manager/GItemManager.h"
 #include "Manager/GPayManager.h"
 #include "Manager/GRankingManager.h"
 #include "Manager/GSaveManager.h"
@@ -368,7 +369,8 @@ TEST_F(P3Screens, TheEndlessScreenSellsPropsAndStartsItsRunWithoutStamina) {
     }
     EXPECT_EQ(prompts, (std::vector<int>{6, 7, 8, 9}));
     // A purchase elsewhere refreshes the balance shown here.
-    Save()->SavePropNum(ITEM_NUM_GEM, 12);
+    GItemManager* items = GSingleton<GItemManager>::Instance();  // the screens' stocks
+    items->AddItemNum(ITEM_NUM_GEM, 12 - items->GetItemNum(ITEM_NUM_GEM), true);
     Game()->Updata_Information(eUpdateInfoGem);
     EXPECT_EQ(DigitText("layer_endless/top/gem/num"), "12");
     // The opening animation gives way to the two idle ones.

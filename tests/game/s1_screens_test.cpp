@@ -16,6 +16,7 @@
 #include "Common/GPromptText.h"
 #include "Data/GPlayerLimit.h"
 #include "Layer/GCoverLayer.h"
+#include "Layer/GMissionLayer.h"
 #include "Manager/GBulletManager.h"
 #include "Object/GSelfPlane.h"
 #include "Bullet/GBaseBullet.h"
@@ -384,6 +385,7 @@ TEST_F(S1Screens, WipeUpNeedsAPassedStageAndUsesLeft) {
 
 TEST_F(S1Screens, TheUpgradeTutorialHoldsTheLevelSelectAndTheArrivalFlagIsAlwaysCleared) {
     Save()->SavePassCheckPoints(1);
+    Save()->AddGuideByIndex(eGuideIndex05);  // the battle tutorial of stage 1 is done
     Game()->Set_StrongOnArrival(true);  // a lost stage before the tutorial is finished
     std::vector<int> guides;
     GameHooks().createGuideLayer = [&](GBaseLayer*, int index) -> gx::Visual* {
@@ -471,11 +473,17 @@ TEST_F(S1Screens, CoverTutorialGatesLockedPlanesAndTheBackKey) {
     rig->Step();
     ASSERT_EQ(prompts.size(), 2u);
     EXPECT_EQ(prompts[1], 15);
-    // A pop-up not built yet: its button does nothing.
+    // The missions pop-up opens over the cover and its return button gives the cover back.
     Save()->AddGuideByIndex(eGuideIndexAll);
     ASSERT_TRUE(rig->TapControl("layer_cover/top/mission"));
     rig->Step();
-    EXPECT_TRUE(rig->Logged("GScreenHelper::OpenPopup 12 is not built yet"));
+    EXPECT_FALSE(rig->Logged("GScreenHelper::OpenPopup 12 is not built yet"));
+    gx::Visual* missions = Screen<GCoverLayer>()->KidByTag(GMissionLayer::kTag);
+    ASSERT_NE(missions, nullptr);
+    EXPECT_TRUE(missions->Shown());
+    static_cast<GMissionLayer*>(missions)->Return();
+    rig->Step();
+    EXPECT_FALSE(missions->Shown());
     // The upgrade pop-up opens over the cover; the back key closes only it.
     ASSERT_TRUE(rig->TapControl("layer_cover/top/strong"));
     rig->Step();

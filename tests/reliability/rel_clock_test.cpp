@@ -191,7 +191,7 @@ TEST_P(Clock, StaminaFollowsItsRulesWhereverTheClockIsMoved) {
 
 // During a run: the clock jumps in the middle of a battle; the battle plays on to its pass point and the
 // cleared stage is saved.
-TEST_P(Clock, ABattlePlaysOnWhenTheClockJumpsDuringIt) {
+TEST(ClockDuringABattle, ABattlePlaysOnWhenTheClockJumpsDuringIt) {
     if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
     for (const Move& m : kMoves) {
         SCOPED_TRACE(m.what);
@@ -210,6 +210,7 @@ TEST_P(Clock, ABattlePlaysOnWhenTheClockJumpsDuringIt) {
         }
         GSingletonRegistry::ResetForTests();
     }
+    Common::UseSystemClock();
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, Clock, ::testing::Values("UTC", "Asia/Shanghai", "America/New_York"),

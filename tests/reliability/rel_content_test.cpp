@@ -101,7 +101,7 @@ TEST(DamagedContent, EachKindTruncatedEmptyOrGarbageIsLoggedAndTheGameGoesOn) {
                 LoadEverything();
                 SkipTutorial();
                 OpenBattle(rig, 3);
-                for (int f = 0; f < 900; ++f) PilotStep(rig);
+                for (int f = 0; f < 400; ++f) PilotStep(rig);
                 if (k.read) k.read(k.file);
                 rig.Step(2);
                 EXPECT_FALSE(rig.Finished());

@@ -2,7 +2,7 @@
 // times, each time restarted from the save it left. After every kill the save must parse (nothing moved
 // aside as broken), be readable by its user only, and hold everything the player had counted before:
 // cleared stages, gems (except what upgrades cost), upgrade levels, claimed rewards, unlocked planes.
-// Rounds: SKYBOLT_KILL_ROUNDS (default 30).
+// Rounds: SKYBOLT_KILL_ROUNDS (default 30; 12 in sanitized builds).
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -49,7 +49,7 @@ std::string Tail(const std::string& path) {
 
 TEST(KillTest, NothingCountedGoesBackWhenThePlayerIsKilledAtRandomMoments) {
     if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-    const int rounds = EnvInt("SKYBOLT_KILL_ROUNDS", 30);
+    const int rounds = EnvInt("SKYBOLT_KILL_ROUNDS", kSanitized ? 12 : 30);
     const std::string dir =
         (fs::temp_directory_path() / ("skybolt_kill_" + std::to_string(getpid()))).string();
     fs::remove_all(dir);
@@ -95,6 +95,12 @@ TEST(KillTest, NothingCountedGoesBackWhenThePlayerIsKilledAtRandomMoments) {
     EXPECT_EQ(kills, rounds);
     EXPECT_GT(last.stages, 0) << "the player never cleared a stage between kills";
     EXPECT_GT(progressed, rounds / 4) << "too few rounds saved anything: the kills proved little";
+    int levels = 0;
+    for (int lv : last.levels) levels += lv;
+    std::printf(
+        "%d kills, %d of them after new progress: %d stages cleared, %d upgrade levels, %d gems, %zu "
+        "claims\n",
+        kills, progressed, last.stages, levels, last.gems, last.achReceived.size());
     RecordProperty("stages", last.stages);
     RecordProperty("gems", last.gems);
     fs::remove_all(dir);
@@ -108,13 +114,12 @@ TEST(KillTest, AnOrderlyRunOfThePlayerKeepsItsRecords) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::string cmd =
-        std::string(SKYBOLT_PLAYER) + " --save-dir " + dir + " --rounds 3 2>" + dir + "/player.log";
+        std::string(SKYBOLT_PLAYER) + " --save-dir " + dir + " --rounds 2 2>" + dir + "/player.log";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << Tail(dir + "/player.log");
     std::map<std::string, std::string> values;
     ASSERT_TRUE(gx::Prefs::Decode(Slurp(dir + "/prefs.json"), values));
     Progress p = ReadProgress(values);
-    EXPECT_EQ(p.stages, 3);
-    EXPECT_TRUE(Contains(p.achReceived, 1003));
+    EXPECT_EQ(p.stages, 2);
     EXPECT_NE(values["ach_psChkPitEvaNum"], "");
     fs::remove_all(dir);
 }

@@ -16,12 +16,6 @@ bool Long() {
     return v && *v && *v != '0';
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;  // the sanitizer's quarantine makes the resident size grow by design
-#else
-constexpr bool kSanitized = false;
-#endif
-
 struct Sample {
     size_t nodes = 0, bullets = 0, planes = 0;
     long rssKb = 0;
@@ -66,7 +60,7 @@ void ExpectFlat(const std::vector<Sample>& s, const char* what) {
     EXPECT_LE(b.nodes, a.nodes + a.nodes / 4 + 50) << what << ": live nodes climb";
     EXPECT_LE(b.bullets, a.bullets + a.bullets / 4 + 50) << what << ": bullets climb";
     EXPECT_LE(b.planes, a.planes + a.planes / 4 + 10) << what << ": planes climb";
-    if (!kSanitized) {
+    if (!kSanitized) {  // the sanitizer's quarantine makes the resident size grow by design
         EXPECT_LE(b.rssKb, a.rssKb + 16 * 1024) << what << ": memory climbs";
     }
     ::testing::Test::RecordProperty(std::string(what) + "_nodes", static_cast<int>(b.nodes));

@@ -32,6 +32,13 @@ namespace rel {
 
 namespace fs = std::filesystem;
 
+// Sanitized builds run several times slower: the long tests take fewer rounds there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 inline bool HaveContent() {
     return fs::exists(fs::path(SKYBOLT_ASSETS) / "Scene/scene_main.json") &&
            fs::exists(fs::path(SKYBOLT_ASSETS) / "Map/stage_03.tmx");
@@ -129,6 +136,7 @@ struct Progress {
     int gems = 0;
     int levels[STRONG_COUNT] = {};
     int planes = 0;
+    int props[ITEM_NUM_COUNT] = {};  // gems, lives, wingman help, bombs, energy
     std::vector<int> achReceived, misReceived;
 };
 
@@ -144,6 +152,7 @@ inline Progress ReadProgress(std::map<std::string, std::string> values) {  // a 
     p.gems = s->GetPropNum(ITEM_NUM_GEM);
     for (int k = 0; k < STRONG_COUNT; ++k) p.levels[k] = s->GetStrongLv(k);
     p.planes = s->GetPlanePayInfo();
+    for (int i = 0; i < ITEM_NUM_COUNT; ++i) p.props[i] = s->GetPropNum(i);
     p.achReceived = s->GetAchievementReceived();
     p.misReceived = s->GetDailyMissionReceived();
     GSingleton<GSaveManager>::Destroy();  // no shutdown write into the scratch store matters
@@ -165,6 +174,7 @@ inline Progress ReadProgressKeepingInstances(std::map<std::string, std::string> 
         p.gems = s.GetPropNum(ITEM_NUM_GEM);
         for (int k = 0; k < STRONG_COUNT; ++k) p.levels[k] = s.GetStrongLv(k);
         p.planes = s.GetPlanePayInfo();
+        for (int i = 0; i < ITEM_NUM_COUNT; ++i) p.props[i] = s.GetPropNum(i);
         p.achReceived = s.GetAchievementReceived();
         p.misReceived = s.GetDailyMissionReceived();
     }
@@ -205,7 +215,9 @@ inline bool Contains(const std::vector<int>& v, int x) {
 }
 
 // Empty when nothing the player had counted in `before` went back in `after`; else what did.
-inline std::string WentBack(const Progress& before, const Progress& after, const UpgradeCosts& costs) {
+// `otherSpending`: gems the operation may spend on other goods than upgrades.
+inline std::string WentBack(const Progress& before, const Progress& after, const UpgradeCosts& costs,
+                            long long otherSpending = 0) {
     std::ostringstream why;
     if (after.stages < before.stages)
         why << "cleared stages " << before.stages << " -> " << after.stages << "; ";
@@ -218,7 +230,7 @@ inline std::string WentBack(const Progress& before, const Progress& after, const
         if (!Contains(after.achReceived, id)) why << "achievement " << id << " claimable again; ";
     for (int id : before.misReceived)
         if (!Contains(after.misReceived, id)) why << "mission " << id << " claimable again; ";
-    long long spent = costs.Between(before, after);
+    long long spent = costs.Between(before, after) + otherSpending;
     if (after.gems + spent < before.gems)
         why << "gems " << before.gems << " -> " << after.gems << " with only " << spent << " spent; ";
     return why.str();

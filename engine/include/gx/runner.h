@@ -189,6 +189,15 @@ public:
     virtual void ContextRestored() {}
 };
 
+// One queued input event, as a frame delivers it (kind 0 touch, 1 key, 2 text).
+struct InputEvent {
+    int kind;
+    int phase, id;  // touch: 0 down, 1 move, 2 up, 3 abort
+    Pt p;
+    Key key;
+    std::string text;
+};
+
 class Runner {
 public:
     static Runner& Get();
@@ -235,6 +244,10 @@ public:
     // Text typed into the focused entry field (delivered with the input of the next frame).
     void QueueText(const std::string& utf8);
     void SetTextSink(std::function<void(const std::string&)> sink) { textSink_ = std::move(sink); }
+    // Sees, and may change, each frame's input batch just before it is delivered (recording and
+    // replaying runs); called every frame while set, with the frame's number.
+    using InputFilter = std::function<void(uint64_t frame, std::vector<InputEvent>& batch)>;
+    void SetInputFilter(InputFilter f) { inputFilter_ = std::move(f); }
 
     // One frame: (1) a Quit asked for earlier; (2) a swap asked for earlier; (3) queued input;
     // (4) unless paused, the ticker (timers, then tweens, then the fade); (5) draw; (6) deferred releases.
@@ -266,14 +279,9 @@ private:
     TweenRunner tweens_;
     TouchRouter touches_;
     KeyRouter keys_;
-    struct Input {
-        int kind;  // 0 touch, 1 key, 2 text
-        int phase, id;
-        Pt p;
-        Key key;
-        std::string text;
-    };
+    using Input = InputEvent;
     std::vector<Input> queue_;
+    InputFilter inputFilter_;
     std::function<void(const std::string&)> textSink_;
     uint64_t frames_ = 0;
 };

@@ -277,6 +277,7 @@ Runner& Runner::Get() {
 void Runner::ResetForTests() {
     Runner& r = Get();
     r.queue_.clear();
+    r.inputFilter_ = nullptr;
     r.DoQuit();
     r.ticker_.Clear();
     r.tweens_.Clear();
@@ -435,9 +436,10 @@ void Runner::Frame(double dt) {
     // (2) a swap asked for during an earlier frame
     if (hasPending_) DoSwap();
     // (3) queued input, in arrival order; input queued meanwhile waits for the next frame
-    if (!queue_.empty()) {
+    if (!queue_.empty() || inputFilter_) {
         std::vector<Input> batch;
         batch.swap(queue_);
+        if (inputFilter_) inputFilter_(frames_, batch);
         for (auto& in : batch) {
             if (in.kind == 0)
                 touches_.Feed(in.phase, in.id, in.p);

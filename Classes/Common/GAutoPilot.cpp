@@ -1,0 +1,423 @@
+#include "Common/GAutoPilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Common/GDevOptions.h"
+#include "Item/GBaseItem.h"
+#include "Layer/GLogoLayer.h"
+#include "Layer/GMainLayer.h"
+#include "Layer/GSelectChkPitsLayer.h"
+#include "Layer/GWinLayer.h"
+#include "Bullet/GBaseBullet.h"
+#include "Manager/GBulletManager.h"
+#include "Manager/GDropManager.h"
+#include "Manager/GGameManager.h"
+#include "Manager/GObjManager.h"
+#include "Manager/GRefreshManager.h"
+#include "Manager/GSceneManager.h"
+#include "Object/GSelfPlane.h"
+
+GDevOptions& GDevOptions::Get() {
+    static GDevOptions o;
+    return o;
+}
+
+namespace {
+
+gx::Control* FindBelow(gx::Visual* v, const std::string& name) {
+    for (gx::Visual* k : v->Kids()) {
+        if (auto* c = dynamic_cast<gx::Control*>(k); c && c->Name() == name) return c;
+        if (gx::Control* c = FindBelow(k, name)) return c;
+    }
+    return nullptr;
+}
+
+// A control by its name path from the running stage, as a player sees it: shown and touchable.
+gx::Control* FindShown(const std::string& path) {
+    gx::Visual* root = gx::Runner::Get().Current();
+    if (!root) return nullptr;
+    gx::Control* at = nullptr;
+    size_t a = 0;
+    while (a <= path.size()) {
+        size_t b = path.find('/', a);
+        std::string part = path.substr(a, b == std::string::npos ? std::string::npos : b - a);
+        if (!part.empty()) {
+            at = at ? at->Find(part) : FindBelow(root, part);
+            if (!at) return nullptr;
+        }
+        if (b == std::string::npos) break;
+        a = b + 1;
+    }
+    if (!at || !at->ShownInTree() || !at->Touchable()) return nullptr;
+    return at;
+}
+
+float Dist2(gx::Pt a, gx::Pt b) {
+    float dx = a.x - b.x, dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+gx::Pt Clamp(gx::Pt p, float x0, float y0, float x1, float y1) {
+    return gx::Pt(std::clamp(p.x, x0, x1), std::clamp(p.y, y0, y1));
+}
+
+}  // namespace
+
+GAutoPilot& GAutoPilot::Get() {
+    static GAutoPilot p;
+    return p;
+}
+
+std::string GAutoPilot::Describe(const GPilotBattle& b) {
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "battle mode %d stage %d cleared %d hits %d score %lld grade %d frames %d maps %d", b.mode,
+                  b.stage, b.cleared ? 1 : 0, b.hits, static_cast<long long>(b.score), b.grade, b.frames,
+                  b.maps);
+    return line;
+}
+
+void GAutoPilot::Start(const Options& o) {
+    Stop();
+    opts_ = o;
+    battles_.clear();
+    inBattle_ = false;
+    done_ = false;
+    lastTag_ = -1;
+    framesOnScreen_ = 0;
+    cooldown_ = 0;
+    reportPending_ = false;
+    typedName_ = false;
+    fingerDown_ = false;
+    timer_ = gx::Runner::Get().Clock().Add(nullptr, [this](float) { Step(); });
+}
+
+void GAutoPilot::Stop() {
+    if (timer_) gx::Runner::Get().Clock().Remove(timer_);
+    timer_ = 0;
+}
+
+void GAutoPilot::Tap(gx::Pt p) {
+    gx::Runner::Get().QueueTouch(0, 0, p);
+    gx::Runner::Get().QueueTouch(2, 0, p);
+}
+
+bool GAutoPilot::TapPath(const std::string& path) {
+    gx::Control* c = FindShown(path);
+    if (!c) return false;
+    gx::Box b = c->WorldBox();
+    Tap(gx::Pt(b.x + b.w / 2, b.y + b.h / 2));
+    cooldown_ = 20;
+    return true;
+}
+
+void GAutoPilot::Step() {
+    if (done_) return;
+    gx::Runner& run = gx::Runner::Get();
+    if (run.Swapping()) return;  // nothing to press while the screens change
+    GSceneManager* sm = GSingleton<GSceneManager>::Peek();
+    GBaseLayer* layer = sm ? sm->Get_CurMainLayer() : nullptr;
+    int tag = layer ? layer->Tag() : -1;
+    if (tag != lastTag_) {
+        lastTag_ = tag;
+        if (inBattle_ && tag != eSceneTagMain) EndBattle(wasCleared_);
+        if (done_) return;
+        framesOnScreen_ = 0;
+        fingerDown_ = false;
+    }
+    ++framesOnScreen_;
+    if (cooldown_ > 0) --cooldown_;
+    if (tag == eSceneTagMain) {
+        Battle();
+        return;
+    }
+    if (cooldown_ == 0) Screen(tag);
+}
+
+bool GAutoPilot::ClosePrompt() {
+    if (opts_.takeGifts && TapPath("layer_promptPay/prompt/recevie")) return true;
+    if (TapPath("layer_promptPay/prompt/close")) return true;
+    if (TapPath("layer_promptPay/prompt/return")) return true;
+    return false;
+}
+
+void GAutoPilot::Screen(int tag) {
+    if (framesOnScreen_ < 30) return;  // let the screen's opening play, as a player would
+    GSceneManager* sm = GSingleton<GSceneManager>::Peek();
+    if (sm && sm->GetOpenPrompt() && ClosePrompt()) return;
+    // The challenge's name entry: a name typed into the field, then confirmed.
+    if (FindShown("layer_input/middle/pkName/receive")) {
+        if (!typedName_ && TapPath("layer_input/middle/pkName/input")) {
+            gx::Runner::Get().QueueText("Pilot");
+            typedName_ = true;
+            return;
+        }
+        TapPath("layer_input/middle/pkName/receive");
+        return;
+    }
+    switch (tag) {
+        case eSceneTagLogo: {
+            auto* logo = dynamic_cast<GLogoLayer*>(sm->Get_CurMainLayer());
+            if (logo && logo->GetLogoState() == GLogoLayer::eLogoStateWaitTap) {
+                Tap(gx::Pt(240, 400));
+                cooldown_ = 30;
+            }
+            break;
+        }
+        case eSceneTagCover: {
+            static const char* const kModes[3] = {"layer_cover/bottom/normalBattle",
+                                                  "layer_cover/bottom/foreveBattle",
+                                                  "layer_cover/bottom/pkBattle"};
+            if (!TapPath(kModes[std::clamp(opts_.coverMode, 0, 2)])) ClosePrompt();
+            break;
+        }
+        case eSceneTagSelectCheckPoints: {
+            auto* select = dynamic_cast<GSelectChkPitsLayer*>(sm->Get_CurMainLayer());
+            if (select && select->IsRevealDone()) TapPath("layer_selectchkpits/bottom2/battle");
+            cooldown_ = 30;
+            break;
+        }
+        case eSceneTagEndlessReady:
+            TapPath("layer_endless/bottom/battle");
+            cooldown_ = 30;
+            break;
+        case eSceneTagMatch:
+            TapPath("layer_match/bottom/battle");
+            cooldown_ = 30;
+            break;
+        case eSceneTagWin: {
+            auto* win = dynamic_cast<GWinLayer*>(sm->Get_CurMainLayer());
+            if (framesOnScreen_ < 40) return;
+            if (reportPending_ && !battles_.empty()) {
+                if (win) {
+                    battles_.back().grade = win->GetScore().grade;
+                    battles_.back().score = win->GetScore().battleScore;
+                }
+                Report();
+                if (done_) return;
+            }
+            if (win && !win->IsCardOpened()) {
+                TapPath("layer_win/middle/card03");
+                cooldown_ = 160;
+            } else {
+                TapPath("layer_win/close");
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void GAutoPilot::EndBattle(bool cleared) {
+    inBattle_ = false;
+    cur_.cleared = cleared;
+    cur_.hits = GDevOptions::Get().hitsTaken;
+    battles_.push_back(cur_);
+    // The results screen adds its grade and score first; a defeat in the normal mode goes straight
+    // back to the level select, and the battle is over here.
+    if (lastTag_ == eSceneTagWin) {
+        reportPending_ = true;
+        return;
+    }
+    Report();
+}
+
+void GAutoPilot::Report() {
+    reportPending_ = false;
+    typedName_ = false;
+    if (onBattleEnd) onBattleEnd(battles_.back());
+    if (opts_.battles >= 0 && static_cast<int>(battles_.size()) >= opts_.battles) {
+        done_ = true;
+        FingerUp();
+        if (onDone) onDone();
+    }
+}
+
+void GAutoPilot::FingerTo(gx::Pt at) {
+    gx::Runner::Get().QueueTouch(fingerDown_ ? 1 : 0, 0, at);
+    fingerDown_ = true;
+    finger_ = at;
+}
+
+void GAutoPilot::FingerUp() {
+    if (!fingerDown_) return;
+    gx::Runner::Get().QueueTouch(2, 0, finger_);
+    fingerDown_ = false;
+}
+
+void GAutoPilot::Battle() {
+    GMainLayer* main = GMainLayer::Current();
+    if (!main) return;
+    GGameManager* gm = GSingleton<GGameManager>::Instance();
+    GRefreshManager* refresh = GSingleton<GRefreshManager>::Peek();
+    if (!inBattle_) {
+        inBattle_ = true;
+        cur_ = GPilotBattle{};
+        cur_.mode = gm->Get_GameMode();
+        cur_.stage = cur_.mode == eGameModeNormal ? gm->Get_SctCheckPointsIndex() : 0;
+        wasCleared_ = false;
+        lastMap_.clear();
+        prev_.clear();
+        bombCooldown_ = 0;
+    }
+    cur_.frames = main->GetFrameCount();
+    wasCleared_ = main->IsStageCleared();
+    if (refresh && !refresh->GetMapName().empty() && refresh->GetMapName() != lastMap_) {
+        lastMap_ = refresh->GetMapName();
+        ++cur_.maps;
+    }
+    GSceneManager* sm = GSingleton<GSceneManager>::Peek();
+    if (main->IsPaused() || (sm && sm->GetOpenPrompt())) {
+        FingerUp();
+        if (cooldown_ == 0) ClosePrompt();
+        return;
+    }
+    GSelfPlane* plane = main->GetPlayer();
+    if (main->IsPauseLogic() || !plane || plane->IsDead()) {
+        FingerUp();
+        return;
+    }
+    if (bombCooldown_ > 0) --bombCooldown_;
+
+    const gx::Extent vis = gx::Runner::Get().VisibleSize();
+    const gx::Pt p = plane->WorldPos();
+
+    // Enemy bullets near the plane, with their motion since the last frame.
+    now_.clear();
+    struct Threat {
+        gx::Pt at, vel;
+    };
+    static thread_local std::vector<Threat> threats;
+    threats.clear();
+    GBulletManager* bm = GSingleton<GBulletManager>::Instance();
+    for (GBaseBullet* b : bm->GetBulletList()) {
+        if (!(b->GetCrashType() & 1) || b->GetAtk() <= 0) continue;
+        gx::Pt at = b->WorldPos();
+        now_.push_back({b, at});
+        if (Dist2(at, p) > 220.f * 220.f) continue;
+        gx::Pt vel(0, 0);
+        for (const Seen& s : prev_)
+            if (s.key == b) {
+                vel = gx::Pt(at.x - s.at.x, at.y - s.at.y);
+                break;
+            }
+        threats.push_back({at, vel});
+    }
+    prev_.swap(now_);
+
+    // The nearest enemy to line up under, and pickups to fly over.
+    gx::Pt aim(vis.w / 2, 0);
+    float best = 1e12f;
+    GObjManager* om = GSingleton<GObjManager>::Instance();
+    for (GBaseObj* o : om->GetPlaneList()) {
+        if (!(o->GetObjType() & (eObjTypeEnemyPlane | eObjTypeBossPlane)) || o->IsDead()) continue;
+        gx::Pt at = o->WorldPos();
+        if (at.y < 0 || at.y > vis.h || at.x < 0 || at.x > vis.w) continue;
+        float d = Dist2(at, p);
+        if (d < best) {
+            best = d;
+            aim = at;
+        }
+    }
+    gx::Pt pickup(-1, -1);
+    if (GDropManager* dm = GSingleton<GDropManager>::Peek()) {
+        float bestPick = 260.f * 260.f;
+        for (GBaseItem* it : dm->GetLiveList()) {
+            gx::Visual* node = it->GetTextureNode();
+            if (!node || it->IsDead()) continue;
+            gx::Pt at = node->WorldPos();
+            if (at.y < 40 || at.y > vis.h - 40) continue;
+            float d = Dist2(at, p) * (it->GetItemType() == 4 ? 0.3f : 1.f);  // level-ups first
+            if (d < bestPick) {
+                bestPick = d;
+                pickup = at;
+            }
+        }
+    }
+
+    // Candidate moves around the plane, scored by danger first, then by the aim.
+    const float speed = std::max(4.f, plane->GetMoveSpeed());
+    gx::Pt choice = p;
+    float choiceCost = 1e30f, stayDanger = 0;
+    // The plane reaches a near target within a frame or two, so a move is judged by where the
+    // bullets will be over the next few frames.
+    static const float kRings[5] = {0, 16, 32, 64, 110};
+    const float top = vis.h * 0.55f;
+    for (int ring = 0; ring < 5; ++ring) {
+        int steps = ring == 0 ? 1 : 12;
+        for (int k = 0; k < steps; ++k) {
+            float r = kRings[ring];
+            float ang = static_cast<float>(k) * 3.14159265f / 6;
+            gx::Pt c =
+                Clamp(gx::Pt(p.x + r * std::cos(ang), p.y + r * std::sin(ang)), 24, 50, vis.w - 24, top);
+            float arrive = std::max(1.f, std::ceil(r / speed));
+            float danger = 0;
+            for (const Threat& t : threats) {
+                for (float f : {arrive, arrive + 2, arrive + 5}) {
+                    gx::Pt q(t.at.x + t.vel.x * f, t.at.y + t.vel.y * f);
+                    float d2 = Dist2(q, c);
+                    if (d2 < 38.f * 38.f) danger += (38.f * 38.f - d2) / 16.f;
+                }
+            }
+            if (ring == 0) stayDanger = danger;
+            gx::Pt want = pickup.x >= 0 && pickup.y < top ? pickup : gx::Pt(aim.x, 150);
+            float cost = danger * 100 + std::sqrt(Dist2(c, want)) + r * 0.3f;
+            if (cost < choiceCost) {
+                choiceCost = cost;
+                choice = c;
+            }
+        }
+    }
+
+    // About to be hit wherever it goes: the bomb.
+    if (opts_.useProps && stayDanger > 60 && choiceCost > 100 * 60 && bombCooldown_ == 0 &&
+        !plane->CheckPropState(ePropStateBlast)) {
+        GBattleLinks& L = GBattleLinks::Get();
+        if (L.getItemNum && L.getItemNum(ITEM_NUM_BLAST) > 0) {
+            const gx::Box& r = main->GetHudRect(2);
+            if (r.w > 0 && r.h > 0) {
+                FingerUp();
+                Tap(gx::Pt(r.x + r.w / 2, r.y + r.h / 2));
+                bombCooldown_ = 180;
+                return;
+            }
+        }
+    }
+
+    // The finger: down on the plane (or beside it, off the HUD buttons), then dragged. The game moves
+    // the plane's target by the finger's movement, so the finger moves by what the target still lacks.
+    auto onHud = [&](gx::Pt q) {
+        for (int i = 0; i < 5; ++i) {
+            const gx::Box& r = main->GetHudRect(i);
+            if (r.w > 0 && r.h > 0 && r.Contains(q)) return true;
+        }
+        return false;
+    };
+    const gx::Pt held = main->GetTouchStart();
+    const bool holding = fingerDown_ && held.x == fingerStart_.x && held.y == fingerStart_.y;
+    gx::Pt target = plane->GetNextPosition();
+    gx::Pt want(finger_.x + choice.x - target.x, finger_.y + choice.y - target.y);
+    bool outside = want.x < 1 || want.x > vis.w - 1 || want.y < 1 || want.y > vis.h - 1 || onHud(want);
+    if (!holding || outside) {
+        if (fingerDown_ && !holding && ++downWait_ < 3) return;  // the down is on its way
+        downWait_ = 0;
+        FingerUp();
+        gx::Pt down = Clamp(p, 1, 1, vis.w - 1, vis.h - 1);
+        if (onHud(down)) down = Clamp(gx::Pt(p.x, p.y + 90), 1, 1, vis.w - 1, vis.h - 1);
+        fingerStart_ = down;
+        FingerTo(down);
+        return;
+    }
+    downWait_ = 0;
+    if (std::getenv("SKYBOLT_PILOT_TRACE") && main->GetFrameCount() % 30 == 0)
+        std::fprintf(stderr,
+                     "pilot f%d plane %.0f,%.0f choice %.0f,%.0f threats %zu stay %.0f cost %.0f finger "
+                     "%.0f,%.0f ts %.0f\n",
+                     main->GetFrameCount(), p.x, p.y, choice.x, choice.y, threats.size(), stayDanger,
+                     choiceCost, want.x, want.y, speed);
+    FingerTo(want);
+}

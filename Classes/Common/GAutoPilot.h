@@ -1,0 +1,88 @@
+// The autoplay pilot: plays the game through the same input a player gives — touches queued on the
+// director (down, drags, up), never by moving the plane itself. It walks the menus (start screen,
+// cover, level select, endless and challenge screens, results), closes pop-ups, and in a battle keeps
+// one finger down and drags the plane away from bullets, under enemies and over gems and level-ups,
+// tapping the bomb when a hit is about to land.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gx/gx.h>
+
+// What one battle came to, as the pilot saw it.
+struct GPilotBattle {
+    int mode = 0;   // eGameMode
+    int stage = 0;  // normal stage 1 … 45 (0 in the other modes)
+    bool cleared = false;
+    int hits = 0;  // hits on the player plane
+    int64_t score = 0;
+    int grade = 0;   // 1 … 5 on the results screen, 0 without one
+    int frames = 0;  // battle frames
+    int maps = 0;    // stage maps played through (endless and challenge chain several)
+};
+
+class GAutoPilot {
+  public:
+    struct Options {
+        int coverMode = 0;      // the cover's mode button the pilot taps: 0 normal, 1 endless, 2 challenge
+        int battles = -1;       // battles to play before it stops (-1: without end)
+        bool useProps = true;   // the bomb when a hit is about to land
+        bool takeGifts = true;  // accept the free gift before a battle
+    };
+    static GAutoPilot& Get();
+
+    // Starts (or restarts) the pilot on the director's clock; it acts on every frame from the next one.
+    void Start(const Options& o);
+    void Stop();
+    bool Running() const { return timer_ != 0; }
+    // The battles finished so far, and a call-back after each one.
+    const std::vector<GPilotBattle>& Battles() const { return battles_; }
+    // The battle in progress (while one runs).
+    const GPilotBattle& Current() const { return cur_; }
+    bool InBattle() const { return inBattle_; }
+    std::function<void(const GPilotBattle&)> onBattleEnd;
+    // Called once the pilot has played its number of battles (after the results screen showed).
+    std::function<void()> onDone;
+    // One line for logs and reports: "battle mode 0 stage 3 cleared 1 hits 2 score 1234 grade 2 frames 5000".
+    static std::string Describe(const GPilotBattle& b);
+
+  private:
+    void Step();
+    void Screen(int tag);
+    void Battle();
+    bool ClosePrompt();
+    void Tap(gx::Pt p);
+    bool TapPath(const std::string& path);
+    void FingerTo(gx::Pt at);
+    void FingerUp();
+    void EndBattle(bool cleared);
+    void Report();
+
+    Options opts_;
+    int timer_ = 0;
+    int lastTag_ = -1;
+    int framesOnScreen_ = 0;
+    std::vector<GPilotBattle> battles_;
+    // The battle in progress.
+    bool inBattle_ = false;
+    GPilotBattle cur_;
+    bool wasCleared_ = false;
+    // The finger.
+    bool fingerDown_ = false;
+    gx::Pt finger_, fingerStart_;
+    int downWait_ = 0;
+    int cooldown_ = 0;      // frames until the next menu tap
+    int bombCooldown_ = 0;  // frames until the next bomb
+    bool done_ = false;
+    bool reportPending_ = false;
+    bool typedName_ = false;
+    std::string lastMap_;
+    // Bullet positions of the previous frame, for their velocity.
+    struct Seen {
+        const void* key;
+        gx::Pt at;
+    };
+    std::vector<Seen> prev_, now_;
+};
