@@ -168,6 +168,11 @@ void GAutoPilot::Screen(int tag) {
             break;
         }
         case eSceneTagCover: {
+            // The day's login reward comes first, as for any player.
+            if (TapPath("layer_daily/prompt/recevie")) {
+                cooldown_ = 30;
+                break;
+            }
             static const char* const kModes[3] = {"layer_cover/bottom/normalBattle",
                                                   "layer_cover/bottom/foreveBattle",
                                                   "layer_cover/bottom/pkBattle"};

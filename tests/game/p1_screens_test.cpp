@@ -11,12 +11,15 @@
 #include "Layer/GWinLayer.h"
 #include "Manager/GObjManager.h"
 #include "p1_fixture.h"
+#include "Manager/GDailyRewardManager.h"
 
 namespace {
 
 class P1Screens : public p1::Fixture {
   protected:
     void SetUp() override {
+        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
+        ScreenHooks().dailyLoginDue = nullptr;
         p1::Fixture::SetUp();
         if (!rig) return;
         savedScreenHooks = ScreenHooks();
@@ -25,6 +28,7 @@ class P1Screens : public p1::Fixture {
         Save()->AddGuideByIndex(eGuideIndexAll);
     }
     void TearDown() override {
+        GDailyRewardManager::InstallHooks();
         if (!rig) return;
         p1::Fixture::TearDown();
         ScreenHooks() = savedScreenHooks;

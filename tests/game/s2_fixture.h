@@ -72,6 +72,7 @@ class Content : public ::testing::Test {
         save = GSingleton<GSaveManager>::Instance();
         pay = GSingleton<GPayManager>::Instance();
         save->AddGuideByIndex(eGuideIndexAll);  // the tutorials are done: every prop button acts
+        save->conRewardTime = Common::GetCurTimeBySecond();  // today's login reward is taken
         rig->ClearLogs();
     }
     void TearDown() override {
