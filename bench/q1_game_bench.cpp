@@ -16,7 +16,20 @@
 #include "Common/GAutoPilot.h"
 #include "Common/GDevOptions.h"
 #include "Common/GGameApp.h"
+#include "Layer/GPauseLayer.h"
+#include "Layer/GStrongLayer.h"
+#include "Manager/GAchievementManager.h"
+#include "Manager/GDropManager.h"
+#include "Manager/GEffectManager.h"
 #include "Manager/GGameManager.h"
+#include "Manager/GItemManager.h"
+#include "Manager/GMissionManager.h"
+#include "Manager/GPayManager.h"
+#include "Manager/GRefreshManager.h"
+#include "Manager/GVideoManager.h"
+#include "Object/GBaseObj.h"
+#include "Object/GFriendPlane.h"
+#include "Object/GSelfPlaneWeapon.h"
 #include "Manager/GSceneManager.h"
 #include "gx/rig.h"
 
@@ -35,8 +48,27 @@ double PeakRssMb() {
     return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
+// The other benchmarks of this program clear the battle's links to run the battle core alone; the
+// whole game needs every part plugged in again.
+void InstallAllLinks() {
+    GBattleLinks::Get().Clear();
+    GRefreshManager::InstallBattleLinks();
+    GEffectManager::InstallLinks();
+    GItemManager::InstallLinks();
+    GDropManager::InstallLinks();
+    GFriendPlane::InstallLinks();
+    InstallSelfPlaneWeaponLinks();
+    GPayManager::InstallLinks();
+    GVideoManager::InstallLinks();
+    GPauseLayer::InstallLinks();
+    GStrongLayer::InstallLinks();
+    GAchievementManager::InstallHooks();
+    GMissionManager::InstallHooks();
+}
+
 std::unique_ptr<gx::TestRig> NewRig() {
     GSingletonRegistry::ResetForTests();
+    InstallAllLinks();
     Common::SetFixedClock(1767000000);
     gx::RigOptions o;
     o.assetRoot = SKYBOLT_ASSETS;
@@ -73,6 +105,10 @@ void BM_WholeStage(benchmark::State& state) {
         rig.reset();
         GSingletonRegistry::ResetForTests();
         GDevOptions::Get() = GDevOptions{};
+    }
+    if (battleFrames == 0) {
+        state.SkipWithError("the stage did not play");
+        return;
     }
     state.counters["battle_frames"] = static_cast<double>(battleFrames) / state.iterations();
     state.counters["x_real_time"] = static_cast<double>(allFrames) / 60.0 / seconds;
