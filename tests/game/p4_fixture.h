@@ -68,6 +68,8 @@ class Fixture : public ::testing::Test {
         GSingletonRegistry::ResetForTests();
         savedHooks = GameHooks();
         savedScreenHooks = ScreenHooks();
+        // The daily login pop-up would cover the cover on a fresh save; it has its own tests.
+        ScreenHooks().dailyLoginDue = nullptr;
         Common::SetFixedClock(kNow, 250000);
         gx::RigOptions o;
         o.assetRoot = SKYBOLT_ASSETS;
