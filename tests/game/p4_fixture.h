@@ -91,6 +91,8 @@ class Fixture : public ::testing::Test {
         GHelpLayer::InstallHooks();
         GWipeUpManager::InstallHooks();
         GWipeUpLayer::InstallHooks();
+        // Today's login reward is taken, so the cover shows no login pop-up over these screens.
+        GSingleton<GSaveManager>::Instance()->conRewardTime = kNow;
     }
     void TearDown() override {
         if (!rig) return;
