@@ -7,6 +7,7 @@
 
 #include "Common/GDevOptions.h"
 #include "Item/GBaseItem.h"
+#include "Layer/GGuideLayer.h"
 #include "Layer/GLogoLayer.h"
 #include "Layer/GMainLayer.h"
 #include "Layer/GSelectChkPitsLayer.h"
@@ -53,6 +54,15 @@ gx::Control* FindShown(const std::string& path) {
     }
     if (!at || !at->ShownInTree() || !at->Touchable()) return nullptr;
     return at;
+}
+
+// A tutorial overlay anywhere on the running stage, while it shows.
+GGuideLayer* FindGuide(gx::Visual* v) {
+    for (gx::Visual* k : v->Kids()) {
+        if (auto* g = dynamic_cast<GGuideLayer*>(k); g && g->ShownInTree()) return g;
+        if (GGuideLayer* g = FindGuide(k)) return g;
+    }
+    return nullptr;
 }
 
 float Dist2(gx::Pt a, gx::Pt b) {
@@ -137,7 +147,22 @@ void GAutoPilot::Step() {
     if (cooldown_ == 0) Screen(tag);
 }
 
+bool GAutoPilot::TapGuide() {
+    // A tutorial step: its one lit button, as the lesson asks.
+    if (gx::Visual* root = gx::Runner::Get().Current())
+        if (GGuideLayer* guide = FindGuide(root))
+            for (int k = 0; k < GGuideLayer::kSteps; ++k)
+                if (gx::Control* b = guide->GetButton(k); b && b->ShownInTree() && b->Touchable()) {
+                    gx::Box box = b->WorldBox();
+                    Tap(gx::Pt(box.x + box.w / 2, box.y + box.h / 2));
+                    cooldown_ = 20;
+                    return true;
+                }
+    return false;
+}
+
 bool GAutoPilot::ClosePrompt() {
+    if (TapGuide()) return true;
     if (opts_.takeGifts && TapPath("layer_promptPay/prompt/recevie")) return true;
     if (TapPath("layer_promptPay/prompt/close")) return true;
     if (TapPath("layer_promptPay/prompt/return")) return true;
@@ -147,7 +172,9 @@ bool GAutoPilot::ClosePrompt() {
 void GAutoPilot::Screen(int tag) {
     if (framesOnScreen_ < 30) return;  // let the screen's opening play, as a player would
     GSceneManager* sm = GSingleton<GSceneManager>::Peek();
-    if (sm && sm->GetOpenPrompt() && ClosePrompt()) return;
+    if (ClosePrompt()) return;
+    // The daily login reward: taken, then its pop-up closed.
+    if (TapPath("layer_daily/prompt/recevie") || TapPath("layer_daily/prompt/close")) return;
     // The challenge's name entry: a name typed into the field, then confirmed.
     if (FindShown("layer_input/middle/pkName/receive")) {
         if (!typedName_ && TapPath("layer_input/middle/pkName/input")) {
@@ -276,6 +303,10 @@ void GAutoPilot::Battle() {
         ++cur_.maps;
     }
     GSceneManager* sm = GSingleton<GSceneManager>::Peek();
+    if (cooldown_ == 0 && TapGuide()) {
+        FingerUp();
+        return;
+    }
     if (main->IsPaused() || (sm && sm->GetOpenPrompt())) {
         FingerUp();
         if (cooldown_ == 0) ClosePrompt();

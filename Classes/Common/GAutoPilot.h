@@ -53,6 +53,7 @@ class GAutoPilot {
     void Screen(int tag);
     void Battle();
     bool ClosePrompt();
+    bool TapGuide();
     void Tap(gx::Pt p);
     bool TapPath(const std::string& path);
     void FingerTo(gx::Pt at);

@@ -82,3 +82,25 @@ INSTANTIATE_TEST_SUITE_P(EndlessAndChallenge, Q1Modes, ::testing::Values(1, 2),
                          });
 
 }  // namespace
+
+namespace {
+
+// A new player: the daily reward on the cover, then stage 1 with every tutorial step, to the results.
+class Q1NewPlayer : public q1::PilotRun {};
+
+TEST_F(Q1NewPlayer, IsTakenThroughTheTutorialToTheFirstResults) {
+    rig->Store().SetInt("game_guide", 0);
+    GAutoPilot::Options o;
+    o.battles = 1;
+    GAutoPilot::Get().Start(o);
+    ASSERT_TRUE(PlayUntilDone(60 * 60 * 10));
+    ASSERT_EQ(GAutoPilot::Get().Battles().size(), 1u);
+    const GPilotBattle& b = GAutoPilot::Get().Battles()[0];
+    SCOPED_TRACE(GAutoPilot::Describe(b));
+    EXPECT_EQ(b.stage, 1);
+    EXPECT_TRUE(b.cleared);
+    EXPECT_EQ(Tag(), eSceneTagWin);
+    EXPECT_EQ(GSingleton<GSaveManager>::Instance()->GetPassCheckPoints(), 1);
+}
+
+}  // namespace
