@@ -25,11 +25,6 @@ std::atomic<long> g_allocs{0};
 bool g_counting = false;
 }  // namespace
 
-// The replaced operator new takes its memory from malloc, so free() is the matching release; GCC's
-// -Wmismatched-new-delete cannot see that at -O2.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
 void* operator new(std::size_t n) {
     if (g_counting) g_allocs.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
@@ -253,3 +248,35 @@ void BM_FiringBattle(benchmark::State& state) {
 }
 BENCHMARK(BM_FiringBattle)->Unit(benchmark::kMicrosecond);
 }  // namespace
+
+#include "q1_bulletml.h"
+
+#if SKYBOLT_HAVE_BULLETML
+namespace {
+// The battle frame against libbulletml driving the same number of bullets, in the same run.
+void BM_BattleFrameVsBulletML(benchmark::State& state) {
+    const int bullets = static_cast<int>(state.range(0));
+    Battle battle(bullets - 300, 300);
+    q1bench::MlField ml(bullets);
+    using Clock = std::chrono::steady_clock;
+    double battleNs = 0, mlNs = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        Battle::Frame();
+        auto t1 = Clock::now();
+        benchmark::DoNotOptimize(ml.Frame());
+        auto t2 = Clock::now();
+        battleNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        mlNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        ++frames;
+    }
+    state.counters["bullets"] = bullets;
+    state.counters["bulletml_bullets"] = static_cast<double>(ml.Count());
+    state.counters["battle_us_per_frame"] = battleNs / frames / 1000;
+    state.counters["bulletml_us_per_frame"] = mlNs / frames / 1000;
+    state.counters["ratio"] = battleNs / mlNs;
+}
+BENCHMARK(BM_BattleFrameVsBulletML)->Arg(1300)->Arg(5300)->Arg(20300)->Unit(benchmark::kMicrosecond);
+}  // namespace
+#endif

@@ -12,9 +12,6 @@ bin=build/release/host/desktop/skybolt
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$bin" "$@"
 fi
-echo "play: no display found; running a short headless game instead (screenshot: build/skybolt.png)"
-args=(--headless --frames 1800 --screenshot build/skybolt.png)
-# The autoplay pilot flies the plane when the game has one.
-help=$("$bin" --help || true)
-if [[ $help == *--autoplay* ]]; then args+=(--autoplay); fi
+echo "play: no display found; the autoplay pilot plays a short headless game instead (screenshot: build/skybolt.png)"
+args=(--headless --frames 3600 --autoplay --screenshot build/skybolt.png)
 exec "$bin" "${args[@]}" "$@"

@@ -7,6 +7,7 @@ PKGS=(
   libexpat1-dev nlohmann-json3-dev                              # engine core
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev  # window, images, text, sound
   libgtest-dev libgmock-dev libbenchmark-dev                    # tests and benchmarks
+  libbulletml-dev                                               # bullet-pattern library the benchmarks compare with
   python3-cairo vorbis-tools fonts-wqy-zenhei fonts-dejavu-core # content generators, fonts
   openjdk-17-jdk-headless                                       # the Java host test of the Android library
   xvfb xauth                                                    # the window screenshot test

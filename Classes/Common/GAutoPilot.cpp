@@ -90,6 +90,7 @@ void GAutoPilot::Start(const Options& o) {
     framesOnScreen_ = 0;
     cooldown_ = 0;
     reportPending_ = false;
+    typedName_ = false;
     fingerDown_ = false;
     timer_ = gx::Runner::Get().Clock().Add(nullptr, [this](float) { Step(); });
 }
@@ -147,6 +148,16 @@ void GAutoPilot::Screen(int tag) {
     if (framesOnScreen_ < 30) return;  // let the screen's opening play, as a player would
     GSceneManager* sm = GSingleton<GSceneManager>::Peek();
     if (sm && sm->GetOpenPrompt() && ClosePrompt()) return;
+    // The challenge's name entry: a name typed into the field, then confirmed.
+    if (FindShown("layer_input/middle/pkName/receive")) {
+        if (!typedName_ && TapPath("layer_input/middle/pkName/input")) {
+            gx::Runner::Get().QueueText("Pilot");
+            typedName_ = true;
+            return;
+        }
+        TapPath("layer_input/middle/pkName/receive");
+        return;
+    }
     switch (tag) {
         case eSceneTagLogo: {
             auto* logo = dynamic_cast<GLogoLayer*>(sm->Get_CurMainLayer());
@@ -157,6 +168,11 @@ void GAutoPilot::Screen(int tag) {
             break;
         }
         case eSceneTagCover: {
+            // The day's login reward comes first, as for any player.
+            if (TapPath("layer_daily/prompt/recevie")) {
+                cooldown_ = 30;
+                break;
+            }
             static const char* const kModes[3] = {"layer_cover/bottom/normalBattle",
                                                   "layer_cover/bottom/foreveBattle",
                                                   "layer_cover/bottom/pkBattle"};
@@ -217,6 +233,7 @@ void GAutoPilot::EndBattle(bool cleared) {
 
 void GAutoPilot::Report() {
     reportPending_ = false;
+    typedName_ = false;
     if (onBattleEnd) onBattleEnd(battles_.back());
     if (opts_.battles >= 0 && static_cast<int>(battles_.size()) >= opts_.battles) {
         done_ = true;

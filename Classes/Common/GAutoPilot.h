@@ -39,6 +39,9 @@ class GAutoPilot {
     bool Running() const { return timer_ != 0; }
     // The battles finished so far, and a call-back after each one.
     const std::vector<GPilotBattle>& Battles() const { return battles_; }
+    // The battle in progress (while one runs).
+    const GPilotBattle& Current() const { return cur_; }
+    bool InBattle() const { return inBattle_; }
     std::function<void(const GPilotBattle&)> onBattleEnd;
     // Called once the pilot has played its number of battles (after the results screen showed).
     std::function<void()> onDone;
@@ -74,6 +77,7 @@ class GAutoPilot {
     int bombCooldown_ = 0;  // frames until the next bomb
     bool done_ = false;
     bool reportPending_ = false;
+    bool typedName_ = false;
     std::string lastMap_;
     // Bullet positions of the previous frame, for their velocity.
     struct Seen {

@@ -222,7 +222,7 @@ void GPromptPayLayer::PayByTag() {
         case TAG_RETURN_MENU: {
             GSceneManager* sm = GSingleton<GSceneManager>::Instance();
             if (sm->Get_CurMainLayerTag() == eSceneTagMain) {
-                if (auto& f = GGoodsLinks::Get().clearTmpItemNum) f();
+                GPayManager::ClearTmpItemNum();
                 Game()->Reset();
             }
             sm->Change_Scene(eSceneTagCover, eChangeSceneEffectNone);
@@ -255,7 +255,7 @@ void GPromptPayLayer::Cancel() {
         GMainLayer* battle = dynamic_cast<GMainLayer*>(parentLayer);
         if (!battle) battle = GMainLayer::Current();
         if (Game()->Get_GameMode() == eGameModeNormal) {
-            if (auto& f = GGoodsLinks::Get().clearTmpItemNum) f();
+            GPayManager::ClearTmpItemNum();
             if (battle)
                 battle->GotoSctChkPitsLayer();
             else

@@ -76,11 +76,7 @@ GSelectChkPitsLayer::~GSelectChkPitsLayer() {
 }
 
 std::string GSelectChkPitsLayer::CountdownText(int64_t seconds) {
-    seconds = std::clamp<int64_t>(seconds, 0, GStrengthManager::kPeriod);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", static_cast<int>(seconds / 60),
-                  static_cast<int>(seconds % 60));
-    return buf;
+    return GCountDown::Format(std::clamp<int64_t>(seconds, 0, GStrengthManager::kPeriod), false, true);
 }
 
 void GSelectChkPitsLayer::OnEnterStage() {
@@ -235,7 +231,17 @@ void GSelectChkPitsLayer::InitStamina() {
                 powerButton->Parent()->Attach(staminaTimerLabel, 10);
         }
     }
-    if (!countdownTick) countdownTick = Every([this](float) { CountdownSecond(); }, 1.0f);
+    if (!staminaTimer) {
+        staminaTimer = GCountDown::Create();
+        staminaTimer->SetStringType(false, true);
+        staminaTimer->AddCallBackListener([this](const std::string& text) { Listen_StrengthCallBack(text); });
+        // A period ran out: the owed point, then the count follows the real next refill time again.
+        staminaTimer->AddUpdataListener([this] {
+            Strength()->Listen_UpdataCallBack();
+            RefreshCountdown();
+        });
+        Attach(staminaTimer);
+    }
     RefreshCountdown();
 }
 
@@ -248,16 +254,11 @@ void GSelectChkPitsLayer::UpdateStrengthValue() {
 void GSelectChkPitsLayer::RefreshCountdown() {
     GStrengthManager* s = Strength();
     s->SetNextStrengthTime(s->GetNextStrengthTime());
-    const int64_t remaining = s->GetNextStrengthTime() - Common::GetCurTimeBySecond();
+    const int64_t now = Common::GetCurTimeBySecond();
+    // A refill time already past counts from 0: the next second brings the owed point.
+    const int64_t remaining = std::max<int64_t>(0, s->GetNextStrengthTime() - now);
+    if (staminaTimer) staminaTimer->InitData(GStrengthManager::kPeriod, remaining, now);
     Listen_StrengthCallBack(CountdownText(remaining));
-}
-
-void GSelectChkPitsLayer::CountdownSecond() {
-    GStrengthManager* s = Strength();
-    if (s->GetStrengthValue() < GStrengthManager::kCeiling &&
-        Common::GetCurTimeBySecond() >= s->GetNextStrengthTime())
-        s->Listen_UpdataCallBack();  // a period has passed
-    Listen_StrengthCallBack(CountdownText(s->GetNextStrengthTime() - Common::GetCurTimeBySecond()));
 }
 
 void GSelectChkPitsLayer::Listen_StrengthCallBack(const std::string& text) {
@@ -450,7 +451,7 @@ void GSelectChkPitsLayer::OnIntroClip(gx::Puppet& p, gx::ClipEvent e) {
     GSaveManager* save = Save();
     const bool strongOnArrival = game->Get_StrongOnArrival();
     game->Set_StrongOnArrival(false);  // never left set, or every button here would stay dead
-    if (passedCount >= 1 && !save->IsFinishedGuide(kGuideUpgrade))
+    if (passedCount >= 1 && !save->IsFinishedGuide(kGuideUpgrade) && save->IsFinishedGuide(eGuideIndex05))
         game->OpenGuideLayer(this, this, kGuideUpgrade);
     else if (save->IsFinishedAllGuide() && strongOnArrival)
         OpenStrongLayer();
@@ -492,6 +493,7 @@ void GSelectChkPitsLayer::OnExitStage() {
     rootLayout = nullptr;
     selectEffect = nullptr;
     staminaTimerLabel = nullptr;
+    staminaTimer = nullptr;
     introArmature = idleArmatureA = idleArmatureB = nullptr;
     built = false;
     GScreenHelper::ReleaseScreen({"layer_selectchkpits0.png"});

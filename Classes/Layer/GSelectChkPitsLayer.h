@@ -10,6 +10,7 @@
 
 #include "Data/DBCStructure.h"
 #include "Layer/GBaseLayer.h"
+#include "Layer/GCountDown.h"
 #include "Layer/GScreenHelper.h"
 #include "gx/draw.h"
 
@@ -51,6 +52,7 @@ class GSelectChkPitsLayer : public GBaseLayer {
         return stage >= 1 && stage <= kStages ? stageButtons[stage - 1] : nullptr;
     }
     gx::GlyphStrip* GetTimerLabel() const { return staminaTimerLabel; }
+    GCountDown* GetStaminaTimer() const { return staminaTimer; }
     gx::Puppet* GetSelectEffect() const { return selectEffect; }
     size_t GetQueuedTexts() const { return rewardTextQueue.size(); }
     static std::string CountdownText(int64_t seconds);
@@ -68,7 +70,6 @@ class GSelectChkPitsLayer : public GBaseLayer {
     void OnBattle();
     void OnWipeUp();
     void OfferRefill();
-    void CountdownSecond();
     bool TutorialHoldsUpgradeScreen() const;
 
     gx::UiRoot* uiLayer = nullptr;
@@ -104,7 +105,7 @@ class GSelectChkPitsLayer : public GBaseLayer {
     std::deque<std::string> rewardTextQueue;
     int tickCount = 0;
     gx::GlyphStrip* staminaTimerLabel = nullptr;
-    int countdownTick = 0;
+    GCountDown* staminaTimer = nullptr;  // a child of this layer
     gx::Ptr<gx::Visual> strongLayer, wipeUpLayer;
     bool built = false;
 };

@@ -2,10 +2,10 @@
 // what it gives, and the level-up button of the selected line.
 #pragma once
 
-#include "Layer/GBaseLayer.h"
+#include "Layer/GScreenHelper.h"
 #include "gx/gx.h"
 
-class GStrongLayer : public GBaseLayer {
+class GStrongLayer : public GPopupLayer {
   public:
     static constexpr int kTag = 9;
     static constexpr int kZOrder = 1000;
@@ -26,11 +26,9 @@ class GStrongLayer : public GBaseLayer {
     bool BackPreviousScene() override { return true; }
     void UpdateInformation(int updateInfo) override;
 
-    void SetParentLayer(GBaseLayer* p) { parentLayer = p; }
-    GBaseLayer* GetParentLayer() const { return parentLayer; }
-    void Open();
-    void Close();
-    void Return() { Close(); }
+    void Open() override;
+    void Close() override;
+    void Return() override { Close(); }
 
     void SctStrongIndex(int line, bool animate);
     void UpdataByStrongIndex(int line);
@@ -78,7 +76,6 @@ class GStrongLayer : public GBaseLayer {
     gx::Control* levelGrounds[kLines] = {};
     gx::Control* costGem = nullptr;
     gx::Control* nextLevelText = nullptr;
-    GBaseLayer* parentLayer = nullptr;  // the opener (this pop-up is its child)
     int selectedLine = -1;
     int tickId = 0;
 };

@@ -9,11 +9,14 @@
 #include "Common/GUsageReport.h"
 #include "Layer/GMainLayer.h"
 #include "Layer/GPromptPayLayer.h"
+#include "Layer/GCoverLayer.h"
 #include "Manager/GGameManager.h"
+#include "Manager/GItemManager.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GObjManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
+#include "Manager/GStrengthManager.h"
 #include "Manager/GStrongManager.h"
 #include "Object/GBaseObj.h"
 #include "Object/GSelfPlane.h"
@@ -62,19 +65,7 @@ bool OnBattleScreen() {
     return sm && sm->Get_CurMainLayerTag() == eSceneTagMain;
 }
 
-int Clamp64(int64_t v, int64_t lo, int64_t hi) {
-    return static_cast<int>(v < lo ? lo : (v > hi ? hi : v));
-}
-
-GAutoRegister s_reg([] {
-    GPayManager::InstallLinks();
-    GameHooks().payOpenPromptPayLayer = [](int tag, gx::Visual* node) {
-        GSingleton<GPayManager>::Instance()->OpenPromptPayLayer(node, dynamic_cast<GBaseLayer*>(node), tag);
-    };
-    GameHooks().payExitGameByZul = [](bool confirmed) {
-        if (GPayManager* pm = GSingleton<GPayManager>::Peek()) pm->ExitGameByZul(confirmed);
-    };
-});
+GAutoRegister s_reg([] { GPayManager::InstallLinks(); });
 
 }  // namespace
 
@@ -86,6 +77,12 @@ GGoodsLinks& GGoodsLinks::Get() {
 void GPayManager::InstallLinks() {
     GBattleLinks::Get().canBuyProp = [](int tag) {
         return GSingleton<GPayManager>::Instance()->CanBuyProp(tag);
+    };
+    GameHooks().payOpenPromptPayLayer = [](int tag, gx::Visual* node) {
+        GSingleton<GPayManager>::Instance()->OpenPromptPayLayer(node, dynamic_cast<GBaseLayer*>(node), tag);
+    };
+    GameHooks().payExitGameByZul = [](bool confirmed) {
+        if (GPayManager* pm = GSingleton<GPayManager>::Peek()) pm->ExitGameByZul(confirmed);
     };
 }
 
@@ -110,6 +107,7 @@ int GPayManager::UpdateInfoOf(int tag) {
 
 // ---------------------------------------------------------------- stocks
 
+// The item manager's stocks while it exists (its hooks are set then), else the save store's.
 int GPayManager::GetItemNum(int index) {
     if (index < 0 || index >= ITEM_NUM_COUNT) return 0;
     if (auto& f = GameHooks().itemGetNum) return f(index);
@@ -124,11 +122,33 @@ void GPayManager::AddItemNum(int index, int delta, bool save) {
     }
     GSaveManager* s = GSingleton<GSaveManager>::Instance();
     const int64_t cap = index == ITEM_NUM_GEM ? INT32_MAX : GSaveManager::kPropCap;
-    int n = Clamp64(static_cast<int64_t>(s->GetPropNum(index)) + delta, 0, cap);
+    int64_t v = static_cast<int64_t>(s->GetPropNum(index)) + delta;
+    const int n = static_cast<int>(v < 0 ? 0 : (v > cap ? cap : v));
     if (save)
         s->SavePropNum(index, n);
     else
         s->propNum[index] = n;
+}
+
+void GPayManager::AddTmpItemNum(int index, int n) {
+    if (auto& f = GGoodsLinks::Get().addTmpItemNum)
+        f(index, n);
+    else if (GItemManager* items = GSingleton<GItemManager>::Peek())
+        items->AddTmpItemNum(index, n);
+}
+
+void GPayManager::ClearTmpItemNum() {
+    if (auto& f = GGoodsLinks::Get().clearTmpItemNum)
+        f();
+    else if (GItemManager* items = GSingleton<GItemManager>::Peek())
+        items->ClearTmpItemNum();
+}
+
+void GPayManager::AddUsedItemNum(int index, int count, bool report) {
+    if (auto& f = GGoodsLinks::Get().addUsedItemNum)
+        f(index, count, report);
+    else if (GItemManager* items = GSingleton<GItemManager>::Peek())
+        items->AddUsedItemNum(index, count, report);
 }
 
 void GPayManager::Floating(const std::string& gbkText, float y) {
@@ -185,15 +205,17 @@ void GPayManager::BuySuccessful(int tag, int gemsSpent) {
         GBaseLayer* opener = prompt ? prompt->GetParentLayer() : nullptr;
         const bool overCover = opener && opener->Tag() == eSceneTagCover;
         game->GotoNextSceneByGameType();
-        if (overCover && GGoodsLinks::Get().coverRefreshPlanes) GGoodsLinks::Get().coverRefreshPlanes(opener);
-    } else if (tag == TAG_STRENGTH) {
-        if (auto& f = GGoodsLinks::Get().buyStrength) {
-            f();
-        } else {
-            GSaveManager* save = GSingleton<GSaveManager>::Instance();
-            save->SetStrength(Clamp64(static_cast<int64_t>(save->strengthValue) + 50, 0, GSaveManager::kCap),
-                              save->strengthNextTime);
+        if (overCover) {
+            if (auto& f = GGoodsLinks::Get().coverRefreshPlanes)
+                f(opener);
+            else if (auto* cover = dynamic_cast<GCoverLayer*>(opener))
+                cover->UpdataUnlockPlaneBt();
         }
+    } else if (tag == TAG_STRENGTH) {
+        if (auto& f = GGoodsLinks::Get().buyStrength)
+            f();
+        else
+            GSingleton<GStrengthManager>::Instance()->BuyStrength();
     }
     GUsageReport::GoodsGranted(std::to_string(tag), g->reportName, g->amount, gemsSpent);
     if (g->updateInfo) game->Updata_Information(g->updateInfo);
@@ -206,13 +228,12 @@ void GPayManager::BuySuccessfulForRelive02(bool bonus) {
     GSelfPlane* player = objs ? objs->GetSelfPlane() : nullptr;
     if (!player) return;
     player->Revive(false);
-    GGoodsLinks& links = GGoodsLinks::Get();
-    if (links.addUsedItemNum) links.addUsedItemNum(ITEM_NUM_LIFE, 1, true);
-    if (bonus && OnBattleScreen() && links.addTmpItemNum) {
-        links.addTmpItemNum(ITEM_NUM_PLANE_HELP, kRevivePropCount);
-        links.addTmpItemNum(ITEM_NUM_BLAST, kRevivePropCount);
+    AddUsedItemNum(ITEM_NUM_LIFE, 1, true);
+    if (bonus && OnBattleScreen()) {
+        AddTmpItemNum(ITEM_NUM_PLANE_HELP, kRevivePropCount);
+        AddTmpItemNum(ITEM_NUM_BLAST, kRevivePropCount);
         int energyLv = GSingleton<GStrongManager>::Instance()->GetLvByStrongLv(STRONG_ENERGY);
-        links.addTmpItemNum(ITEM_NUM_ENERGY, energyLv + 1);
+        AddTmpItemNum(ITEM_NUM_ENERGY, energyLv + 1);
     }
 }
 

@@ -32,17 +32,18 @@ enum ENUM_PAY_TAG {
     TAG_MAX = 20,
 };
 
-// Calls the goods make into managers that live elsewhere. Their owners fill them at start-up; an empty
-// slot keeps the fallback written beside it.
+// Screens that want a say in how a good is granted plug in here at start-up; an empty slot keeps the
+// built-in behaviour written beside it.
 struct GGoodsLinks {
     static GGoodsLinks& Get();
-    // GItemManager's battle bookkeeping (empty: nothing is recorded, nothing is restored).
+    // The item manager's battle bookkeeping (empty: the item manager, when it exists, is asked directly).
     std::function<void(int index, int n)> addTmpItemNum;
     std::function<void()> clearTmpItemNum;
     std::function<void(int index, int count, bool report)> addUsedItemNum;
-    // GStrengthManager::BuyStrength (empty: +50 stamina straight into the save store).
+    // The stamina refill (empty: GStrengthManager::BuyStrength).
     std::function<void()> buyStrength;
-    // The cover screen shows its plane buttons again after a plane was unlocked (empty: nothing).
+    // The cover shows its plane buttons again after a plane was unlocked over it (empty: the cover's
+    // UpdataUnlockPlaneBt).
     std::function<void(GBaseLayer* cover)> coverRefreshPlanes;
 };
 
@@ -84,6 +85,10 @@ class GPayManager : public gx::Counted {
     static int GetItemNum(int index);
     static void AddItemNum(int index, int delta, bool save);
     static void Floating(const std::string& gbkText, float y);  // on the current main screen
+    // The battle's snapshot and use counts (nothing outside a battle, where there is no item manager).
+    static void AddTmpItemNum(int index, int n);
+    static void ClearTmpItemNum();
+    static void AddUsedItemNum(int index, int count, bool report);
 
   protected:
     ~GPayManager() override;

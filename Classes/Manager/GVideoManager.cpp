@@ -29,11 +29,13 @@ bool OnBattleScreen() {
     return sm && sm->Get_CurMainLayerTag() == eSceneTagMain;
 }
 
-GAutoRegister s_reg([] {
-    GameHooks().strongByVideoMax = [] { return GVideoManager::GetStrongByVideoMax(); };
-});
+GAutoRegister s_reg([] { GVideoManager::InstallLinks(); });
 
 }  // namespace
+
+void GVideoManager::InstallLinks() {
+    GameHooks().strongByVideoMax = [] { return GetStrongByVideoMax(); };
+}
 
 GVideoManager::GVideoManager() = default;
 GVideoManager::~GVideoManager() = default;
@@ -191,8 +193,7 @@ void GVideoManager::GiveGemByTimes(int progress) {
     int gems = GetAddGemNumByVideo();
     if (progress % 10 == 0) gems += 5000;  // the tenth step of a cycle
     GPayManager::AddItemNum(ITEM_NUM_GEM, gems, true);
-    if (OnBattleScreen())
-        if (auto& f = GGoodsLinks::Get().addTmpItemNum) f(ITEM_NUM_GEM, gems);
+    if (OnBattleScreen()) GPayManager::AddTmpItemNum(ITEM_NUM_GEM, gems);
     GSingleton<GGameManager>::Instance()->Updata_Information(eUpdateInfoGem);
     char text[64];
     std::snprintf(text, sizeof text, "\xbb\xf1\xb5\xc3\xb1\xa6\xca\xafX%d", gems);  // 获得宝石X%d

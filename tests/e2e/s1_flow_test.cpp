@@ -18,6 +18,7 @@
 #include "Manager/GSceneManager.h"
 #include "Manager/GStrengthManager.h"
 #include "gx/rig.h"
+#include "Manager/GDailyRewardManager.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ bool HaveContent() {
 class S1Flow : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
+        ScreenHooks().dailyLoginDue = nullptr;
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
         GSingletonRegistry::ResetForTests();
         Common::SetFixedClock(kNow);
@@ -41,6 +44,7 @@ class S1Flow : public ::testing::Test {
         rig = std::make_unique<gx::TestRig>(o);
     }
     void TearDown() override {
+        GDailyRewardManager::InstallHooks();
         rig.reset();
         GSingletonRegistry::ResetForTests();
         Common::UseSystemClock();

@@ -163,6 +163,14 @@ TEST_F(Effects, TheBeamStopsAtTheNearestEnemyAboveThePlaneInItsColumn) {
     EXPECT_FLOAT_EQ(beam->GetNode()->ScaleY(), 1600.0f / 100);
     EXPECT_FALSE(hit->GetNode()->Shown());
 
+    // A beam picture without height is placed but never scaled.
+    PutCell("Pl_02_Eruption_0.png", 40, 0);
+    GEffect* flat = effects()->AddEffect(EFFECT_ERUPTION_2, player);
+    ASSERT_NE(flat, nullptr);
+    Frame();
+    EXPECT_FLOAT_EQ(flat->GetNode()->ScaleY(), 1);
+    EXPECT_FLOAT_EQ(flat->GetNode()->WorldPos().x, 240);
+
     // The eruption over: the impact hides.
     player->SetEruptionFrames(0);
     hit->setVisible(true);

@@ -11,12 +11,15 @@
 #include "Layer/GWinLayer.h"
 #include "Manager/GObjManager.h"
 #include "p1_fixture.h"
+#include "Manager/GDailyRewardManager.h"
 
 namespace {
 
 class P1Screens : public p1::Fixture {
   protected:
     void SetUp() override {
+        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
+        ScreenHooks().dailyLoginDue = nullptr;
         p1::Fixture::SetUp();
         if (!rig) return;
         savedScreenHooks = ScreenHooks();
@@ -25,6 +28,7 @@ class P1Screens : public p1::Fixture {
         Save()->AddGuideByIndex(eGuideIndexAll);
     }
     void TearDown() override {
+        GDailyRewardManager::InstallHooks();
         if (!rig) return;
         p1::Fixture::TearDown();
         ScreenHooks() = savedScreenHooks;
@@ -266,6 +270,45 @@ TEST_F(P1Screens, AchievementsBuildTenRowsAtATimeAndCollect) {
     EXPECT_EQ(Popup<GAchievementLayer>(cover), a);
     EXPECT_EQ(list->InnerPos().y, list->Size().h - list->InnerSize().h);
     EXPECT_EQ(a->GetRowsCreated(), total);  // rows persist between openings
+}
+
+TEST_F(P1Screens, RowsOutsideTheNineCategoriesKeepTheirIconAndAShortListStillOpens) {
+    gx::Assets::PutVirtual("Config/Achievement_data.csv",
+                           "INT,INT,STRING,INT,INT,INT,INT,STRING\n"
+                           "id,type,icon,param1,param2,param3,rewardId,text\n"
+                           "30001,3,a.png,10,0,0,1,kills\n"
+                           "2,3,b.png,10,0,0,1,no category\n"
+                           "990003,3,c.png,10,0,0,42,category 99 and no reward row\n");
+    gx::Assets::PutVirtual(
+        "Config/Reward_data.csv",
+        "INT,INT,INT,INT,INT,INT,INT\nid,type1,num1,type2,num2,type3,num3\n1,5,3,0,0,0,0\n");
+    GSingleton<GGameManager>::Instance()->Game_Init(eLoadStepCommon);
+    LoadTables();
+    p1::HostScreen* host = ShowHost();
+    GAchievementLayer* a = GAchievementLayer::create();
+    a->SetParentLayer(host);
+    host->Attach(a, 1000);
+    rig->Step();
+    ASSERT_EQ(a->GetRows().size(), 3u);
+    EXPECT_EQ(a->GetRows()[0]->GetIcon()->CellName(), "ly_achievement_image03_02.png");
+    EXPECT_EQ(a->GetRows()[1]->GetIcon()->CellName(), "layer_achievement0_achicon.png");
+    EXPECT_EQ(a->GetRows()[2]->GetIcon()->CellName(), "layer_achievement0_achicon.png");
+    EXPECT_EQ(a->GetRows()[0]->GetRewardIcon()->CellName(), "Com5_energy02.png");
+    EXPECT_TRUE(rig->Logged("GAchElementLayer::InitProgressLabel() error reward data is NULL"));
+    // Three rows: the container is shorter than the view, the first row still at the top.
+    gx::Scroller* list = a->GetList();
+    EXPECT_EQ(list->InnerSize().h, (3 - 6) * 120 + list->Size().h + 40);
+    EXPECT_FLOAT_EQ(a->GetRows()[0]->Pos().y + a->GetRows()[0]->RowSize().h / 2, 670);
+    // Reaching them: the first two turn claimable with their normal icon.
+    Save()->AddAchRecord(SAT_DESTROY_ENEMY, 10);
+    a->UpdataAllElements();
+    EXPECT_EQ(a->GetRows()[0]->GetIcon()->CellName(), "ly_achievement_image03.png");
+    EXPECT_EQ(a->GetRows()[1]->GetState(), 1);
+    EXPECT_TRUE(a->GetRows()[2]->GetCollectButton()->Shown());
+    rig->Tap(a->GetRows()[2]->GetCollectButton()->WorldPos());  // no reward row: nothing to collect
+    rig->Step();
+    EXPECT_EQ(a->GetRows()[2]->GetState(), 1);
+    EXPECT_EQ(Save()->GetPropNum(ITEM_NUM_ENERGY), 5);
 }
 
 TEST_F(P1Screens, AClearedStageOnTheResultsScreenMovesMissionsAndAchievements) {

@@ -33,6 +33,7 @@
 #include "Object/GSelfPlane.h"
 #include "Object/GSelfPlaneWeapon.h"
 #include "gx/rig.h"
+#include "Manager/GDailyRewardManager.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ bool OnScreen(gx::Pt p) {
 class P3Flow : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
+        ScreenHooks().dailyLoginDue = nullptr;
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
         GSingletonRegistry::ResetForTests();
         Common::SetFixedClock(1767000000, 250000);  // the map draws seed from the clock
@@ -82,6 +85,7 @@ class P3Flow : public ::testing::Test {
         save->SavePropNum(ITEM_NUM_LIFE, 0);
     }
     void TearDown() override {
+        GDailyRewardManager::InstallHooks();
         rig.reset();
         GSingletonRegistry::ResetForTests();
         GameHooks() = savedHooks;

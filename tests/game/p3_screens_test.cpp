@@ -27,6 +27,7 @@
 #include "Manager/GStrengthManager.h"
 #include "gx/assets.h"
 #include "gx/rig.h"
+#include "Manager/GDailyRewardManager.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ int CountPrompts(gx::Visual* node, const std::string& utf8) {
 class P3Screens : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
+        ScreenHooks().dailyLoginDue = nullptr;
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
         GSingletonRegistry::ResetForTests();
         savedHooks = GameHooks();
@@ -66,6 +69,7 @@ class P3Screens : public ::testing::Test {
         Save()->AddGuideByIndex(eGuideIndexAll);  // the other modes open after the tutorial
     }
     void TearDown() override {
+        GDailyRewardManager::InstallHooks();
         rig.reset();
         GSingletonRegistry::ResetForTests();
         GameHooks() = savedHooks;

@@ -32,6 +32,7 @@
 #include "Manager/GStrengthManager.h"
 #include "gx/assets.h"
 #include "gx/rig.h"
+#include "Manager/GDailyRewardManager.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ bool FindPrompt(gx::Visual* node, const std::string& utf8) {
 class S1Screens : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
+        ScreenHooks().dailyLoginDue = nullptr;
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
         GSingletonRegistry::ResetForTests();
         savedHooks = GameHooks();
@@ -66,6 +69,7 @@ class S1Screens : public ::testing::Test {
         GameHooks().payOpenPromptPayLayer = [this](int tag, gx::Visual*) { prompts.push_back(tag); };
     }
     void TearDown() override {
+        GDailyRewardManager::InstallHooks();
         rig.reset();
         GSingletonRegistry::ResetForTests();
         GameHooks() = savedHooks;
@@ -381,6 +385,7 @@ TEST_F(S1Screens, WipeUpNeedsAPassedStageAndUsesLeft) {
 
 TEST_F(S1Screens, TheUpgradeTutorialHoldsTheLevelSelectAndTheArrivalFlagIsAlwaysCleared) {
     Save()->SavePassCheckPoints(1);
+    Save()->AddGuideByIndex(eGuideIndex05);  // the battle tutorial of stage 1 is done
     Game()->Set_StrongOnArrival(true);  // a lost stage before the tutorial is finished
     std::vector<int> guides;
     GameHooks().createGuideLayer = [&](GBaseLayer*, int index) -> gx::Visual* {

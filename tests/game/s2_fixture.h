@@ -13,19 +13,25 @@
 #include "Common/GGameApp.h"
 #include "Common/GGameHooks.h"
 #include "Common/GPromptText.h"
+#include "Layer/GCoverLayer.h"
 #include "Layer/GMainLayer.h"
 #include "Layer/GPauseLayer.h"
 #include "Layer/GPromptPayLayer.h"
 #include "Layer/GStrongLayer.h"
+#include "Manager/GDropManager.h"
+#include "Manager/GEffectManager.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GItemManager.h"
+#include "Manager/GObjManager.h"
 #include "Manager/GPayManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
 #include "Manager/GStrongManager.h"
 #include "Manager/GVideoManager.h"
 #include "Object/GBaseObj.h"
+#include "Object/GFriendPlane.h"
 #include "Object/GSelfPlane.h"
+#include "Object/GSelfPlaneWeapon.h"
 #include "gx/gx.h"
 #include "gx/rig.h"
 
@@ -60,63 +66,39 @@ class Content : public ::testing::Test {
         opts.assetRoot = SKYBOLT_ASSETS;
         opts.searchPaths = GGameApp::SearchPaths();
         rig = std::make_unique<gx::TestRig>(opts);
-        GBattleLinks::Get().Clear();
-        GPayManager::InstallLinks();
-        GPauseLayer::InstallLinks();
-        GStrongLayer::InstallLinks();
-        InstallSnapshot();
+        InstallAllLinks();
         game = GSingleton<GGameManager>::Instance();
         for (int step = eLoadStepTables; step <= eLoadStepSceneAnimations; ++step) game->Game_Init(step);
         save = GSingleton<GSaveManager>::Instance();
         pay = GSingleton<GPayManager>::Instance();
         save->AddGuideByIndex(eGuideIndexAll);  // the tutorials are done: every prop button acts
+        save->conRewardTime = Common::GetCurTimeBySecond();  // today's login reward is taken
         rig->ClearLogs();
     }
     void TearDown() override {
-        GGoodsLinks::Get() = GGoodsLinks();
-        GBattleLinks::Get().Clear();
-        GPayManager::InstallLinks();
-        GPauseLayer::InstallLinks();
-        GStrongLayer::InstallLinks();
         rig.reset();
+        InstallAllLinks();
         GSingletonRegistry::ResetForTests();
         gx::Assets::ClearVirtual();
         gx::SceneLoader::Purge();
         gx::LayoutLoader::Purge();
     }
 
-    // The battle's prop bookkeeping as the item manager keeps it: a snapshot of the stocks at the
-    // battle's start that a lost or abandoned battle goes back to (and writes), and a use that spends
-    // one prop.
-    void InstallSnapshot() {
-        GBattleLinks& l = GBattleLinks::Get();
-        l.initTmpItemNum = [this] {
-            for (int i = 0; i < ITEM_NUM_COUNT; ++i)
-                snapshot[i] = GSingleton<GSaveManager>::Instance()->propNum[i];
-            ++snapshots;
-        };
-        l.useItemByIndex = [](int i) {
-            if (GPayManager::GetItemNum(i) <= 0) return false;
-            GPayManager::AddItemNum(i, -1, true);
-            GSingleton<GGameManager>::Instance()->Updata_Information(1 << i);
-            return true;
-        };
-        GGoodsLinks& g = GGoodsLinks::Get();
-        g.clearTmpItemNum = [this] {
-            ++restores;
-            for (int i = 0; i < ITEM_NUM_COUNT; ++i)
-                GSingleton<GSaveManager>::Instance()->SavePropNum(i, snapshot[i]);
-        };
-        g.addTmpItemNum = [this](int i, int n) { snapshot[i] += n; };
-        g.addUsedItemNum = [this](int i, int n, bool) { used[i] += n; };
+    // Every battle link of the game, as at start-up (other tests clear them).
+    static void InstallAllLinks() {
+        GBattleLinks::Get().Clear();
+        GItemManager::InstallLinks();
+        GDropManager::InstallLinks();
+        GEffectManager::InstallLinks();
+        GFriendPlane::InstallLinks();
+        InstallSelfPlaneWeaponLinks();
+        GPayManager::InstallLinks();
+        GPauseLayer::InstallLinks();
+        GStrongLayer::InstallLinks();
+        GVideoManager::InstallLinks();
     }
-
-    void SetStock(int index, int n) {
-        save->SavePropNum(index, n);
-        // Once a screen has made the item manager, it holds the stocks.
-        if (GItemManager* items = GSingleton<GItemManager>::Peek())
-            items->AddItemNum(index, n - items->GetItemNum(index), true);
-    }
+    static GItemManager* Items() { return GSingleton<GItemManager>::Instance(); }
+    void SetStock(int index, int n) { Items()->AddItemNum(index, n - Items()->GetItemNum(index), true); }
     int Stock(int index) const { return GPayManager::GetItemNum(index); }
     int SavedStock(int index) const { return rig->Store().GetInt(GSaveManager::kPropKeys[index], -1); }
 
@@ -179,9 +161,6 @@ class Content : public ::testing::Test {
     GGameManager* game = nullptr;
     GSaveManager* save = nullptr;
     GPayManager* pay = nullptr;
-    int snapshot[ITEM_NUM_COUNT] = {};
-    int used[ITEM_NUM_COUNT] = {};
-    int snapshots = 0, restores = 0;
 };
 
 // GBK texts the goods show.

@@ -29,8 +29,16 @@ TEST_F(Pause, ResumesOnlyAfterTheCountdownAndReusesItsPopup) {
     EXPECT_TRUE(pause->Shown());
     EXPECT_TRUE(battle->IsPaused());
     const int frozenAt = battle->GetFrameCount();
-    rig->Step(30);
+    ASSERT_TRUE(pause->GetIntroArmature() && pause->GetIdleArmature(0) && pause->GetIdleArmature(1));
+    EXPECT_TRUE(pause->GetIntroArmature()->Shown());
+    EXPECT_FALSE(pause->GetIdleArmature(0)->Shown());
+    rig->Step(120);
     EXPECT_EQ(battle->GetFrameCount(), frozenAt) << "a paused battle does not run";
+    EXPECT_FALSE(pause->GetIntroArmature()->Shown()) << "the opening animation gives way to the idle ones";
+    EXPECT_TRUE(pause->GetIdleArmature(0)->Shown());
+    EXPECT_EQ(pause->GetIdleArmature(0)->ClipIndex(), 2);
+    EXPECT_TRUE(pause->GetIdleArmature(1)->Shown());
+    EXPECT_EQ(pause->GetIdleArmature(1)->ClipIndex(), 0);
 
     ASSERT_TRUE(TapIn(pause, "continue"));
     EXPECT_FALSE(pause->Shown());
@@ -94,12 +102,29 @@ TEST_F(Pause, SoundSwitchIsSavedAndRestartsTheBattleMusic) {
         << "no boss yet: the stage music restarts (" << rig->Audio().MusicName() << ")";
 }
 
+TEST_F(Pause, SoundBackOnDuringABossFightRestartsTheBossMusic) {
+    GMainLayer* battle = PausedBattle();
+    ASSERT_NE(battle, nullptr);
+    GObjManager* objs = GSingleton<GObjManager>::Instance();
+    ASSERT_NE(objs->CreateEnemyPlane(battle->GetEnemyLayer(), 2, 19, "bosspl_01",
+                                     game->Get_EnemyPlaneData(2001), gx::Pt(240, 900), 1, false),
+              nullptr);
+    ASSERT_TRUE(objs->IsBossExisting());
+    GPauseLayer* pause = GPauseLayer::Of(battle);
+    ASSERT_TRUE(TapIn(pause, "music"));
+    ASSERT_TRUE(TapIn(pause, "unmusic"));
+    const sCheckPointsData* stage = game->Get_SctCheckPointsData();
+    ASSERT_TRUE(stage && stage->musicAfterBoss);
+    EXPECT_NE(rig->Audio().MusicName().find(stage->musicAfterBoss), std::string::npos)
+        << rig->Audio().MusicName();
+}
+
 TEST_F(Pause, GivingUpRestoresTheStocksAndOpensTheCover) {
     SetStock(ITEM_NUM_GEM, 1200);
     SetStock(ITEM_NUM_BLAST, 2);
     GMainLayer* battle = PausedBattle();
     ASSERT_NE(battle, nullptr);
-    EXPECT_EQ(snapshots, 1);
+    EXPECT_EQ(Items()->GetTmpItemNum(ITEM_NUM_GEM), 1200) << "the battle took its snapshot";
     // Gems picked up and a bomb used during the battle.
     GPayManager::AddItemNum(ITEM_NUM_GEM, 340, false);
     GPayManager::AddItemNum(ITEM_NUM_BLAST, -1, true);
@@ -118,13 +143,36 @@ TEST_F(Pause, GivingUpRestoresTheStocksAndOpensTheCover) {
     ASSERT_TRUE(TapIn(pause, "exit"));
     ASSERT_TRUE(PromptOpen());
     ASSERT_TRUE(TapIn(Prompt(), "ok"));
-    EXPECT_EQ(restores, 1);
     EXPECT_FALSE(PromptOpen());
     rig->Step(2);
     EXPECT_EQ(SceneTag(), eSceneTagCover);
     EXPECT_EQ(Stock(ITEM_NUM_GEM), 1200);
     EXPECT_EQ(SavedStock(ITEM_NUM_GEM), 1200);
     EXPECT_EQ(Stock(ITEM_NUM_BLAST), 2);
+}
+
+TEST_F(Pause, PropsBoughtFromThePauseKeepTheBattlePaused) {
+    SetStock(ITEM_NUM_GEM, 30000);
+    SetStock(ITEM_NUM_ENERGY, 0);
+    GMainLayer* battle = PausedBattle();
+    ASSERT_NE(battle, nullptr);
+    GPauseLayer* pause = GPauseLayer::Of(battle);
+    ASSERT_TRUE(TapIn(pause, "energy"));
+    ASSERT_TRUE(PromptOpen());
+    EXPECT_EQ(Prompt()->GetPayTag(), TAG_ENERGY);
+    ASSERT_TRUE(TapIn(Prompt(), "recevie"));
+    EXPECT_FALSE(PromptOpen());
+    EXPECT_EQ(Stock(ITEM_NUM_GEM), 5000);
+    EXPECT_EQ(SavedStock(ITEM_NUM_GEM), 30000) << "the battle writes its own gem balance";
+    EXPECT_EQ(Stock(ITEM_NUM_ENERGY), 5) << "a paused battle uses nothing";
+    EXPECT_TRUE(pause->Shown());
+    EXPECT_TRUE(battle->IsPaused());
+    // Not enough gems for a second lot: the prompt says so and stays.
+    ASSERT_TRUE(TapIn(pause, "energy"));
+    ASSERT_TRUE(TapIn(Prompt(), "recevie"));
+    EXPECT_TRUE(PromptOpen());
+    EXPECT_TRUE(Showed(kNoGems));
+    EXPECT_EQ(Stock(ITEM_NUM_ENERGY), 5);
 }
 
 TEST_F(Pause, BackKeyClosesThePromptOverThePauseBeforeThePause) {

@@ -167,9 +167,10 @@ TEST_F(Goods, ClosingTheDefeatPromptLeadsByMode) {
                  {eGameModeEndless, 100003, eSceneTagWin}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        restores = 0;
+        SetStock(ITEM_NUM_GEM, 500);
         GMainLayer* battle = StartBattle(c.stage, c.mode);
         ASSERT_NE(battle, nullptr);
+        GPayManager::AddItemNum(ITEM_NUM_GEM, 70, false);  // picked up in this battle
         battle->GetPlayer()->Die();
         ASSERT_TRUE(PromptOpen());
         EXPECT_EQ(Prompt()->GetPayTag(), TAG_RELIVE);
@@ -180,7 +181,8 @@ TEST_F(Goods, ClosingTheDefeatPromptLeadsByMode) {
         EXPECT_FALSE(PromptOpen());
         rig->Step(2);
         EXPECT_EQ(SceneTag(), c.scene);
-        EXPECT_EQ(restores, c.mode == eGameModeNormal ? 1 : 0);
+        EXPECT_EQ(Stock(ITEM_NUM_GEM), c.mode == eGameModeNormal ? 500 : 570)
+            << "a lost normal stage goes back to its start; endless keeps its gems for the results";
         EXPECT_EQ(game->Get_StrongOnArrival(), c.mode == eGameModeNormal);
     }
 }
@@ -196,8 +198,15 @@ TEST_F(Goods, ExitPromptOnTheStartScreenEndsTheGame) {
     // The host's answer alone does nothing while another offer shows.
     ASSERT_TRUE(TapIn(Prompt(), "ok"));
     EXPECT_TRUE(game->IsGameEnded());
-    EXPECT_TRUE(rig->Logged("ToJava_ReadyEndZulGame"));
-    EXPECT_TRUE(rig->Logged("ToJava_EndGame"));
+    // In order: the exit request to the host, its answer, then the end of the game.
+    int ready = -1, end = -1;
+    for (int i = 0; i < static_cast<int>(rig->Logs().size()); ++i) {
+        const std::string& l = rig->Logs()[i];
+        if (ready < 0 && l.find("ToJava_ReadyEndZulGame") != std::string::npos) ready = i;
+        if (end < 0 && l.find("ToJava_EndGame") != std::string::npos) end = i;
+    }
+    EXPECT_GE(ready, 0);
+    EXPECT_GT(end, ready);
     rig->Step(1);
     EXPECT_TRUE(rig->Finished());
 }
@@ -287,6 +296,79 @@ TEST_F(Goods, APromptLayoutMissingAButtonStillOpensAndCloses) {
     EXPECT_FALSE(PromptOpen());
     EXPECT_EQ(Stock(ITEM_NUM_GEM), 100000) << "the missing confirm button buys nothing";
     gx::Assets::ClearVirtual();
+}
+
+}  // namespace
+}  // namespace s2
+
+namespace s2 {
+namespace {
+
+TEST_F(Goods, UnlockingPlaneTwoOnTheCoverHidesItsUnlockButton) {
+    OpenScreen(eSceneTagCover);
+    auto* cover = dynamic_cast<GCoverLayer*>(CurrentScreen());
+    ASSERT_NE(cover, nullptr);
+    rig->Step(6);
+    ASSERT_TRUE(rig->TapControl("layer_cover/middle/rightPage"));
+    rig->Step(1);
+    ASSERT_EQ(cover->GetShownPlane(), 2);
+    gx::Control* unlock = rig->FindControl("layer_cover/middle/unlockPlane02");
+    ASSERT_NE(unlock, nullptr);
+    EXPECT_TRUE(unlock->Shown());
+    SetStock(ITEM_NUM_GEM, 30000);
+    ASSERT_TRUE(rig->TapControl("layer_cover/middle/unlockPlane02"));
+    rig->Step(1);
+    ASSERT_TRUE(PromptOpen());
+    EXPECT_EQ(Prompt()->GetPayTag(), TAG_PLANE_2);
+    EXPECT_EQ(Prompt()->Parent(), cover);
+    ASSERT_TRUE(TapIn(Prompt(), "ok"));
+    EXPECT_TRUE(save->OpenPlane(2));
+    EXPECT_EQ(Stock(ITEM_NUM_GEM), 0);
+    EXPECT_FALSE(unlock->Shown());
+    rig->Step(2);
+    EXPECT_EQ(SceneTag(), eSceneTagCover) << "bought from the unlock button: no mode was chosen";
+    EXPECT_TRUE(Showed(kBought));
+}
+
+TEST_F(Goods, TheCoverBackKeyClosesAnOpenPromptFirst) {
+    OpenScreen(eSceneTagCover);
+    GBaseLayer* cover = CurrentScreen();
+    ASSERT_NE(cover, nullptr);
+    rig->Back();
+    rig->Step(1);
+    ASSERT_TRUE(PromptOpen());
+    EXPECT_EQ(Prompt()->GetPayTag(), TAG_EXIT_GAME);
+    rig->Back();
+    rig->Step(1);
+    EXPECT_FALSE(PromptOpen());
+    EXPECT_FALSE(game->IsGameEnded());
+}
+
+}  // namespace
+}  // namespace s2
+
+namespace s2 {
+namespace {
+
+TEST_F(Goods, ALostNormalStageOpensTheUpgradePopupOnTheLevelSelect) {
+    GMainLayer* battle = StartBattle(100003);
+    ASSERT_NE(battle, nullptr);
+    battle->GetPlayer()->Die();
+    ASSERT_TRUE(PromptOpen());
+    ASSERT_TRUE(TapIn(Prompt(), "close"));
+    rig->Step(2);
+    ASSERT_EQ(SceneTag(), eSceneTagSelectCheckPoints);
+    GBaseLayer* select = CurrentScreen();
+    ASSERT_NE(select, nullptr);
+    GStrongLayer* strong = nullptr;
+    for (int i = 0; i < 600 && !(strong && strong->Shown()); ++i) {
+        rig->Step(1);
+        strong = GStrongLayer::Of(select);
+    }
+    ASSERT_NE(strong, nullptr) << "the upgrade pop-up opens once the intro has played";
+    EXPECT_TRUE(strong->Shown());
+    EXPECT_EQ(strong->GetParentLayer(), select);
+    EXPECT_FALSE(game->Get_StrongOnArrival());
 }
 
 }  // namespace

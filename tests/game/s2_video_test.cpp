@@ -152,7 +152,7 @@ TEST_F(Counters, ReviveCounterRevivesThePlayerAndClosesTheDefeatPrompt) {
     EXPECT_FALSE(player->IsDead());
     EXPECT_FALSE(battle->IsPaused());
     EXPECT_EQ(save->videoReliveTimes, 1);
-    EXPECT_EQ(used[ITEM_NUM_LIFE], 1) << "the revive counts one life as used";
+    EXPECT_EQ(Items()->GetUsedItemNum(ITEM_NUM_LIFE), 1) << "the revive counts one life as used";
 }
 
 }  // namespace

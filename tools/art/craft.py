@@ -1,4 +1,4 @@
-"""Top-down aircraft drawn from shape specs: players, wingmen, enemies and bosses."""
+"""Top-down aircraft drawn from shape descriptions: players, wingmen, enemies and bosses."""
 import math
 
 from .common import (rgb, lighten, darken, poly, mirror_pts, vgrad, hgrad, rgrad, glow, fill_stroke, rrect)
@@ -12,25 +12,25 @@ def _sym(c, half, fill, stroke=OUTLINE, lw=2.0):
     fill_stroke(c, fill, stroke, lw)
 
 
-def draw_craft(c, spec, size_px, t=0.0):
-    """Draws spec centred in a size_px × size_px box (design space −50..50, nose at −y)."""
+def draw_craft(c, shape, size_px, t=0.0):
+    """Draws shape centred in a size_px × size_px box (design space −50..50, nose at −y)."""
     s = size_px / 100.0
     c.save()
     c.translate(size_px / 2, size_px / 2)
     c.scale(s, s)
-    prim = rgb(spec["prim"])
-    sec = rgb(spec["sec"])
-    acc = rgb(spec.get("acc", "#ffd040"))
-    lw = spec.get("lw", 1.6)
+    prim = rgb(shape["prim"])
+    sec = rgb(shape["sec"])
+    acc = rgb(shape.get("acc", "#ffd040"))
+    lw = shape.get("lw", 1.6)
     # engine glow first (under the hull)
-    for (ex, ey, er) in spec.get("engines", []):
+    for (ex, ey, er) in shape.get("engines", []):
         for sx in ((ex, -ex) if ex else (0,)):
-            glow(c, sx, ey + er * 1.2, er * 2.6, rgb(spec.get("flame", "#6fd8ff")), 0.9)
+            glow(c, sx, ey + er * 1.2, er * 2.6, rgb(shape.get("flame", "#6fd8ff")), 0.9)
             c.set_source_rgba(1, 1, 1, 0.9)
             c.arc(sx, ey + er * 0.6, er * 0.55, 0, 2 * math.pi)
             c.fill()
     # wings (back to front)
-    for wi, wing in enumerate(spec.get("wings", [])):
+    for wi, wing in enumerate(shape.get("wings", [])):
         ys = [p[1] for p in wing]
         col = sec if wi % 2 == 0 else darken(sec, 0.2)
         g = vgrad(min(ys), max(ys), [(0, lighten(col, 0.25)), (1, darken(col, 0.25))])
@@ -49,19 +49,19 @@ def draw_craft(c, spec, size_px, t=0.0):
         c.stroke()
         c.restore()
     # wing stripes / accent marks
-    for (x, y, w, h) in spec.get("marks", []):
+    for (x, y, w, h) in shape.get("marks", []):
         for sx in (x, -x - w):
             rrect(c, sx, y, w, h, min(w, h) / 2)
             c.set_source_rgba(*acc)
             c.fill()
     # pods / guns
-    for (x, y, w, h) in spec.get("pods", []):
+    for (x, y, w, h) in shape.get("pods", []):
         for sx in (x, -x):
             rrect(c, sx - w / 2, y, w, h, w / 2)
             fill_stroke(c, hgrad(sx - w / 2, sx + w / 2, [(0, darken(prim, 0.35)), (0.5, lighten(prim, 0.35)),
                                                          (1, darken(prim, 0.45))]), OUTLINE, lw * 0.8)
     # fuselage
-    body = spec["body"]
+    body = shape["body"]
     xs = [p[0] for p in body]
     bw = max(xs)
     g = hgrad(-bw, bw, [(0, darken(prim, 0.35)), (0.45, lighten(prim, 0.3)), (0.55, lighten(prim, 0.15)),
@@ -75,25 +75,25 @@ def draw_craft(c, spec, size_px, t=0.0):
     c.line_to(0, max(ys) - 6)
     c.stroke()
     # canopy
-    if "canopy" in spec:
-        cx, cy, cw, ch = spec["canopy"]
+    if "canopy" in shape:
+        cx, cy, cw, ch = shape["canopy"]
         c.save()
         c.translate(cx, cy)
         c.scale(cw, ch)
         c.arc(0, 0, 1, 0, 2 * math.pi)
         c.restore()
         fill_stroke(c, rgrad(cx - cw * 0.3, cy - ch * 0.4, 0, max(cw, ch) * 1.4,
-                             [(0, (0.9, 1, 1, 1)), (0.35, rgb(spec.get("glass", "#38b6ff"))),
-                              (1, darken(rgb(spec.get("glass", "#38b6ff")), 0.6))]), OUTLINE, lw * 0.8)
+                             [(0, (0.9, 1, 1, 1)), (0.35, rgb(shape.get("glass", "#38b6ff"))),
+                              (1, darken(rgb(shape.get("glass", "#38b6ff")), 0.6))]), OUTLINE, lw * 0.8)
     # core / eye (enemies and bosses)
-    for (x, y, r) in spec.get("cores", []):
+    for (x, y, r) in shape.get("cores", []):
         for sx in ((x, -x) if x else (0,)):
             glow(c, sx, y, r * 2.2, acc, 0.7)
             c.arc(sx, y, r, 0, 2 * math.pi)
             fill_stroke(c, rgrad(sx, y - r * 0.3, 0, r, [(0, (1, 1, 1, 1)), (0.5, acc), (1, darken(acc, 0.4))]),
                         OUTLINE, lw * 0.7)
     # turrets (bosses)
-    for (x, y, r) in spec.get("turrets", []):
+    for (x, y, r) in shape.get("turrets", []):
         for sx in ((x, -x) if x else (0,)):
             c.arc(sx, y, r, 0, 2 * math.pi)
             fill_stroke(c, rgrad(sx - r * 0.3, y - r * 0.3, 0, r, [(0, lighten(sec, 0.4)), (1, darken(sec, 0.5))]),

@@ -53,29 +53,29 @@ def _ring_cell(sheet, name, col, size=110):
     sheet.draw(name, size, size, fn)
 
 
-def _craft_cell(sheet, name, spec, size, flip=False):
+def _craft_cell(sheet, name, shape, size, flip=False):
     def fn(c, w, h):
         if flip:
             c.translate(w / 2, h / 2)
             c.rotate(math.pi)
             c.translate(-w / 2, -h / 2)
-        craft.draw_craft(c, spec, w)
+        craft.draw_craft(c, shape, w)
     sheet.draw(name, size, size, fn)
 
 
 def players(out):
     for n in range(1, 5):
-        spec = craft.PLAYERS[n - 1]
+        shape = craft.PLAYERS[n - 1]
         sh = Sheet(out, "Obj/plane_0%d0" % n)
         p = "plane_0%d_" % n
-        _craft_cell(sh, p + "body.png", spec, 100)
-        _flame_cell(sh, p + "flame.png", spec["flame"])
-        _aura_cell(sh, p + "aura.png", spec["acc"])
+        _craft_cell(sh, p + "body.png", shape, 100)
+        _flame_cell(sh, p + "flame.png", shape["flame"])
+        _aura_cell(sh, p + "aura.png", shape["acc"])
         _ring_cell(sh, p + "ring.png", "#9ff0ff")
         sh.write()
-        eng = spec["engines"][0]
+        eng = shape["engines"][0]
         flame_pos = []
-        for (ex, ey, er) in spec["engines"][:1]:
+        for (ex, ey, er) in shape["engines"][:1]:
             flame_pos.append((ex, -(ey + 14)))
         r = Rig()
         r.bone("aura", p + "aura.png", z=-2, shown=False)
@@ -118,11 +118,11 @@ def players(out):
 
 def wingmen(out):
     for n in range(1, 5):
-        spec = craft.WINGMEN[n - 1]
+        shape = craft.WINGMEN[n - 1]
         sh = Sheet(out, "Obj/friendpl_0%d0" % n)
         p = "friendpl_0%d_" % n
-        _craft_cell(sh, p + "body.png", spec, 56)
-        _flame_cell(sh, p + "flame.png", spec.get("flame", "#7fe0ff"), 14, 24)
+        _craft_cell(sh, p + "body.png", shape, 56)
+        _flame_cell(sh, p + "flame.png", shape.get("flame", "#7fe0ff"), 14, 24)
         sh.write()
         r = Rig()
         r.bone("flame", p + "flame.png", pos=(0, -26), z=-1)
@@ -148,10 +148,10 @@ def _die_tracks(boom_bones, start=0, step=4, scale=1.0):
 
 def enemies(out):
     for i, n in enumerate(ENEMY_IDS):
-        spec = craft.enemy_spec(i)
+        shape = craft.enemy_spec(i)
         sh = Sheet(out, "Obj/enemypl_%02d0" % n)
         p = "enemypl_%02d_" % n
-        _craft_cell(sh, p + "body.png", spec, craft.ROLE_SIZE[i // 6], flip=True)
+        _craft_cell(sh, p + "body.png", shape, craft.ROLE_SIZE[i // 6], flip=True)
         sh.write()
         r = Rig()
         r.bone("body", p + "body.png")

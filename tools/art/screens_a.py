@@ -129,12 +129,12 @@ def main(out):
           [(10008, "ui_erupt_mark", 0, True, False, (240, 700), 1, 1)])
 
 
-def craft_icon_at(c, spec, size):
+def craft_icon_at(c, shape, size):
     c.arc(size / 2, size / 2, size / 2 - 1, 0, 2 * math.pi)
     fill_stroke(c, rgrad(size / 2, size / 2, 0, size / 2, [(0, rgb("#3a6ad0")), (1, rgb("#0e1a40"))]), rgb("#7ad8ff"), 2)
     c.save()
     c.translate(size * 0.1, size * 0.1)
-    craft.draw_craft(c, spec, size * 0.8)
+    craft.draw_craft(c, shape, size * 0.8)
     c.restore()
 
 

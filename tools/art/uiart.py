@@ -234,10 +234,10 @@ def draw_icon(c, kind, cx, cy, s):
     c.restore()
 
 
-def craft_icon(c, spec, size):
+def craft_icon(c, shape, size):
     c.save()
     c.translate(-size / 2, -size / 2)
-    craft.draw_craft(c, spec, size)
+    craft.draw_craft(c, shape, size)
     c.restore()
 
 

@@ -72,6 +72,10 @@ class Prefs {
     static std::string Encode(const std::map<std::string, std::string>& values);
     static bool Decode(const std::string& bytes, std::map<std::string, std::string>& out);
     size_t Writes() const { return writes_; }  // changes since the last UseFile / UseMemory
+    // Groups the changes made until the matching EndBatch into one write of the file (nested batches
+    // write once, at the outermost end). Use PrefsBatch rather than calling these by hand.
+    void BeginBatch() { ++batchDepth_; }
+    void EndBatch();
 
   private:
     void Persist();
@@ -79,6 +83,17 @@ class Prefs {
     std::string path_;
     size_t writes_ = 0;
     bool unsaved_ = false;  // the last write failed: the next change rewrites the whole file
+    int batchDepth_ = 0;
+    bool batchDirty_ = false;  // a change is waiting for the end of the batch
+};
+
+// Scoped Prefs batch: everything changed while it lives reaches the file in one write.
+class PrefsBatch {
+  public:
+    PrefsBatch() { Prefs::Get().BeginBatch(); }
+    ~PrefsBatch() { Prefs::Get().EndBatch(); }
+    PrefsBatch(const PrefsBatch&) = delete;
+    PrefsBatch& operator=(const PrefsBatch&) = delete;
 };
 
 }  // namespace gx

@@ -272,8 +272,26 @@ void Prefs::UseFile(const std::string& path) {
     }
 }
 
+void Prefs::EndBatch() {
+    if (batchDepth_ <= 0) return;
+    if (--batchDepth_ > 0 || !batchDirty_) return;
+    batchDirty_ = false;
+    if (path_.empty()) return;
+    std::string why;
+    if (ReplaceFile(path_, Encode(values_), why)) {
+        unsaved_ = false;
+    } else {
+        unsaved_ = true;
+        Log("Prefs: could not save %s: %s", path_.c_str(), why.c_str());
+    }
+}
+
 void Prefs::Persist() {
     ++writes_;
+    if (batchDepth_ > 0) {
+        batchDirty_ = true;
+        return;
+    }
     if (path_.empty()) return;
     std::string why;
     if (ReplaceFile(path_, Encode(values_), why)) {

@@ -257,7 +257,7 @@ void FlipbookStore::Purge() {
 namespace {
 
 struct Shaders {
-    std::map<std::string, ShaderSpec> specs;
+    std::map<std::string, ShaderSpec> programs;
     bool loaded = false;
 };
 
@@ -270,22 +270,22 @@ Shaders& Sh() {
 
 void ShaderBook::LoadDefaults() {
     Sh().loaded = true;
-    Sh().specs["ShaderPositionTextureColor"] = ShaderSpec{1.0f};
-    Sh().specs["ShaderPositionTextureHighLight"] = ShaderSpec{1.33f};
+    Sh().programs["ShaderPositionTextureColor"] = ShaderSpec{1.0f};
+    Sh().programs["ShaderPositionTextureHighLight"] = ShaderSpec{1.33f};
 }
 
-void ShaderBook::Register(const std::string& name, ShaderSpec spec) {
-    Sh().specs[name] = spec;
+void ShaderBook::Register(const std::string& name, ShaderSpec params) {
+    Sh().programs[name] = params;
 }
 
 const ShaderSpec* ShaderBook::Find(const std::string& name) {
     if (!Sh().loaded) LoadDefaults();
-    auto it = Sh().specs.find(name);
-    return it == Sh().specs.end() ? nullptr : &it->second;
+    auto it = Sh().programs.find(name);
+    return it == Sh().programs.end() ? nullptr : &it->second;
 }
 
 void ShaderBook::Purge() {
-    Sh().specs.clear();
+    Sh().programs.clear();
     Sh().loaded = false;
 }
 

@@ -1,0 +1,130 @@
+#include "Layer/GDailyLandingLayer.h"
+
+#include "Common/GGameHooks.h"
+#include "Layer/GCoverLayer.h"
+#include "Manager/GDailyRewardManager.h"
+#include "gx/runner.h"
+
+namespace {
+
+const char kLayoutName[] = "layer_daily_1.ExportJson";
+constexpr int kDecorationTags[2] = {10004, 10005};
+const gx::Pt kDaySevenPosition{-2, -176};
+
+gx::Visual* CreateFor(int tag, GBaseLayer*) {
+    return tag == GDailyLandingLayer::kTag ? GDailyLandingLayer::create() : nullptr;
+}
+
+GAutoRegister g_register([] {
+    GScreenHooks& h = ScreenHooks();
+    auto prev = h.createPopup;
+    h.createPopup = [prev](int tag, GBaseLayer* owner) -> gx::Visual* {
+        if (gx::Visual* v = CreateFor(tag, owner)) return v;
+        return prev ? prev(tag, owner) : nullptr;
+    };
+});
+
+}  // namespace
+
+GDailyLandingLayer* GDailyLandingLayer::create() {
+    return gx::Make<GDailyLandingLayer>();
+}
+
+bool GDailyLandingLayer::Init() {
+    SetTag(kTag);
+    return true;
+}
+
+void GDailyLandingLayer::OnEnterStage() {
+    GBaseLayer::OnEnterStage();
+    if (!Build()) {
+        // Without its screen the reward cannot be collected: the pop-up goes away at once (on the next
+        // frame, outside the cover's set-up) and the day is left as it is, so the cover stays usable.
+        gx::Log("######## GDailyLandingLayer::OnEnterStage no screen, closing ##########");
+        SetShown(false);
+        Every([this](float) { Abandon(); });
+        return;
+    }
+    Open();
+    if (rootLayout) rootLayout->SetTouchable(false);
+}
+
+bool GDailyLandingLayer::Build() {
+    GScreenScene s;
+    if (!GScreenHelper::LoadScene(this, "Scene/scene_daily.json",
+                                  {{"Scene/layer_daily0.plist", "Scene/layer_daily0.png"}}, "layer_daily", s))
+        return false;
+    uiLayer = s.uiLayer;
+    rootLayout = s.rootLayout;
+    auto handler = [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); };
+    background = GScreenHelper::FindWidget(rootLayout, "background", gx::ControlKind::Still);
+    gx::Control* prompt = GScreenHelper::FindWidget(rootLayout, "prompt", gx::ControlKind::Still);
+    collectButton = GScreenHelper::FindButton(prompt, "recevie", handler);
+    closeButton = GScreenHelper::FindButton(prompt, "close", nullptr);
+    for (int d = 0; d < 6; ++d)
+        dayImages[d] =
+            GScreenHelper::FindWidget(prompt, "spr" + std::to_string(d + 1), gx::ControlKind::Still);
+    marker = GScreenHelper::FindWidget(prompt, "sct", gx::ControlKind::Still);
+    for (int i = 0; i < 2; ++i) decorations[i] = GScreenHelper::SceneArmature(s.scene, kDecorationTags[i]);
+    for (int d = 0; d < 6; ++d) dayPositions[d] = dayImages[d] ? dayImages[d]->Pos() : gx::Pt{};
+    dayPositions[6] = kDaySevenPosition;
+    // Only the collect button leaves this pop-up.
+    GScreenHelper::SetShownTouchable(closeButton, false);
+    return collectButton != nullptr;
+}
+
+void GDailyLandingLayer::Open() {
+    gx::LayoutClips::Play(kLayoutName, "start");
+    SetShown(true);
+    EnableTouch(0, true);
+    for (gx::Visual* d : decorations) {
+        if (!d) continue;
+        d->SetShown(false);
+        d->StartTween(gx::tw::Chain({gx::tw::Wait(0.2f), gx::tw::Reveal()}));
+    }
+    // The marker shows the day the claim will reward.
+    shownDay = GSingleton<GDailyRewardManager>::Instance()->ComputeConLandingDay();
+    if (marker && shownDay >= 1 && shownDay <= kDays) {
+        marker->SetPos(dayPositions[shownDay - 1]);
+        marker->SetScale(shownDay == kDays ? 1.5f : 1.0f);
+    }
+}
+
+void GDailyLandingLayer::OnButton(gx::Control& sender, gx::TouchKind kind) {
+    if (!GScreenHelper::IsRelease(sender, kind) || &sender != collectButton) return;
+    gx::Ptr<gx::Visual> keep(this);  // the claim closes (and frees) this pop-up
+    RecevieDailyReward(1);
+    GScreenHelper::PlayButtonSound();  // nothing of the closed pop-up is used from here on
+}
+
+void GDailyLandingLayer::RecevieDailyReward(int multiplier) {
+    if (closing) return;
+    closing = true;
+    GSingleton<GDailyRewardManager>::Instance()->ClaimDailyReward(multiplier);
+    Close();
+}
+
+void GDailyLandingLayer::Abandon() {
+    if (closing) return;
+    closing = true;
+    Close();
+}
+
+void GDailyLandingLayer::Close() {
+    gx::Ptr<gx::Visual> keep(this);
+    StopTicks();
+    if (auto* cover = dynamic_cast<GCoverLayer*>(parentLayer)) cover->doSomethingAfterDailyReward();
+    parentLayer = nullptr;
+    if (Parent()) Detach(true);
+}
+
+void GDailyLandingLayer::OnExitStage() {
+    StopTicks();
+    DetachAll(true);
+    uiLayer = nullptr;
+    rootLayout = background = collectButton = closeButton = marker = nullptr;
+    for (auto*& d : dayImages) d = nullptr;
+    for (auto*& d : decorations) d = nullptr;
+    GScreenHelper::ReleaseScreen({"layer_daily0.png"});
+    GBaseLayer::OnExitStage();
+}

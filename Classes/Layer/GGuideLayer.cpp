@@ -1,0 +1,190 @@
+#include "Layer/GGuideLayer.h"
+
+#include "Common/GGameHooks.h"
+#include "Layer/GMainLayer.h"
+#include "Layer/GScreenHelper.h"
+#include "Layer/GSelectChkPitsLayer.h"
+#include "Manager/GGameManager.h"
+#include "Manager/GObjManager.h"
+#include "Manager/GSaveManager.h"
+#include "Manager/GSceneManager.h"
+#include "gx/assets.h"
+
+namespace {
+
+const char kLayoutFile[] = "Scene/Layer_guide_1.ExportJson";
+const char kLayoutName[] = "Layer_guide_1.ExportJson";
+const char* const kPanelNames[GGuideLayer::kSteps] = {"text01", "text02", "text03",
+                                                      "text04", "text05", "text06"};
+const char* const kButtonNames[GGuideLayer::kSteps] = {"continue", "energy",   "planeHelp",
+                                                       "blast",    "continue", "strong"};
+
+// The extra layout action of a step, or null.
+const char* StepAction(int guideIndex) {
+    switch (guideIndex) {
+        case eGuideIndex02:
+            return "useEnergy";
+        case eGuideIndex03:
+            return "usePlaneHelp";
+        case eGuideIndex04:
+            return "useBlast";
+        case eGuideIndex06:
+            return "useStrong";
+        default:
+            return nullptr;
+    }
+}
+
+GAutoRegister g_register([] { GGuideLayer::InstallHooks(); });
+
+}  // namespace
+
+void GGuideLayer::InstallHooks() {
+    GameHooks().createGuideLayer = [](GBaseLayer* owner, int guideIndex) -> gx::Visual* {
+        GGuideLayer* g = GGuideLayer::create();
+        if (g) g->SetOwner(owner, guideIndex);
+        return g;
+    };
+}
+
+GGuideLayer* GGuideLayer::create() {
+    return gx::Make<GGuideLayer>();
+}
+
+bool GGuideLayer::Init() {
+    uiLayer = gx::UiRoot::Create();
+    Attach(uiLayer);
+    return true;
+}
+
+GGuideLayer::~GGuideLayer() {
+    if (GGameManager* g = GSingleton<GGameManager>::Peek()) g->Set_GuideShowing(false);
+}
+
+void GGuideLayer::OnEnterStage() {
+    GBaseLayer::OnEnterStage();
+    if (built || closed) return;
+    built = true;
+    if (!Build()) {
+        // Nothing to show: give the battle back and go away without recording the step.
+        inEnterStage = true;
+        Close();
+        inEnterStage = false;
+        return;
+    }
+    SetShown(false);
+    Open();
+}
+
+bool GGuideLayer::Build() {
+    gx::CellBook::AddSheet("Scene/Layer_guide0.plist", "Scene/Layer_guide0.png");
+    gx::Control* layout = gx::LayoutLoader::Load(kLayoutFile);
+    if (!layout) {
+        gx::Log("######## GGuideLayer %s missing ##########", kLayoutFile);
+        return false;
+    }
+    uiLayer->AddControl(layout);
+    rootLayout = layout;
+    background = GScreenHelper::FindWidget(rootLayout, "background", gx::ControlKind::Pane);
+    gx::Control* textground = GScreenHelper::FindWidget(rootLayout, "textground", gx::ControlKind::Still);
+    if (!background || !textground) return false;
+    auto handler = [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); };
+    for (int k = 0; k < kSteps; ++k) {
+        panels[k] = GScreenHelper::FindWidget(textground, kPanelNames[k], gx::ControlKind::Still);
+        // Two steps have a button of the same name, so each is looked up inside its own panel.
+        buttons[k] = GScreenHelper::FindButton(panels[k], kButtonNames[k], handler);
+        if (!panels[k] || !buttons[k]) return false;
+    }
+    rootLayout->SetTouchable(false);
+    return true;
+}
+
+void GGuideLayer::OnExitStage() {
+    GBaseLayer::OnExitStage();
+}
+
+void GGuideLayer::Open() {
+    for (int k = 0; k < kSteps; ++k) {
+        const bool on = (guideIndex >> k & 1) != 0;
+        if (panels[k]) panels[k]->SetShown(on);
+        if (buttons[k]) buttons[k]->SetTouchable(on);
+    }
+    if (background) background->SetTouchable(true);  // swallows every other touch
+    SetShown(true);
+    gx::LayoutClips::Play(kLayoutName, "Animation0");
+    if (const char* extra = StepAction(guideIndex)) gx::LayoutClips::Play(kLayoutName, extra);
+    GSingleton<GGameManager>::Instance()->Set_GuideShowing(true);
+}
+
+void GGuideLayer::Close() {
+    if (closed) return;
+    closed = true;
+    if (auto* battle = dynamic_cast<GMainLayer*>(ownerLayer); battle && ownerLayer->Tag() == eSceneTagMain)
+        battle->ResumeTheGame();
+    GSingleton<GGameManager>::Instance()->Set_GuideShowing(false);
+    SetShown(false);
+    for (gx::Control* b : buttons)
+        if (b) b->SetTouchable(false);
+    if (background) background->SetTouchable(false);
+    // Kept alive until the end of the frame: the button handler that closed us is still running.
+    Retain();
+    Defer();
+    if (!Parent()) return;
+    if (inEnterStage) {
+        // Not while our parent is still bringing us onto the stage: on the next frame.
+        Every(
+            [this](float) {
+                StopTicks();
+                Retain();
+                Defer();
+                if (Parent()) Detach(true);
+            },
+            0);
+        return;
+    }
+    Detach(true);
+}
+
+void GGuideLayer::RunStepAction(GBaseLayer* owner, int guideIndex) {
+    if (!owner) return;
+    const bool inBattle = owner->Tag() == eSceneTagMain;
+    auto* battle = inBattle ? dynamic_cast<GMainLayer*>(owner) : nullptr;
+    switch (guideIndex) {
+        case eGuideIndex02:
+            if (battle) {
+                GSingleton<GObjManager>::Instance()->ChangeAllEnemyHp(50);
+                battle->UseEnergy();
+            }
+            break;
+        case eGuideIndex03:
+            if (battle) battle->UsePlaneHelp();
+            break;
+        case eGuideIndex04:
+            if (battle) {
+                GSingleton<GObjManager>::Instance()->ChangeAllEnemyHp(150);
+                battle->UseBlast();
+            }
+            break;
+        case eGuideIndex06:
+            if (owner->Tag() == eSceneTagSelectCheckPoints)
+                if (auto* select = dynamic_cast<GSelectChkPitsLayer*>(owner)) {
+                    select->OpenStrongLayer();
+                    GSingleton<GGameManager>::Instance()->Reset();
+                }
+            break;
+        default:
+            break;
+    }
+}
+
+void GGuideLayer::OnButton(gx::Control& sender, gx::TouchKind kind) {
+    if (!GScreenHelper::IsRelease(sender, kind) || closed) return;
+    // What the step needs after Close, taken before it.
+    gx::Ptr<GGuideLayer> keep(this);
+    GBaseLayer* const owner = ownerLayer;
+    const int step = guideIndex;
+    Close();
+    RunStepAction(owner, step);
+    GSingleton<GSaveManager>::Instance()->AddGuideByIndex(step);
+    GScreenHelper::PlayButtonSound();
+}

@@ -1,0 +1,55 @@
+// The tutorial overlay: one instruction panel and one button per tutorial step. Pressing the button
+// closes the overlay, does what the step teaches (in battle: energy, wingman help, bomb; on the level
+// select: the upgrade pop-up), records the step as done and plays the button sound. Each step shows
+// until it is done, then never again.
+#pragma once
+
+#include "Layer/GBaseLayer.h"
+#include "gx/ui.h"
+
+class GGuideLayer : public GBaseLayer {
+  public:
+    static constexpr int kSteps = 6;
+    static constexpr int kZOrder = 100;
+
+    static GGuideLayer* create();
+    // GameHooks().createGuideLayer (filled at start-up; again after a test replaced it).
+    static void InstallHooks();
+    bool Init() override;
+    void OnEnterStage() override;
+    void OnExitStage() override;
+
+    bool EnterNextScene() override { return true; }
+    bool BackPreviousScene() override { return true; }  // handled, nothing else
+
+    void SetOwner(GBaseLayer* owner, int guideIndex) {
+        ownerLayer = owner;
+        this->guideIndex = guideIndex;
+    }
+    void Open();
+    void Close();
+
+    // Read by tests.
+    gx::Control* GetButton(int k) const { return k >= 0 && k < kSteps ? buttons[k] : nullptr; }
+    gx::Control* GetPanel(int k) const { return k >= 0 && k < kSteps ? panels[k] : nullptr; }
+    int GetGuideIndex() const { return guideIndex; }
+
+  protected:
+    ~GGuideLayer() override;
+
+  private:
+    bool Build();
+    void OnButton(gx::Control& sender, gx::TouchKind kind);
+    static void RunStepAction(GBaseLayer* owner, int guideIndex);
+
+    gx::UiRoot* uiLayer = nullptr;
+    gx::Control* rootLayout = nullptr;
+    gx::Control* background = nullptr;
+    gx::Control* buttons[kSteps] = {};
+    gx::Control* panels[kSteps] = {};
+    GBaseLayer* ownerLayer = nullptr;  // not owned; the overlay's parent
+    int guideIndex = 0;
+    bool built = false;
+    bool closed = false;
+    bool inEnterStage = false;
+};

@@ -1,0 +1,134 @@
+#include "Layer/GHelpLayer.h"
+
+#include "Common/GGameHooks.h"
+#include "gx/runner.h"
+
+namespace {
+
+const char kLayoutName[] = "layer_help_1.ExportJson";
+const char* const kTabNames[GHelpLayer::kPages] = {"settingBt", "introduceBt", "aboutBt"};
+const char* const kPageNames[GHelpLayer::kPages] = {"setting", "introduce", "about"};
+
+GHelpLayer* AsHelp(gx::Visual* v) {
+    return dynamic_cast<GHelpLayer*>(v);
+}
+
+GAutoRegister g_register([] { GHelpLayer::InstallHooks(); });
+
+}  // namespace
+
+void GHelpLayer::InstallHooks() {
+    GGameHooks& g = GameHooks();
+    g.createHelpLayer = [](GBaseLayer* owner) -> gx::Visual* {
+        GHelpLayer* h = GHelpLayer::create();
+        if (h) h->SetParentLayer(owner);
+        return h;
+    };
+    g.helpOpen = [](gx::Visual* v) {
+        if (GHelpLayer* h = AsHelp(v)) h->Open();
+    };
+    g.helpReturn = [](gx::Visual* v) {
+        if (GHelpLayer* h = AsHelp(v)) h->Return();
+    };
+}
+
+GHelpLayer* GHelpLayer::create() {
+    return gx::Make<GHelpLayer>();
+}
+
+bool GHelpLayer::Init() {
+    SetTag(kTag);
+    return true;
+}
+
+GHelpLayer::~GHelpLayer() = default;
+
+void GHelpLayer::OnEnterStage() {
+    GBaseLayer::OnEnterStage();
+    if (built) return;
+    built = true;
+    Build();
+    Open();
+    if (rootLayout) rootLayout->SetTouchable(false);
+}
+
+void GHelpLayer::Build() {
+    GScreenScene s;
+    GScreenHelper::LoadScene(this, "Scene/scene_help.json",
+                             {{"Scene/layer_help0.plist", "Scene/layer_help0.png"}}, "layer_help", s);
+    uiLayer = s.uiLayer;
+    rootLayout = s.rootLayout;
+    if (!rootLayout) return;
+    auto handler = [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); };
+    background = GScreenHelper::FindWidget(rootLayout, "background", gx::ControlKind::Still);
+    gx::Control* middle = GScreenHelper::FindWidget(rootLayout, "middle", gx::ControlKind::Still);
+    closeButton = GScreenHelper::FindButton(middle, "close", handler);
+    for (int i = 0; i < kPages; ++i) {
+        tabButtons[i] = GScreenHelper::FindButton(middle, kTabNames[i], handler);
+        pages[i] = GScreenHelper::FindWidget(middle, kPageNames[i], gx::ControlKind::Still);
+    }
+    decoration = GScreenHelper::SceneArmature(s.scene, 10004);
+}
+
+void GHelpLayer::OnExitStage() {
+    DetachAll(true);
+    uiLayer = nullptr;
+    rootLayout = background = closeButton = nullptr;
+    for (int i = 0; i < kPages; ++i) tabButtons[i] = pages[i] = nullptr;
+    decoration = nullptr;
+    built = false;
+    GScreenHelper::ReleaseScreen({"layer_help0.png"});
+    GBaseLayer::OnExitStage();
+}
+
+void GHelpLayer::PlayAction() {
+    gx::LayoutClips::Play(kLayoutName, "start");
+    StopTweens();
+    if (!decoration) return;
+    decoration->SetShown(false);
+    StartTween(gx::tw::Chain({gx::tw::Wait(0.2f), gx::tw::Call([this] {
+                                  if (decoration) decoration->SetShown(true);
+                              })}));
+}
+
+void GHelpLayer::Open() {
+    PlayAction();
+    SetShown(true);
+    for (gx::Control* c : {background, closeButton, tabButtons[0], tabButtons[1], tabButtons[2]})
+        if (c) c->SetTouchable(true);
+    SctHelpIndex(eLayerHelpSctIntroduce);  // every opening starts on the introduction
+}
+
+void GHelpLayer::Close() {
+    SetShown(false);
+    for (gx::Control* c : {background, closeButton, tabButtons[0], tabButtons[1], tabButtons[2]})
+        if (c) c->SetTouchable(false);
+}
+
+void GHelpLayer::Return() {
+    GScreenHelper::ClosePromptPay(this);
+    Close();
+}
+
+void GHelpLayer::SctHelpIndex(int index) {
+    if (index < 0 || index >= kPages) return;
+    shownPage = index;
+    for (int i = 0; i < kPages; ++i) {
+        if (gx::Control* t = tabButtons[i]) {
+            t->SetTouchable(i != index);  // the tab of the shown page is drawn dimmed and does nothing
+            t->SetBright(i != index);
+        }
+        if (pages[i]) pages[i]->SetShown(i == index);
+    }
+}
+
+void GHelpLayer::OnButton(gx::Control& sender, gx::TouchKind kind) {
+    if (!GScreenHelper::IsRelease(sender, kind)) return;
+    if (&sender == closeButton) {
+        Return();
+    } else {
+        for (int i = 0; i < kPages; ++i)
+            if (&sender == tabButtons[i]) SctHelpIndex(i);
+    }
+    GScreenHelper::PlayButtonSound();
+}

@@ -1,0 +1,63 @@
+// The consecutive-login reward and the start of a new game day.
+//
+// The game day changes when the day's login reward is taken (there is no midnight timer): the claim
+// grants the reward of the streak day and, on the first claim of a calendar day, runs the rollover
+// that starts every daily counter afresh (wipe-ups, free draws, mission refreshes, the daily missions
+// and the reward counters). The streak grows by one per consecutive day up to 7 and stays there; a
+// skipped day starts it again at 1. A clock set back behind the last claim restarts the streak and
+// makes the present moment the last claim, so the next calendar day is an ordinary new day.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "Common/GSingleton.h"
+#include "Data/DBCStorage.h"
+#include "Data/DBCStructure.h"
+#include "gx/core.h"
+
+class GDailyRewardManager : public gx::Counted {
+  public:
+    static constexpr int kTeardownOrder = eTeardownDailyRewardManager;
+    static constexpr const char* kTable = "Config/DailyReward_data.csv";
+    static constexpr int kMaxDay = 7;
+
+    GDailyRewardManager();
+    virtual void Tick(float) {}
+    void Reset() {}
+    void Release() {}
+
+    bool Init(const std::string& table = kTable);
+    const DBCStorage<sDailyRewardData>& GetTable() const { return rewardTable; }
+    // The first row for a streak day 1 … 7 (null otherwise or when the table has none).
+    const sDailyRewardData* GetRowByDay(int day) const;
+
+    // Grants the row of a streak day (days outside 1 … 7 grant nothing).
+    void ReceviedReward(int day, int factor);
+    // Each reward pair × factor; with factor 1 the row's text floats over the current screen.
+    void ReceviedReward(const sDailyRewardData* row, int factor);
+    // Gems, lives, bombs, wingman help or energy, saved at once; other types nothing.
+    static void GiveDailyReward(int rewardType, int amount);
+
+    // The streak day to reward now, or 0 when nothing is due. Asking twice gives the same answer:
+    // the saved streak only moves at the claim. A clock found behind the last claim re-bases (see top).
+    int ComputeConLandingDay();
+    // The claim of the login screen: the reward of the due day × factor, the rollover on the first
+    // claim of a calendar day, then the streak and the claim time, all in one write of the save.
+    // False (nothing happens) when no reward is due.
+    bool ClaimDailyReward(int factor);
+    // Every daily counter back to zero and five new daily missions (written at once).
+    void RollOverDay();
+
+    // The wipe-up manager starts its own day here when it exists; empty: the saved count is zeroed.
+    static std::function<void()>& WipeUpDailyReset();
+    // Plugs the cover's "is the login reward due" question (done at start-up; again after a test
+    // cleared the screen hooks).
+    static void InstallHooks();
+
+  protected:
+    ~GDailyRewardManager() override = default;
+
+  private:
+    DBCStorage<sDailyRewardData> rewardTable;
+};
