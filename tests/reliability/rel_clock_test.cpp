@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "Common/Common.h"
+#include "Manager/GDailyRewardManager.h"
 #include "Manager/GStrengthManager.h"
 #include "rel_world.h"
 
@@ -186,6 +187,56 @@ TEST_P(Clock, StaminaFollowsItsRulesWhereverTheClockIsMoved) {
             EXPECT_EQ(st->GetStrengthValue(), 95);
             EXPECT_EQ(st->GetNextStrengthTime(), Common::GetCurTimeBySecond() + 360);
         }
+    }
+}
+
+// The daily login and the rollover, with the clock moved after a claim: the same day asks nothing, the
+// next day continues the streak, a skipped day restarts it, a clock behind the last claim restarts it
+// and asks nothing now. Whatever the move, by the next calendar day a claim is due and claiming it
+// starts the day afresh (the daily counters back to zero): nobody is locked out of their day.
+TEST_P(Clock, TheDailyLoginAndTheRolloverFollowTheClockWhereverItIsMoved) {
+    if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+    const int64_t t0 = Local(2026, 6, 1, 10, 0);
+    for (const Move& m : kMoves) {
+        SCOPED_TRACE(m.what);
+        GSingletonRegistry::ResetForTests();
+        gx::TestRig rig(ContentRig());
+        Common::SetFixedClock(t0);
+        GSaveManager* save = GSingleton<GSaveManager>::Instance();
+        GDailyRewardManager* daily = GSingleton<GDailyRewardManager>::Instance();
+        save->SetConLandingDay(3);
+        save->SaveConLandingDay();
+        save->conRewardTime = t0 - kDay;  // claimed yesterday
+        ASSERT_EQ(daily->ComputeConLandingDay(), 4);
+        ASSERT_TRUE(daily->ClaimDailyReward(1));
+        ASSERT_EQ(save->conLandingDay, 4);
+        save->SetWipeUpTms(2);  // today's counters in use
+        save->SetFreeRewardTms(1);
+        ASSERT_GT(save->wipeUpTimes + save->freeRewardTimes, 0);
+
+        Common::SetFixedClock(t0 + m.by);
+        const int due = daily->ComputeConLandingDay();
+        if (m.by == 5 * kMinute) {
+            EXPECT_EQ(due, 0) << "claimed today already";
+        }
+        if (m.by == kDay) {
+            EXPECT_EQ(due, 5) << "the next day continues the streak";
+        }
+        if (m.by == kYear) {
+            EXPECT_EQ(due, 1) << "skipped days restart the streak";
+        }
+        if (m.by < 0) {
+            EXPECT_EQ(due, 0);
+            EXPECT_EQ(save->conLandingDay, 0) << "a clock behind the last claim restarts the streak";
+        }
+        // By the next calendar day at the latest, a claim is due and starts the day afresh.
+        if (due == 0) Common::AdvanceFixedClock(static_cast<double>(kDay));
+        EXPECT_GE(daily->ComputeConLandingDay(), 1) << "no claim due a day later: locked out";
+        EXPECT_TRUE(daily->ClaimDailyReward(1));
+        EXPECT_EQ(save->wipeUpTimes, 0);
+        EXPECT_EQ(save->freeRewardTimes, 0);
+        EXPECT_EQ(daily->ComputeConLandingDay(), 0) << "a second claim the same day";
+        GSingletonRegistry::ResetForTests();
     }
 }
 
