@@ -59,7 +59,7 @@ for t in "${targets[@]}"; do
         failed+=("$t")
         tail -n 40 "$build/$t.log"
     fi
-    grep -E "^stat::number_of_executed_units|^#[0-9]+ *DONE" "$build/$t.log" | tail -n 2 | sed "s/^/   /"
+    grep -E "^stat::number_of_executed_units" "$build/$t.log" | tail -n 1 | sed "s/^/   /" || true
 done
 if [ ${#failed[@]} -gt 0 ]; then
     echo "fuzz: FAILED: ${failed[*]} (inputs in build/fuzz/crashes/)"

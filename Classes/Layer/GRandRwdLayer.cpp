@@ -370,5 +370,6 @@ void GRandRwdLayer::TickerStep(int i) {
 void GRandRwdLayer::OnExitStage() {
     Close();
     if (wheel) wheel->StopTicks();
+    GScreenHelper::ReleaseScreen({"layer_randRwd0.png", "layer_randRwdPromptPay0.png"});
     GBaseLayer::OnExitStage();
 }

@@ -8,6 +8,7 @@
 #include "Manager/GItemManager.h"
 #include "Manager/GMissionManager.h"
 #include "Manager/GSaveManager.h"
+#include "Manager/GWipeUpManager.h"
 #include "gx/data.h"
 
 namespace {
@@ -35,11 +36,6 @@ void GDailyRewardManager::InstallHooks() {
     ScreenHooks().dailyLoginDue = [] {
         return GSingleton<GDailyRewardManager>::Instance()->ComputeConLandingDay() != 0;
     };
-}
-
-std::function<void()>& GDailyRewardManager::WipeUpDailyReset() {
-    static std::function<void()> fn;
-    return fn;
 }
 
 const sDailyRewardData* GDailyRewardManager::GetRowByDay(int day) const {
@@ -128,10 +124,7 @@ bool GDailyRewardManager::ClaimDailyReward(int factor) {
 void GDailyRewardManager::RollOverDay() {
     GSaveManager* s = Save();
     gx::PrefsBatch batch;
-    if (auto& wipe = WipeUpDailyReset())
-        wipe();
-    else
-        s->SetWipeUpTms(0);
+    GSingleton<GWipeUpManager>::Instance()->ResetDailyWipeUpTimes();
     s->SetFreeRewardTms(0);
     s->SetMisRefTms(0);
     GMissionManager* missions = GSingleton<GMissionManager>::Instance();

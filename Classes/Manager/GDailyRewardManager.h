@@ -49,8 +49,6 @@ class GDailyRewardManager : public gx::Counted {
     // Every daily counter back to zero and five new daily missions (written at once).
     void RollOverDay();
 
-    // The wipe-up manager starts its own day here when it exists; empty: the saved count is zeroed.
-    static std::function<void()>& WipeUpDailyReset();
     // Plugs the cover's "is the login reward due" question (done at start-up; again after a test
     // cleared the screen hooks).
     static void InstallHooks();

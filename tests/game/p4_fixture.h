@@ -68,6 +68,8 @@ class Fixture : public ::testing::Test {
         GSingletonRegistry::ResetForTests();
         savedHooks = GameHooks();
         savedScreenHooks = ScreenHooks();
+        // The daily login pop-up would cover the cover on a fresh save; it has its own tests.
+        ScreenHooks().dailyLoginDue = nullptr;
         Common::SetFixedClock(kNow, 250000);
         gx::RigOptions o;
         o.assetRoot = SKYBOLT_ASSETS;
@@ -89,6 +91,8 @@ class Fixture : public ::testing::Test {
         GHelpLayer::InstallHooks();
         GWipeUpManager::InstallHooks();
         GWipeUpLayer::InstallHooks();
+        // Today's login reward is taken, so the cover shows no login pop-up over these screens.
+        GSingleton<GSaveManager>::Instance()->conRewardTime = kNow;
     }
     void TearDown() override {
         if (!rig) return;

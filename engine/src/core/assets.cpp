@@ -84,7 +84,8 @@ bool Confined(const std::string& name) {
     const std::string& root = St().root;
     if (root.empty() || St().virtuals.count(name)) return true;
     if (root == "/") return true;
-    return name.size() > root.size() + 1 && name.compare(0, root.size(), root) == 0 && name[root.size()] == '/';
+    return name.size() > root.size() + 1 && name.compare(0, root.size(), root) == 0 &&
+           name[root.size()] == '/';
 }
 
 bool Refuse(const std::string& name) {
