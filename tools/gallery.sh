@@ -53,11 +53,18 @@ script() {  # script NAME LINES... — an input script file
   echo "$f"
 }
 
-logo_taps=("150 tap 240 400" "260 tap 240 400")
 only() { [ -z "${GALLERY_ONLY:-}" ] || [[ " $GALLERY_ONLY " == *" $1 "* ]]; }
-only cover && shot cover 420 --input "$(script cover "${logo_taps[@]}")"
-only level_select && shot level_select 620 --input "$(script select "${logo_taps[@]}" "420 tap @layer_cover/bottom/normalBattle")"
-only upgrade && shot upgrade 560 --input "$(script upgrade "${logo_taps[@]}" "420 tap @layer_cover/top/strong")"
+logo_taps=("150 tap 240 400" "260 tap 240 400")
+# The daily login reward shows on the first visit of the day: taken and closed first.
+daily=("400 tap @layer_daily/prompt/recevie" "440 tap @layer_daily/prompt/close")
+only daily_login && shot daily_login 420 --input "$(script daily "${logo_taps[@]}")"
+only cover && shot cover 520 --input "$(script cover "${logo_taps[@]}" "${daily[@]}")"
+only level_select && shot level_select 720 --input "$(script select "${logo_taps[@]}" "${daily[@]}" "520 tap @layer_cover/bottom/normalBattle")"
+only upgrade && shot upgrade 660 --input "$(script upgrade "${logo_taps[@]}" "${daily[@]}" "520 tap @layer_cover/top/strong")"
+only missions && shot missions 680 --input "$(script missions "${logo_taps[@]}" "${daily[@]}" "560 tap @layer_cover/top/mission")"
+only endless && shot endless 720 --input "$(script endless "${logo_taps[@]}" "${daily[@]}" "520 tap @layer_cover/bottom/foreveBattle")"
+only challenge_name && shot challenge_name 720 --input "$(script challenge "${logo_taps[@]}" "${daily[@]}" "520 tap @layer_cover/bottom/pkBattle")"
+only gift && shot gift 220 --stage 4
 only battle && shot battle 1500 --stage 9 --autoplay
 only pause && shot pause 700 --stage 9 --input "$(script pause "600 back")"
 # The results screen comes after a whole stage: the pilot plays it, off-screen at full speed.
