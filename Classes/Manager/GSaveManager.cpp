@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "Common/Common.h"
 #include "Common/GGameHooks.h"
@@ -71,6 +72,41 @@ bool RemoveFirst(std::vector<int>& v, int id) {
         }
     }
     return false;
+}
+
+// The achievement set and the daily-mission set each keep a grade grid (stage 1 … kStages by grade
+// 1 … kGrades) and a record row (type 2 … 11); these serve both.
+using GradeGrid = int[GSaveManager::kStages][GSaveManager::kGrades];
+using RecordRow = int[GSaveManager::kRecordSlots];
+
+bool OnGrid(int stage, int grade) {
+    return stage >= 1 && stage <= GSaveManager::kStages && grade >= 1 && grade <= GSaveManager::kGrades;
+}
+
+void BumpGrade(GradeGrid& grid, int stage, int grade, const std::function<void()>& changed) {
+    if (!OnGrid(stage, grade)) return;
+    int& c = grid[stage - 1][grade - 1];
+    if (c < 99) ++c;
+    if (changed) changed();
+}
+
+int GradeOf(const GradeGrid& grid, int stage, int grade) {
+    return OnGrid(stage, grade) ? grid[stage - 1][grade - 1] : 0;
+}
+
+void SetGrade(GradeGrid& grid, int stage, int grade, int value) {
+    if (OnGrid(stage, grade)) grid[stage - 1][grade - 1] = Clamp(value, 0, 99);
+}
+
+bool AddRecord(RecordRow& row, int type, int amount, const std::function<void()>& changed) {
+    if (type < 2 || type > 11 || amount < 1) return false;
+    row[type - 2] = AddSaturating(row[type - 2], amount);
+    if (changed) changed();
+    return true;
+}
+
+int RecordOf(const RecordRow& row, int type) {
+    return type >= 2 && type <= 11 ? row[type - 2] : 0;
 }
 
 uint32_t GuardMix(const std::string& valueText, const std::string& secret, const std::string& key) {
@@ -633,31 +669,23 @@ void GSaveManager::SetStrength(int value, int64_t nextTime) {
 // ---------------------------------------------------------------- achievement set
 
 void GSaveManager::AddPsChPtsEvaNum(int stage, int grade) {
-    if (stage < 1 || stage > kStages || grade < 1 || grade > kGrades) return;
-    int& c = achGradeGrid[stage - 1][grade - 1];
-    if (c < 99) ++c;
-    if (auto& f = GameHooks().achievementUpdateAllState) f();
+    BumpGrade(achGradeGrid, stage, grade, GameHooks().achievementUpdateAllState);
 }
 
 bool GSaveManager::AddAchRecord(int type, int amount) {
-    if (type < 2 || type > 11 || amount < 1) return false;
-    achRecord[type - 2] = AddSaturating(achRecord[type - 2], amount);
-    if (auto& f = GameHooks().achievementUpdateAllState) f();
-    return true;
+    return AddRecord(achRecord, type, amount, GameHooks().achievementUpdateAllState);
 }
 
 int GSaveManager::GetAchRecord(int type) const {
-    return type >= 2 && type <= 11 ? achRecord[type - 2] : 0;
+    return RecordOf(achRecord, type);
 }
 
 int GSaveManager::GetPsChPtsEvaNum(int stage, int grade) const {
-    if (stage < 1 || stage > kStages || grade < 1 || grade > kGrades) return 0;
-    return achGradeGrid[stage - 1][grade - 1];
+    return GradeOf(achGradeGrid, stage, grade);
 }
 
 void GSaveManager::InitPsCkPtsEvaNum(int stage, int grade, int value) {
-    if (stage < 1 || stage > kStages || grade < 1 || grade > kGrades) return;
-    achGradeGrid[stage - 1][grade - 1] = Clamp(value, 0, 99);
+    SetGrade(achGradeGrid, stage, grade, value);
 }
 
 void GSaveManager::AddAchievementPrompted(int id) {
@@ -687,31 +715,23 @@ bool GSaveManager::BeReceivedAchievement(int id) const {
 // ---------------------------------------------------------------- daily-mission set
 
 void GSaveManager::AddDailyMissionPsChPtsEvaNum(int stage, int grade) {
-    if (stage < 1 || stage > kStages || grade < 1 || grade > kGrades) return;
-    int& c = misGradeGrid[stage - 1][grade - 1];
-    if (c < 99) ++c;
-    if (auto& f = GameHooks().missionUpdateAllState) f();
+    BumpGrade(misGradeGrid, stage, grade, GameHooks().missionUpdateAllState);
 }
 
 bool GSaveManager::AddDailyMissionRecord(int type, int amount) {
-    if (type < 2 || type > 11 || amount < 1) return false;
-    misRecord[type - 2] = AddSaturating(misRecord[type - 2], amount);
-    if (auto& f = GameHooks().missionUpdateAllState) f();
-    return true;
+    return AddRecord(misRecord, type, amount, GameHooks().missionUpdateAllState);
 }
 
 int GSaveManager::GetDailyMissionRecord(int type) const {
-    return type >= 2 && type <= 11 ? misRecord[type - 2] : 0;
+    return RecordOf(misRecord, type);
 }
 
 int GSaveManager::GetDailyMissionPsChPtsEvaNum(int stage, int grade) const {
-    if (stage < 1 || stage > kStages || grade < 1 || grade > kGrades) return 0;
-    return misGradeGrid[stage - 1][grade - 1];
+    return GradeOf(misGradeGrid, stage, grade);
 }
 
 void GSaveManager::InitDailyMissionPsCkPtsEvaNum(int stage, int grade, int value) {
-    if (stage < 1 || stage > kStages || grade < 1 || grade > kGrades) return;
-    misGradeGrid[stage - 1][grade - 1] = Clamp(value, 0, 99);
+    SetGrade(misGradeGrid, stage, grade, value);
 }
 
 void GSaveManager::AddDailyMissionPrompted(int id) {

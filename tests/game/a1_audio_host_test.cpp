@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Common/GGameHooks.h"
+#include "hooks_scope.h"
 #include "Common/GHostBridge.h"
 #include "Manager/GMusicManager.h"
 #include "gx/core.h"
@@ -110,13 +111,6 @@ TEST_F(A1Audio, TheTeardownEndsTheAudio) {
 }
 
 // ---- host bridge
-
-// Unit tests run without the hooks other parts register at start-up; they come back afterwards.
-struct HooksScope {
-    HooksScope() : saved(GameHooks()) { GameHooks() = GGameHooks{}; }
-    ~HooksScope() { GameHooks() = saved; }
-    GGameHooks saved;
-};
 
 class RecordingHost : public GHostPort {
   public:

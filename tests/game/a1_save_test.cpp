@@ -12,6 +12,7 @@
 
 #include "Common/GGameApp.h"
 #include "Common/GGameHooks.h"
+#include "hooks_scope.h"
 #include "Common/GHostBridge.h"
 #include "Data/GPlayerLimit.h"
 #include "Manager/GSaveManager.h"
@@ -33,13 +34,6 @@ struct AssetsScope {
     }
     std::string oldRoot;
     std::vector<std::string> oldPaths;
-};
-
-// Unit tests run without the hooks other parts register at start-up; they come back afterwards.
-struct HooksScope {
-    HooksScope() : saved(GameHooks()) { GameHooks() = GGameHooks{}; }
-    ~HooksScope() { GameHooks() = saved; }
-    GGameHooks saved;
 };
 
 class A1Save : public ::testing::Test {

@@ -3,19 +3,13 @@
 
 #include "Common/Common.h"
 #include "Common/GGameHooks.h"
+#include "hooks_scope.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GStrongManager.h"
 #include "gx/data.h"
 #include "gx/sound.h"
 
 namespace {
-
-// Unit tests run without the hooks other parts register at start-up; they come back afterwards.
-struct HooksScope {
-    HooksScope() : saved(GameHooks()) { GameHooks() = GGameHooks{}; }
-    ~HooksScope() { GameHooks() = saved; }
-    GGameHooks saved;
-};
 
 class A1Strong : public ::testing::Test {
   protected:

@@ -11,27 +11,25 @@
 #include "Layer/GWinLayer.h"
 #include "Manager/GObjManager.h"
 #include "p1_fixture.h"
-#include "Manager/GDailyRewardManager.h"
+#include "hooks_scope.h"
 
 namespace {
 
 class P1Screens : public p1::Fixture {
   protected:
     void SetUp() override {
-        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
-        ScreenHooks().dailyLoginDue = nullptr;
         p1::Fixture::SetUp();
         if (!rig) return;
-        savedScreenHooks = ScreenHooks();
+        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
+        ScreenHooks().dailyLoginDue = nullptr;
         savedCover = GSceneManager::GetLayerFactory(eSceneTagCover);
         GameHooks().payOpenPromptPayLayer = [](int, gx::Visual*) {};
         Save()->AddGuideByIndex(eGuideIndexAll);
     }
     void TearDown() override {
-        GDailyRewardManager::InstallHooks();
         if (!rig) return;
         p1::Fixture::TearDown();
-        ScreenHooks() = savedScreenHooks;
+        screenHooks.Restore();
         GSceneManager::RegisterLayer(eSceneTagCover, savedCover);
     }
     // The cover after load steps 2, 0 and 3 (sheets, tables with the progress lists, planes).
@@ -77,7 +75,7 @@ class P1Screens : public p1::Fixture {
         rig->Step();
     }
 
-    GScreenHooks savedScreenHooks;
+    ScreenHooksScope screenHooks{ScreenHooksScope::kAsTheyAre};
     GSceneManager::LayerFactory savedCover = nullptr;
 };
 

@@ -33,7 +33,7 @@
 #include "Object/GSelfPlane.h"
 #include "Object/GSelfPlaneWeapon.h"
 #include "gx/rig.h"
-#include "Manager/GDailyRewardManager.h"
+#include "hooks_scope.h"
 
 namespace {
 
@@ -50,8 +50,6 @@ bool OnScreen(gx::Pt p) {
 class P3Flow : public ::testing::Test {
   protected:
     void SetUp() override {
-        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
-        ScreenHooks().dailyLoginDue = nullptr;
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
         GSingletonRegistry::ResetForTests();
         Common::SetFixedClock(1767000000, 250000);  // the map draws seed from the clock
@@ -70,7 +68,8 @@ class P3Flow : public ::testing::Test {
         GPayManager::InstallLinks();
         GPauseLayer::InstallLinks();
         GStrongLayer::InstallLinks();
-        savedHooks = GameHooks();
+        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
+        ScreenHooks().dailyLoginDue = nullptr;
         // An earlier suite of this program may have emptied the goods prompt's slot.
         if (!GameHooks().payOpenPromptPayLayer)
             GameHooks().payOpenPromptPayLayer = [](int tag, gx::Visual* node) {
@@ -85,10 +84,10 @@ class P3Flow : public ::testing::Test {
         save->SavePropNum(ITEM_NUM_LIFE, 0);
     }
     void TearDown() override {
-        GDailyRewardManager::InstallHooks();
         rig.reset();
         GSingletonRegistry::ResetForTests();
-        GameHooks() = savedHooks;
+        hooks.Restore();
+        screenHooks.Restore();
         GPlayerLimit::Reload();
         Common::UseSystemClock();
     }
@@ -143,7 +142,8 @@ class P3Flow : public ::testing::Test {
     }
 
     std::unique_ptr<gx::TestRig> rig;
-    GGameHooks savedHooks;
+    HooksScope hooks{HooksScope::kAsTheyAre};
+    ScreenHooksScope screenHooks{ScreenHooksScope::kAsTheyAre};
 };
 
 TEST_F(P3Flow, AnEndlessRunChainsMapsThroughTheThreeLevelsAndKeepsItsBestScore) {

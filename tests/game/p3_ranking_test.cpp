@@ -9,6 +9,7 @@
 
 #include "Common/Common.h"
 #include "Common/GGameHooks.h"
+#include "hooks_scope.h"
 #include "Manager/GRankingManager.h"
 #include "Manager/GSaveManager.h"
 #include "gx/assets.h"
@@ -33,12 +34,6 @@ std::string Names(int n) {
     for (int i = 1; i <= n; ++i) s += std::to_string(i) + ",Rival" + std::to_string(i) + "\n";
     return s;
 }
-
-struct HooksScope {
-    HooksScope() : saved(GameHooks()) { GameHooks() = GGameHooks{}; }
-    ~HooksScope() { GameHooks() = saved; }
-    GGameHooks saved;
-};
 
 class P3Ranking : public ::testing::Test {
   protected:

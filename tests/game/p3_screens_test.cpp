@@ -27,7 +27,7 @@
 #include "Manager/GStrengthManager.h"
 #include "gx/assets.h"
 #include "gx/rig.h"
-#include "Manager/GDailyRewardManager.h"
+#include "hooks_scope.h"
 
 namespace {
 
@@ -52,12 +52,10 @@ int CountPrompts(gx::Visual* node, const std::string& utf8) {
 class P3Screens : public ::testing::Test {
   protected:
     void SetUp() override {
-        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
-        ScreenHooks().dailyLoginDue = nullptr;
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
         GSingletonRegistry::ResetForTests();
-        savedHooks = GameHooks();
-        savedScreenHooks = ScreenHooks();
+        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
+        ScreenHooks().dailyLoginDue = nullptr;
         Common::SetFixedClock(kNow);
         gx::RigOptions o;
         o.assetRoot = SKYBOLT_ASSETS;
@@ -69,11 +67,10 @@ class P3Screens : public ::testing::Test {
         Save()->AddGuideByIndex(eGuideIndexAll);  // the other modes open after the tutorial
     }
     void TearDown() override {
-        GDailyRewardManager::InstallHooks();
         rig.reset();
         GSingletonRegistry::ResetForTests();
-        GameHooks() = savedHooks;
-        ScreenHooks() = savedScreenHooks;
+        hooks.Restore();
+        screenHooks.Restore();
         GPlayerLimit::Reload();
         Common::UseSystemClock();
     }
@@ -121,8 +118,8 @@ class P3Screens : public ::testing::Test {
     }
 
     std::unique_ptr<gx::TestRig> rig;
-    GGameHooks savedHooks;
-    GScreenHooks savedScreenHooks;
+    HooksScope hooks{HooksScope::kAsTheyAre};
+    ScreenHooksScope screenHooks{ScreenHooksScope::kAsTheyAre};
     std::vector<int> prompts;
     bool loaded = false;
 };

@@ -23,7 +23,15 @@ int PanelShown(GGuideLayer* g) {
     return -1;
 }
 
-class P4Tutorial : public Fixture {};
+class P4Tutorial : public Fixture {
+  protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        if (!rig) return;
+        // The daily login pop-up would cover the cover on a fresh save; it has its own tests.
+        ScreenHooks().dailyLoginDue = nullptr;
+    }
+};
 
 TEST_F(P4Tutorial, ANewPlayersFirstStageTeachesEveryStepOnce) {
     GGameManager* game = Game();

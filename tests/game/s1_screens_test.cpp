@@ -32,7 +32,7 @@
 #include "Manager/GStrengthManager.h"
 #include "gx/assets.h"
 #include "gx/rig.h"
-#include "Manager/GDailyRewardManager.h"
+#include "hooks_scope.h"
 
 namespace {
 
@@ -54,12 +54,10 @@ bool FindPrompt(gx::Visual* node, const std::string& utf8) {
 class S1Screens : public ::testing::Test {
   protected:
     void SetUp() override {
-        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
-        ScreenHooks().dailyLoginDue = nullptr;
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
         GSingletonRegistry::ResetForTests();
-        savedHooks = GameHooks();
-        savedScreenHooks = ScreenHooks();
+        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
+        ScreenHooks().dailyLoginDue = nullptr;
         Common::SetFixedClock(kNow);
         gx::RigOptions o;
         o.assetRoot = SKYBOLT_ASSETS;
@@ -69,11 +67,10 @@ class S1Screens : public ::testing::Test {
         GameHooks().payOpenPromptPayLayer = [this](int tag, gx::Visual*) { prompts.push_back(tag); };
     }
     void TearDown() override {
-        GDailyRewardManager::InstallHooks();
         rig.reset();
         GSingletonRegistry::ResetForTests();
-        GameHooks() = savedHooks;
-        ScreenHooks() = savedScreenHooks;
+        hooks.Restore();
+        screenHooks.Restore();
         GPlayerLimit::Reload();
         Common::UseSystemClock();
     }
@@ -102,8 +99,8 @@ class S1Screens : public ::testing::Test {
     }
 
     std::unique_ptr<gx::TestRig> rig;
-    GGameHooks savedHooks;
-    GScreenHooks savedScreenHooks;
+    HooksScope hooks{HooksScope::kAsTheyAre};
+    ScreenHooksScope screenHooks{ScreenHooksScope::kAsTheyAre};
     std::vector<int> prompts;
     bool loaded = false;
 };
@@ -386,7 +383,7 @@ TEST_F(S1Screens, WipeUpNeedsAPassedStageAndUsesLeft) {
 TEST_F(S1Screens, TheUpgradeTutorialHoldsTheLevelSelectAndTheArrivalFlagIsAlwaysCleared) {
     Save()->SavePassCheckPoints(1);
     Save()->AddGuideByIndex(eGuideIndex05);  // the battle tutorial of stage 1 is done
-    Game()->Set_StrongOnArrival(true);  // a lost stage before the tutorial is finished
+    Game()->Set_StrongOnArrival(true);       // a lost stage before the tutorial is finished
     std::vector<int> guides;
     GameHooks().createGuideLayer = [&](GBaseLayer*, int index) -> gx::Visual* {
         guides.push_back(index);

@@ -1,6 +1,7 @@
 // The pause pop-up over a real battle: pause and resume after the countdown, one pop-up per battle,
 // the sound switch saved and the battle music restarted, giving up through the goods prompt, and the
 // back key closing the topmost pop-up first.
+#include "hooks_scope.h"
 #include "s2_fixture.h"
 
 namespace s2 {
@@ -203,11 +204,10 @@ namespace {
 class PauseHelp : public Content {
   protected:
     void TearDown() override {
-        GameHooks().createHelpLayer = nullptr;
-        GameHooks().helpOpen = nullptr;
-        GameHooks().helpReturn = nullptr;
+        hooks.Restore();  // the start screen's own help pop-up, back for the tests after this one
         Content::TearDown();
     }
+    HooksScope hooks{HooksScope::kAsTheyAre};
 };
 
 TEST_F(PauseHelp, ContinueWhileTheHelpIsOpenClosesOnlyTheHelp) {
