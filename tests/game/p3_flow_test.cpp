@@ -33,7 +33,7 @@
 #include "Object/GSelfPlane.h"
 #include "Object/GSelfPlaneWeapon.h"
 #include "gx/rig.h"
-#include "hooks_scope.h"
+#include "test_scopes.h"
 #include "start_links.h"
 
 namespace {
