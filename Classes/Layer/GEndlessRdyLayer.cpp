@@ -131,15 +131,14 @@ void GEndlessRdyLayer::ShowBestScore() {
 
 bool GEndlessRdyLayer::EnterNextScene() {
     GSingleton<GGameManager>::Instance()->Set_SctCheckPointsEndless();
-    GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagMain, eChangeSceneEffectFade);
+    GScreenHelper::EnterBattle();
     return true;
 }
 
 bool GEndlessRdyLayer::BackPreviousScene() {
     // An open goods prompt hangs on this screen and goes with it; the upgrade pop-up simply leaves
     // with the screen.
-    GSingleton<GPayManager>::Instance()->ClosePromptPayLayer(this);
-    GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagCover, eChangeSceneEffectNone);
+    GScreenHelper::BackToCover(this);
     return true;
 }
 

@@ -190,13 +190,12 @@ void GMatchLayer::ShowGemNum() {
 
 bool GMatchLayer::EnterNextScene() {
     GSingleton<GGameManager>::Instance()->Set_SctCheckPointsPk();
-    GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagMain, eChangeSceneEffectFade);
+    GScreenHelper::EnterBattle();
     return true;
 }
 
 bool GMatchLayer::BackPreviousScene() {
-    GSingleton<GPayManager>::Instance()->ClosePromptPayLayer(this);
-    GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagCover, eChangeSceneEffectNone);
+    GScreenHelper::BackToCover(this);
     return true;
 }
 

@@ -191,6 +191,15 @@ void ClosePromptPay(gx::Visual* node) {
     if (GPayManager* pay = GSingleton<GPayManager>::Peek()) pay->ClosePromptPayLayer(node);
 }
 
+void EnterBattle() {
+    GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagMain, eChangeSceneEffectFade);
+}
+
+void BackToCover(gx::Visual* screen) {
+    GSingleton<GPayManager>::Instance()->ClosePromptPayLayer(screen);
+    GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagCover, eChangeSceneEffectNone);
+}
+
 std::string Format(const char* fmt, int value) {
     char buf[128];
     std::snprintf(buf, sizeof buf, fmt, value);

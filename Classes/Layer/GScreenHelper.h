@@ -143,6 +143,11 @@ bool CanBuyProp(int tag);
 void OpenPromptPay(int tag, gx::Visual* node);
 void ClosePromptPay(gx::Visual* node);
 
+// The ways out of a mode's screen: into the battle just chosen (with a fade), or back to the cover,
+// taking along a goods prompt that hangs on the screen.
+void EnterBattle();
+void BackToCover(gx::Visual* screen);
+
 // sprintf into a std::string.
 std::string Format(const char* fmt, int value);
 

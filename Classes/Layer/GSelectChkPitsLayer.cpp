@@ -461,7 +461,7 @@ void GSelectChkPitsLayer::OnIntroClip(gx::Puppet& p, gx::ClipEvent e) {
 
 bool GSelectChkPitsLayer::EnterNextScene() {
     GSingleton<GGameManager>::Instance()->Set_SctCheckPointsIndex(selectedStage + 100000);
-    GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagMain, eChangeSceneEffectFade);
+    GScreenHelper::EnterBattle();
     return true;
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Common/GGameHooks.h"
-#include "hooks_scope.h"
+#include "test_scopes.h"
 #include "Common/GHostBridge.h"
 #include "Manager/GMusicManager.h"
 #include "gx/core.h"

@@ -7,24 +7,10 @@
 #include "Data/DBCStructure.h"
 #include "Data/GPlayerLimit.h"
 #include "gx/assets.h"
+#include "test_scopes.h"
 #include "gx/core.h"
 
 namespace {
-
-// Puts the asset root and search paths back as they were when the test ends.
-struct AssetsScope {
-    AssetsScope(const std::string& root, std::vector<std::string> paths)
-        : oldRoot(gx::Assets::Root()), oldPaths(gx::Assets::SearchPaths()) {
-        gx::Assets::SetRoot(root);
-        gx::Assets::SetSearchPaths(std::move(paths));
-    }
-    ~AssetsScope() {
-        gx::Assets::SetRoot(oldRoot);
-        gx::Assets::SetSearchPaths(oldPaths);
-    }
-    std::string oldRoot;
-    std::vector<std::string> oldPaths;
-};
 
 template <class T>
 void ExpectFits(const std::string& path, std::vector<std::string>& problems) {

@@ -12,7 +12,7 @@
 
 #include "Common/GGameApp.h"
 #include "Common/GGameHooks.h"
-#include "hooks_scope.h"
+#include "test_scopes.h"
 #include "Common/GHostBridge.h"
 #include "Data/GPlayerLimit.h"
 #include "Manager/GSaveManager.h"
@@ -20,21 +20,6 @@
 #include "gx/data.h"
 
 namespace {
-
-// Puts the asset root and search paths back as they were when the test ends.
-struct AssetsScope {
-    AssetsScope(const std::string& root, std::vector<std::string> paths)
-        : oldRoot(gx::Assets::Root()), oldPaths(gx::Assets::SearchPaths()) {
-        gx::Assets::SetRoot(root);
-        gx::Assets::SetSearchPaths(std::move(paths));
-    }
-    ~AssetsScope() {
-        gx::Assets::SetRoot(oldRoot);
-        gx::Assets::SetSearchPaths(oldPaths);
-    }
-    std::string oldRoot;
-    std::vector<std::string> oldPaths;
-};
 
 class A1Save : public ::testing::Test {
   protected:

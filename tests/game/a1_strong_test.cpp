@@ -3,7 +3,7 @@
 
 #include "Common/Common.h"
 #include "Common/GGameHooks.h"
-#include "hooks_scope.h"
+#include "test_scopes.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GStrongManager.h"
 #include "gx/data.h"

@@ -8,6 +8,7 @@
 #include "Data/GPlayerLimit.h"
 #include "Manager/GGameManager.h"
 #include "gx/assets.h"
+#include "test_scopes.h"
 #include "gx/core.h"
 
 namespace {
@@ -49,21 +50,6 @@ bool Same(const std::vector<Row>& a, const std::vector<Row>& b) {
         if (a[i].id != b[i].id || a[i].text != b[i].text || a[i].value != b[i].value) return false;
     return true;
 }
-
-// Puts the asset root and search paths back as they were when the test ends.
-struct AssetsScope {
-    AssetsScope(const std::string& root, std::vector<std::string> paths)
-        : oldRoot(gx::Assets::Root()), oldPaths(gx::Assets::SearchPaths()) {
-        gx::Assets::SetRoot(root);
-        gx::Assets::SetSearchPaths(std::move(paths));
-    }
-    ~AssetsScope() {
-        gx::Assets::SetRoot(oldRoot);
-        gx::Assets::SetSearchPaths(oldPaths);
-    }
-    std::string oldRoot;
-    std::vector<std::string> oldPaths;
-};
 
 const char* kHead = "INT,STRING,FLOAT\nid,text,value\n";
 

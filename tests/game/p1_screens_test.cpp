@@ -11,7 +11,7 @@
 #include "Layer/GWinLayer.h"
 #include "Manager/GObjManager.h"
 #include "p1_fixture.h"
-#include "hooks_scope.h"
+#include "test_scopes.h"
 
 namespace {
 

@@ -33,7 +33,8 @@
 #include "Object/GSelfPlane.h"
 #include "Object/GSelfPlaneWeapon.h"
 #include "gx/rig.h"
-#include "hooks_scope.h"
+#include "test_scopes.h"
+#include "start_links.h"
 
 namespace {
 
@@ -60,14 +61,7 @@ class P3Flow : public ::testing::Test {
         GPlayerLimit::Reload();
         // Other suites of this program may have cleared the battle's links.
         GRefreshManager::InstallBattleLinks();
-        GItemManager::InstallLinks();
-        GDropManager::InstallLinks();
-        GEffectManager::InstallLinks();
-        GFriendPlane::InstallLinks();
-        InstallSelfPlaneWeaponLinks();
-        GPayManager::InstallLinks();
-        GPauseLayer::InstallLinks();
-        GStrongLayer::InstallLinks();
+        InstallBattleScreenLinks();
         // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
         ScreenHooks().dailyLoginDue = nullptr;
         // An earlier suite of this program may have emptied the goods prompt's slot.

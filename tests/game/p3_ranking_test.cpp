@@ -9,7 +9,7 @@
 
 #include "Common/Common.h"
 #include "Common/GGameHooks.h"
-#include "hooks_scope.h"
+#include "test_scopes.h"
 #include "Manager/GRankingManager.h"
 #include "Manager/GSaveManager.h"
 #include "gx/assets.h"

@@ -33,6 +33,7 @@
 #include "Object/GSelfPlaneWeapon.h"
 #include "gx/gx.h"
 #include "gx/rig.h"
+#include "start_links.h"
 
 namespace p4 {
 
@@ -79,14 +80,7 @@ class Fixture : public ::testing::Test {
         GPlayerLimit::Reload();
         // What start-up fills, in case an earlier suite of this program emptied it.
         GRefreshManager::InstallBattleLinks();
-        GItemManager::InstallLinks();
-        GDropManager::InstallLinks();
-        GEffectManager::InstallLinks();
-        GFriendPlane::InstallLinks();
-        InstallSelfPlaneWeaponLinks();
-        GPayManager::InstallLinks();
-        GPauseLayer::InstallLinks();
-        GStrongLayer::InstallLinks();
+        InstallBattleScreenLinks();
         GGuideLayer::InstallHooks();
         GHelpLayer::InstallHooks();
         GWipeUpManager::InstallHooks();

@@ -32,7 +32,7 @@
 #include "Manager/GStrengthManager.h"
 #include "gx/assets.h"
 #include "gx/rig.h"
-#include "hooks_scope.h"
+#include "test_scopes.h"
 
 namespace {
 

@@ -34,6 +34,7 @@
 #include "Object/GSelfPlaneWeapon.h"
 #include "gx/gx.h"
 #include "gx/rig.h"
+#include "start_links.h"
 
 namespace s2 {
 
@@ -71,7 +72,7 @@ class Content : public ::testing::Test {
         for (int step = eLoadStepTables; step <= eLoadStepSceneAnimations; ++step) game->Game_Init(step);
         save = GSingleton<GSaveManager>::Instance();
         pay = GSingleton<GPayManager>::Instance();
-        save->AddGuideByIndex(eGuideIndexAll);  // the tutorials are done: every prop button acts
+        save->AddGuideByIndex(eGuideIndexAll);               // the tutorials are done: every prop button acts
         save->conRewardTime = Common::GetCurTimeBySecond();  // today's login reward is taken
         rig->ClearLogs();
     }
@@ -87,14 +88,7 @@ class Content : public ::testing::Test {
     // Every battle link of the game, as at start-up (other tests clear them).
     static void InstallAllLinks() {
         GBattleLinks::Get().Clear();
-        GItemManager::InstallLinks();
-        GDropManager::InstallLinks();
-        GEffectManager::InstallLinks();
-        GFriendPlane::InstallLinks();
-        InstallSelfPlaneWeaponLinks();
-        GPayManager::InstallLinks();
-        GPauseLayer::InstallLinks();
-        GStrongLayer::InstallLinks();
+        InstallBattleScreenLinks();
         GVideoManager::InstallLinks();
     }
     static GItemManager* Items() { return GSingleton<GItemManager>::Instance(); }

@@ -1,7 +1,7 @@
 // The pause pop-up over a real battle: pause and resume after the countdown, one pop-up per battle,
 // the sound switch saved and the battle music restarted, giving up through the goods prompt, and the
 // back key closing the topmost pop-up first.
-#include "hooks_scope.h"
+#include "test_scopes.h"
 #include "s2_fixture.h"
 
 namespace s2 {

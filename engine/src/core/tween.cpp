@@ -236,7 +236,44 @@ class MirrorT : public Instant {
     bool x_, on_;
 };
 
-class ChainT : public Tween {
+// Runs a series of tweens back to back on one target: the time one leaves over goes to the next.
+class SeriesT : public Tween {
+  public:
+    void Begin(Visual* target) override {
+        Tween::Begin(target);
+        idx_ = 0;
+        begun_ = false;
+        done_ = false;
+    }
+    double Step(double dt) override {
+        while (idx_ < Count()) {
+            if (stopped_) return -1;
+            Ptr<Tween> s = At(idx_);
+            if (!begun_) {
+                s->Begin(target_);
+                begun_ = true;
+            }
+            double left = s->Step(dt);
+            if (left < 0) return -1;
+            ++idx_;
+            begun_ = false;
+            dt = left;
+        }
+        done_ = true;
+        return dt;
+    }
+    bool Done() const override { return done_; }
+
+  protected:
+    virtual size_t Count() const = 0;
+    virtual Ptr<Tween> At(size_t i) const = 0;
+
+  private:
+    size_t idx_ = 0;
+    bool begun_ = false, done_ = false;
+};
+
+class ChainT : public SeriesT {
   public:
     explicit ChainT(std::vector<Ptr<Tween>> steps) : steps_(std::move(steps)) {}
     double Seconds() const override {
@@ -257,43 +294,21 @@ class ChainT : public Tween {
         }
         return Deferred<ChainT>(std::move(c));
     }
-    void Begin(Visual* target) override {
-        Tween::Begin(target);
-        idx_ = 0;
-        begun_ = false;
-        done_ = false;
-    }
-    double Step(double dt) override {
-        // Steps run back to back: the time one step leaves over goes to the next.
-        while (idx_ < steps_.size()) {
-            if (stopped_) return -1;
-            Ptr<Tween> s = steps_[idx_];
-            if (!begun_) {
-                s->Begin(target_);
-                begun_ = true;
-            }
-            double left = s->Step(dt);
-            if (left < 0) return -1;
-            ++idx_;
-            begun_ = false;
-            dt = left;
-        }
-        done_ = true;
-        return dt;
-    }
-    bool Done() const override { return done_; }
     void Cancel() override {
         Tween::Cancel();
         for (auto& t : steps_) t->Cancel();
     }
 
+  protected:
+    size_t Count() const override { return steps_.size(); }
+    Ptr<Tween> At(size_t i) const override { return steps_[i]; }
+
   private:
     std::vector<Ptr<Tween>> steps_;
-    size_t idx_ = 0;
-    bool begun_ = false, done_ = false;
 };
 
-class TimesT : public Tween {
+// The same tween n times over; with none to repeat it is done at once.
+class TimesT : public SeriesT {
   public:
     TimesT(Tween* t, int n) : inner_(t), n_(n < 0 ? 0 : n) {}
     double Seconds() const override { return inner_ ? inner_->Seconds() * n_ : 0; }
@@ -302,42 +317,18 @@ class TimesT : public Tween {
         Tween* r = inner_ ? inner_->Reversed() : nullptr;
         return Deferred<TimesT>(r ? r : (inner_ ? inner_->Clone() : nullptr), n_);
     }
-    void Begin(Visual* target) override {
-        Tween::Begin(target);
-        count_ = 0;
-        begun_ = false;
-        done_ = false;
-    }
-    double Step(double dt) override {
-        if (!inner_) {
-            done_ = true;
-            return dt;
-        }
-        while (count_ < n_) {
-            if (stopped_) return -1;
-            if (!begun_) {
-                inner_->Begin(target_);
-                begun_ = true;
-            }
-            double left = inner_->Step(dt);
-            if (left < 0) return -1;
-            ++count_;
-            begun_ = false;
-            dt = left;
-        }
-        done_ = true;
-        return dt;
-    }
-    bool Done() const override { return done_; }
     void Cancel() override {
         Tween::Cancel();
         if (inner_) inner_->Cancel();
     }
 
+  protected:
+    size_t Count() const override { return inner_ ? static_cast<size_t>(n_) : 0; }
+    Ptr<Tween> At(size_t) const override { return inner_; }
+
   private:
     Ptr<Tween> inner_;
-    int n_, count_ = 0;
-    bool begun_ = false, done_ = false;
+    int n_;
 };
 
 class ForeverT : public Tween {

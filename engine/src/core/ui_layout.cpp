@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/json_fields.h"
 #include "core/ui_internal.h"
 #include "gx/ui.h"
 
@@ -45,27 +46,10 @@ constexpr int kMaxControls = 20000;
 
 // ---- tolerant JSON readers: a field of the wrong type counts as absent
 
-float Num(const json& j, const char* k, float def) {
-    auto it = j.find(k);
-    if (it == j.end() || !it->is_number()) return def;
-    double v = it->get<double>();
-    return std::isfinite(v) ? static_cast<float>(std::clamp(v, -1e9, 1e9)) : def;
-}
-
-int Int(const json& j, const char* k, int def) {
-    return static_cast<int>(
-        std::clamp<double>(std::floor(Num(j, k, static_cast<float>(def))), -2147483647.0, 2147483647.0));
-}
-
-bool Flag(const json& j, const char* k, bool def) {
-    auto it = j.find(k);
-    return it != j.end() && it->is_boolean() ? it->get<bool>() : def;
-}
-
-std::string Str(const json& j, const char* k, const std::string& def = "") {
-    auto it = j.find(k);
-    return it != j.end() && it->is_string() ? it->get<std::string>() : def;
-}
+using json_fields::Flag;
+using json_fields::Int;
+using json_fields::Num;
+using json_fields::Str;
 
 bool Pair(const json& v, Pt& out) {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;

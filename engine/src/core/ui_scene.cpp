@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "core/json_fields.h"
 #include "gx/puppet.h"
 #include "gx/ui.h"
 
@@ -21,27 +22,10 @@ std::map<std::string, std::shared_ptr<const json>>& Parsed() {
     return *m;
 }
 
-float Num(const json& j, const char* k, float def) {
-    auto it = j.find(k);
-    if (it == j.end() || !it->is_number()) return def;
-    double v = it->get<double>();
-    return std::isfinite(v) ? static_cast<float>(std::clamp(v, -1e9, 1e9)) : def;
-}
-
-int Int(const json& j, const char* k, int def) {
-    return static_cast<int>(
-        std::clamp<double>(std::floor(Num(j, k, static_cast<float>(def))), -2147483647.0, 2147483647.0));
-}
-
-bool Flag(const json& j, const char* k, bool def) {
-    auto it = j.find(k);
-    return it != j.end() && it->is_boolean() ? it->get<bool>() : def;
-}
-
-std::string Str(const json& j, const char* k) {
-    auto it = j.find(k);
-    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
+using json_fields::Flag;
+using json_fields::Int;
+using json_fields::Num;
+using json_fields::Str;
 
 bool PairField(const json& j, const char* k, Pt& out) {
     auto it = j.find(k);
