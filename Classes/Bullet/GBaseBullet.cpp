@@ -116,15 +116,11 @@ void GBaseBullet::MakeHurt(gx::Pt w, GBaseObj* target) {
 }
 
 void GBaseBullet::MoveTowards(gx::Pt t) {
-    gx::Pt p = textureNode->Pos();
-    if (p == t) return;
-    gx::Pt d = t - p;
-    float len = d.Len();
-    textureNode->SetPos(len <= speed ? t : p + d * (speed / len));
+    MoveNodeTowards(t);
 }
 
 void GBaseBullet::MoveToNextPoint() {
-    MoveTowards(nextPoint);
+    MoveNodeTowards(nextPoint);
 }
 
 void GBaseBullet::Tick(float dt) {
@@ -133,9 +129,9 @@ void GBaseBullet::Tick(float dt) {
         SetDieOut(true);
         return;
     }
-    MoveToNextPoint();
+    MoveNodeTowards(nextPoint);
+    GBulletManager* bm = Mgr();
     if (index >= PL_01_ERUPTION_11 && index <= PL_ERUPTION_02 && owner) {
-        GBulletManager* bm = Mgr();
         gx::Pt ownerLocal = bm->LocalIn(textureNode->Parent(), owner->WorldPos());
         gx::Pt pos = textureNode->Pos();
         textureNode->SetPos(gx::Pt(ownerLocal.x + offset.x, pos.y));
@@ -164,9 +160,10 @@ void GBaseBullet::Tick(float dt) {
         speed += accel;
         --accelFrames;
     }
-    gx::Pt w = Mgr()->WorldIn(parentNode, textureNode->Pos());
-    if (ReqReleasedAt(w)) SetDieOut(true);
-    if (!Mgr()->IsStopBullet()) CheckCrashAt(w);
+    // The keep test of ReqReleasedAt, the node being known to exist here.
+    gx::Pt w = bm->WorldIn(parentNode, textureNode->Pos());
+    if (!bm->KeepBox(index == ANI_BULLET_TAILING).Contains(w)) SetDieOut(true);
+    if (!bm->IsStopBullet()) CheckCrashAt(w);
 }
 
 bool GBaseBullet::SetBulletSprite(gx::Picture* sprite) {
