@@ -85,7 +85,10 @@ void GBaseBullet::CheckCrashAt(gx::Pt w) {
     }
     // The box first: a plane that died earlier in this pass is skipped, the order stays the registry's.
     // A hidden node never hits; it is asked only when a box holds the bullet (most bullets hit nothing).
-    for (const auto& c : Mgr()->Candidates(crashType)) {
+    GBulletManager* bm = Mgr();
+    const auto* cached =
+        bm->CachedCandidates(crashType, GSingleton<GObjManager>::Instance()->GetListVersion());
+    for (const auto& c : cached ? *cached : bm->Candidates(crashType)) {
         if (!c.box.Contains(w) || (c.box.w == 0 && c.box.h == 0) || c.obj->IsDead()) continue;
         if (!textureNode->Shown()) return;
         MakeHurt(w, c.obj);
