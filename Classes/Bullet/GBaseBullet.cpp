@@ -78,7 +78,11 @@ void GBaseBullet::CheckCrash() {
 
 void GBaseBullet::CheckCrashAt(gx::Pt w) {
     if (dieOut || !textureNode) return;
-    if ((crashType & eObjTypeSelfPlane) && BeWithstandByPlaneHelp(w)) {
+    GObjManager* om = GSingleton<GObjManager>::Instance();
+    // The shield test only when the player has the shield (BeWithstandByPlaneHelp is false otherwise).
+    GSelfPlane* self = om->GetSelfPlane();
+    if ((crashType & eObjTypeSelfPlane) && self && self->CheckPropState(ePropStatePlaneHelp) &&
+        BeWithstandByPlaneHelp(w)) {
         AddDisappearParticle(w);
         SetDieOut(true);
         return;
@@ -86,8 +90,7 @@ void GBaseBullet::CheckCrashAt(gx::Pt w) {
     // The box first: a plane that died earlier in this pass is skipped, the order stays the registry's.
     // A hidden node never hits; it is asked only when a box holds the bullet (most bullets hit nothing).
     GBulletManager* bm = Mgr();
-    const auto* cached =
-        bm->CachedCandidates(crashType, GSingleton<GObjManager>::Instance()->GetListVersion());
+    const auto* cached = bm->CachedCandidates(crashType, om->GetListVersion());
     for (const auto& c : cached ? *cached : bm->Candidates(crashType)) {
         if (!c.box.Contains(w) || (c.box.w == 0 && c.box.h == 0) || c.obj->IsDead()) continue;
         if (!textureNode->Shown()) return;
