@@ -78,14 +78,20 @@ void GBaseBullet::CheckCrash() {
 
 void GBaseBullet::CheckCrashAt(gx::Pt w) {
     if (dieOut || !textureNode) return;
-    if ((crashType & eObjTypeSelfPlane) && BeWithstandByPlaneHelp(w)) {
+    GObjManager* om = GSingleton<GObjManager>::Instance();
+    // The shield test only when the player has the shield (BeWithstandByPlaneHelp is false otherwise).
+    GSelfPlane* self = om->GetSelfPlane();
+    if ((crashType & eObjTypeSelfPlane) && self && self->CheckPropState(ePropStatePlaneHelp) &&
+        BeWithstandByPlaneHelp(w)) {
         AddDisappearParticle(w);
         SetDieOut(true);
         return;
     }
     // The box first: a plane that died earlier in this pass is skipped, the order stays the registry's.
     // A hidden node never hits; it is asked only when a box holds the bullet (most bullets hit nothing).
-    for (const auto& c : Mgr()->Candidates(crashType)) {
+    GBulletManager* bm = Mgr();
+    const auto* cached = bm->CachedCandidates(crashType, om->GetListVersion());
+    for (const auto& c : cached ? *cached : bm->Candidates(crashType)) {
         if (!c.box.Contains(w) || (c.box.w == 0 && c.box.h == 0) || c.obj->IsDead()) continue;
         if (!textureNode->Shown()) return;
         MakeHurt(w, c.obj);
@@ -116,15 +122,11 @@ void GBaseBullet::MakeHurt(gx::Pt w, GBaseObj* target) {
 }
 
 void GBaseBullet::MoveTowards(gx::Pt t) {
-    gx::Pt p = textureNode->Pos();
-    if (p == t) return;
-    gx::Pt d = t - p;
-    float len = d.Len();
-    textureNode->SetPos(len <= speed ? t : p + d * (speed / len));
+    MoveNodeTowards(t);
 }
 
 void GBaseBullet::MoveToNextPoint() {
-    MoveTowards(nextPoint);
+    MoveNodeTowards(nextPoint);
 }
 
 void GBaseBullet::Tick(float dt) {
@@ -133,9 +135,9 @@ void GBaseBullet::Tick(float dt) {
         SetDieOut(true);
         return;
     }
-    MoveToNextPoint();
+    MoveNodeTowards(nextPoint);
+    GBulletManager* bm = Mgr();
     if (index >= PL_01_ERUPTION_11 && index <= PL_ERUPTION_02 && owner) {
-        GBulletManager* bm = Mgr();
         gx::Pt ownerLocal = bm->LocalIn(textureNode->Parent(), owner->WorldPos());
         gx::Pt pos = textureNode->Pos();
         textureNode->SetPos(gx::Pt(ownerLocal.x + offset.x, pos.y));
@@ -164,9 +166,10 @@ void GBaseBullet::Tick(float dt) {
         speed += accel;
         --accelFrames;
     }
-    gx::Pt w = Mgr()->WorldIn(parentNode, textureNode->Pos());
-    if (ReqReleasedAt(w)) SetDieOut(true);
-    if (!Mgr()->IsStopBullet()) CheckCrashAt(w);
+    // The keep test of ReqReleasedAt, the node being known to exist here.
+    gx::Pt w = bm->WorldIn(parentNode, textureNode->Pos());
+    if (!bm->KeepBox(index == ANI_BULLET_TAILING).Contains(w)) SetDieOut(true);
+    if (!bm->IsStopBullet()) CheckCrashAt(w);
 }
 
 bool GBaseBullet::SetBulletSprite(gx::Picture* sprite) {

@@ -14,7 +14,8 @@ enum eBulletNodeKind {
     eBulletNodeArmature = 3
 };
 
-class GBaseBullet {
+// Aligned to a cache line: in the pools the fields read every frame (the first 64 bytes) never straddle two.
+class alignas(64) GBaseBullet {
   public:
     GBaseBullet() = default;
     GBaseBullet(const GBaseBullet&) = delete;
@@ -86,6 +87,14 @@ class GBaseBullet {
     // One frame of the straight flight towards nextPoint.
     void MoveToNextPoint();
     void MoveTowards(gx::Pt target);
+    // The body of MoveTowards, inline for the per-frame walk.
+    void MoveNodeTowards(gx::Pt t) {
+        gx::Pt p = textureNode->Pos();
+        if (p == t) return;
+        gx::Pt d = t - p;
+        float len = d.Len();
+        textureNode->SetPos(len <= speed ? t : p + d * (speed / len));
+    }
 
     // The fields read every frame come first (one cache line for the walk).
     gx::Pt nextPoint{-1000, -1000};

@@ -184,6 +184,7 @@ bool GBulletManager::RemoveFromBulletList(GBaseObj* owner, int index, bool immed
         }
         b->SetDieOut(true);
     }
+    if (removedAny && walkingBullets) purgedInWalk = true;
     if (removedAny && !walkingBullets) {
         auto it = std::remove_if(bulletList.begin(), bulletList.end(), [this](GBaseBullet* b) {
             if (!b->IsPurge()) return false;
@@ -295,6 +296,8 @@ void GBulletManager::Tick(float dt) {
     // The walk compacts the list in place: dying bullets leave, every other bullet is ticked.
     RefreshPassCache();
     walkingBullets = true;
+    purgedInWalk = false;
+    bool anyPurge = false;  // a bullet still marked when the walk reached it, or one marked during the walk
     size_t w = 0;
     for (size_t r = 0; r < bulletList.size(); ++r) {
         GBaseBullet* b = bulletList[r];
@@ -306,19 +309,16 @@ void GBulletManager::Tick(float dt) {
             continue;
         }
         b->Tick(dt);
+        anyPurge = anyPurge || b->IsPurge();
         bulletList[w++] = b;
     }
     bulletList.resize(w);
     walkingBullets = false;
     passCache = false;
-    // Bullets removed "at once" during the walk go now, node and all.
-    bool anyPurge = false;
-    for (GBaseBullet* b : bulletList)
-        if (b->IsPurge()) {
-            anyPurge = true;
-            break;
-        }
-    if (anyPurge) {
+    // Bullets removed "at once" during the walk go now, node and all (no second pass over the list
+    // when none was).
+    if (anyPurge || purgedInWalk) {
+        purgedInWalk = false;
         auto it = std::remove_if(bulletList.begin(), bulletList.end(), [this](GBaseBullet* b) {
             if (!b->IsPurge()) return false;
             DestroyBullet(b, true);

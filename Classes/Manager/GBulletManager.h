@@ -126,6 +126,14 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
         gx::Box box;
     };
     const std::vector<Candidate>& Candidates(int mask);
+    // What Candidates(mask) returns without building anything: the cached list while it is valid for the
+    // object registry's list version, else null.
+    const std::vector<Candidate>* CachedCandidates(int mask, unsigned objListVersion) const {
+        if (!passCache || cacheVersion != objListVersion) return nullptr;
+        if (mask == 1) return cand1Valid ? &cand1 : nullptr;
+        if (mask == 12) return cand12Valid ? &cand12 : nullptr;
+        return nullptr;
+    }
     gx::Pt WorldOf(const gx::Visual* node) const;
     // A local point of a bullet parent in world space (cached transforms during the pass).
     gx::Pt WorldIn(const gx::Visual* parent, gx::Pt local) const {
@@ -160,6 +168,7 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
     bool walkingBullets = false;
     bool walkingUnions = false;
     bool unionsRemoved = false;
+    bool purgedInWalk = false;  // RemoveFromBulletList marked bullets "at once" during the bullet walk
     size_t walkPos = 0;
 
     std::vector<GLineBullet*> freeLine;

@@ -132,7 +132,11 @@ private:
     friend class Runner;
     friend class TweenRunner;
     void CleanTree();
+    // The fields a moving node touches every frame sit next to the object's start (one cache line).
     Visual* parent_ = nullptr;
+    Pt pos_;
+    bool shown_ = true;
+    bool dirty_ = true;
     std::vector<Visual*> kids_;
     bool kidsDirty_ = false;
     int z_ = 0;
@@ -140,18 +144,15 @@ private:
     uint64_t arrival_ = 0;
     uint64_t recency_ = 0;
     std::string name_;
-    Pt pos_;
     Pt anchor_;
     float sx_ = 1, sy_ = 1, angle_ = 0, squash_ = 1;
     Extent size_;
-    bool shown_ = true;
     uint8_t alpha_ = 255;
     Rgb tint_;
     bool additive_ = false;
     std::string shader_;
     bool onStage_ = false;
     bool frozen_ = false;
-    bool dirty_ = true;
     std::vector<int> ticks_;
     std::vector<std::pair<std::string, Visual*>> components_;
     int selfTimer_ = 0;
