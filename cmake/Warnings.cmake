@@ -1,6 +1,10 @@
 # One place for warnings and sanitizer flags; every target of ours calls skybolt_target_setup().
 function(skybolt_target_setup tgt)
   target_compile_options(${tgt} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter)
+  # GCC 12 reports std::string copies as overlapping memcpy at -O3 (a known false positive of that version).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${tgt} PRIVATE -Wno-restrict)
+  endif()
   if(SKYBOLT_WERROR)
     target_compile_options(${tgt} PRIVATE -Werror)
   endif()
