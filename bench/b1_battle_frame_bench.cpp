@@ -15,6 +15,7 @@
 #include <gx/rig.h>
 
 #include "Bullet/GLineBullet.h"
+#include "bench_enemy.h"
 #include "Common/GSingleton.h"
 #include "Manager/GBulletManager.h"
 #include "Manager/GObjManager.h"
@@ -39,28 +40,7 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
-class BenchEnemy : public GBaseObj {
-  public:
-    static BenchEnemy* Make(gx::Visual* parent, gx::Pt pos) {
-        auto* e = new BenchEnemy();
-        e->InitArmature("enemy");
-        e->objType = eObjTypeEnemyPlane;
-        e->GBaseObj::SetCrashSize(gx::Extent{60, 80});
-        e->SetPos(pos);
-        parent->Attach(e, 2);
-        e->Release();
-        e->AddToList();
-        return e;
-    }
-    bool BeHurted(int, GBaseBullet*) override { return true; }
-    bool IsDead() override { return false; }
-    void AddToList() override { GSingleton<GObjManager>::Instance()->AddToPlaneList(this); }
-    void RemoveFromList() override {}
-    void SetState(int) override {}
-    int GetState() override { return 0; }
-    using GBaseObj::SetCrashSize;
-    void SetCrashSize(int) override {}
-};
+using BenchEnemy = bench::Enemy;
 
 std::shared_ptr<gx::PuppetData> Puppet(const char* name, int clips) {
     auto d = std::make_shared<gx::PuppetData>();

@@ -18,6 +18,7 @@
 
 #include "AnimatePacker/GAnimatePacker.h"
 #include "Bullet/GLineBullet.h"
+#include "bench_enemy.h"
 #include "Common/GSingleton.h"
 #include "Manager/GBulletManager.h"
 #include "Manager/GDropManager.h"
@@ -55,29 +56,7 @@ struct Count {
     }
 };
 
-class Enemy : public GBaseObj {
-  public:
-    static Enemy* Make(gx::Visual* parent, gx::Pt pos) {
-        auto* e = new Enemy();
-        e->InitArmature("enemy");
-        e->objType = eObjTypeEnemyPlane;
-        e->GBaseObj::SetCrashSize(gx::Extent{60, 80});
-        e->SetPos(pos);
-        parent->Attach(e, 2);
-        e->Release();
-        e->AddToList();
-        return e;
-    }
-    bool BeHurted(int, GBaseBullet*) override { return true; }
-    void BeHurtedHp(int) override {}
-    bool IsDead() override { return false; }
-    void AddToList() override { GSingleton<GObjManager>::Instance()->AddToPlaneList(this); }
-    void RemoveFromList() override {}
-    void SetState(int) override {}
-    int GetState() override { return 0; }
-    using GBaseObj::SetCrashSize;
-    void SetCrashSize(int) override {}
-};
+using Enemy = bench::Enemy;
 
 std::shared_ptr<gx::PuppetData> Puppet(const char* name, int clips, int frames = 30) {
     auto d = std::make_shared<gx::PuppetData>();
