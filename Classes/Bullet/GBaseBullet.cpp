@@ -77,8 +77,11 @@ void GBaseBullet::CheckCrash() {
 }
 
 void GBaseBullet::CheckCrashAt(gx::Pt w) {
+    CrashAt(w, Mgr(), GSingleton<GObjManager>::Instance());
+}
+
+inline void GBaseBullet::CrashAt(gx::Pt w, GBulletManager* bm, GObjManager* om) {
     if (dieOut || !textureNode) return;
-    GObjManager* om = GSingleton<GObjManager>::Instance();
     // The shield test only when the player has the shield (BeWithstandByPlaneHelp is false otherwise).
     GSelfPlane* self = om->GetSelfPlane();
     if ((crashType & eObjTypeSelfPlane) && self && self->CheckPropState(ePropStatePlaneHelp) &&
@@ -89,7 +92,6 @@ void GBaseBullet::CheckCrashAt(gx::Pt w) {
     }
     // The box first: a plane that died earlier in this pass is skipped, the order stays the registry's.
     // A hidden node never hits; it is asked only when a box holds the bullet (most bullets hit nothing).
-    GBulletManager* bm = Mgr();
     const auto* cached = bm->CachedCandidates(crashType, om->GetListVersion());
     for (const auto& c : cached ? *cached : bm->Candidates(crashType)) {
         if (!c.box.Contains(w) || (c.box.w == 0 && c.box.h == 0) || c.obj->IsDead()) continue;
@@ -129,6 +131,20 @@ void GBaseBullet::MoveToNextPoint() {
     MoveNodeTowards(nextPoint);
 }
 
+void GBaseBullet::FlyStraight(GBulletManager* bm, GObjManager* om, float dt) {
+    if (dieOut) return;
+    if (index >= PL_01_ERUPTION_11 && index <= PL_ERUPTION_02) {
+        Tick(dt);
+        return;
+    }
+    if (!textureNode) {
+        SetDieOut(true);
+        return;
+    }
+    MoveNodeTowards(nextPoint);
+    FlyAndCrash(bm, om);
+}
+
 void GBaseBullet::Tick(float dt) {
     if (dieOut) return;
     if (!textureNode) {
@@ -162,14 +178,18 @@ void GBaseBullet::Tick(float dt) {
             }
         }
     }
+    FlyAndCrash(bm, GSingleton<GObjManager>::Instance());
+}
+
+// After the move: acceleration, the keep test of ReqReleasedAt (the node being known to exist here), hits.
+inline void GBaseBullet::FlyAndCrash(GBulletManager* bm, GObjManager* om) {
     if (accelFrames > 0) {
         speed += accel;
         --accelFrames;
     }
-    // The keep test of ReqReleasedAt, the node being known to exist here.
     gx::Pt w = bm->WorldIn(parentNode, textureNode->Pos());
     if (!bm->KeepBox(index == ANI_BULLET_TAILING).Contains(w)) SetDieOut(true);
-    if (!bm->IsStopBullet()) CheckCrashAt(w);
+    if (!bm->IsStopBullet()) CrashAt(w, bm, om);
 }
 
 bool GBaseBullet::SetBulletSprite(gx::Picture* sprite) {

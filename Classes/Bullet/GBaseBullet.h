@@ -6,6 +6,8 @@
 #include <gx/gx.h>
 
 class GBaseObj;
+class GBulletManager;
+class GObjManager;
 
 enum eBulletNodeKind {
     eBulletNodeNone = 0,
@@ -45,6 +47,11 @@ class alignas(64) GBaseBullet {
     bool ReqReleasedAt(gx::Pt world) const;
     void CheckCrashAt(gx::Pt world);
     bool BeWithstandByPlaneHelp(gx::Pt world);
+    // True for a kind whose frame is the plain flight (no curve, no tail): the registry's walk calls
+    // FlyStraight for it, the same steps as Tick without the virtual call (the beam's pieces still go
+    // through Tick).
+    bool IsStraight() const { return straight; }
+    void FlyStraight(GBulletManager* bm, GObjManager* om, float dt);
     void AddDisappearParticle(gx::Pt world);
 
     void SetNextPoint(gx::Pt p) { nextPoint = p; }
@@ -84,6 +91,9 @@ class alignas(64) GBaseBullet {
     void KeepSprite(gx::Picture* p) { pooledSprite = p; }
 
   protected:
+    // The steps shared by Tick/FlyStraight and CheckCrashAt/FlyStraight, with the registries passed in.
+    void FlyAndCrash(GBulletManager* bm, GObjManager* om);
+    void CrashAt(gx::Pt world, GBulletManager* bm, GObjManager* om);
     // One frame of the straight flight towards nextPoint.
     void MoveToNextPoint();
     void MoveTowards(gx::Pt target);
@@ -106,6 +116,7 @@ class alignas(64) GBaseBullet {
     bool dieOut = false;
     bool purge = false;
     bool spinning = false;
+    bool straight = false;  // the kind's frame is the plain flight below (the registry's walk runs it inline)
     eBulletNodeKind nodeKind = eBulletNodeNone;
     gx::Visual* textureNode = nullptr;
     gx::Visual* parentNode = nullptr;  // where the node was installed (the walk reads no node parent)

@@ -5,6 +5,7 @@
 
 class GLineBullet : public GBaseBullet {
   public:
+    GLineBullet() { straight = true; }
     static GLineBullet* Create(const std::string& textureName, GBaseObj* owner, int index);
     void Tick(float dt) override;
     void AddToList() override {}

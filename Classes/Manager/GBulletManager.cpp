@@ -298,6 +298,7 @@ void GBulletManager::Tick(float dt) {
     walkingBullets = true;
     purgedInWalk = false;
     bool anyPurge = false;  // a bullet still marked when the walk reached it, or one marked during the walk
+    GObjManager* om = GSingleton<GObjManager>::Instance();
     size_t w = 0;
     for (size_t r = 0; r < bulletList.size(); ++r) {
         GBaseBullet* b = bulletList[r];
@@ -308,7 +309,10 @@ void GBulletManager::Tick(float dt) {
                 deadList.push_back(b);
             continue;
         }
-        b->Tick(dt);
+        if (b->IsStraight())
+            b->FlyStraight(this, om, dt);
+        else
+            b->Tick(dt);
         anyPurge = anyPurge || b->IsPurge();
         bulletList[w++] = b;
     }

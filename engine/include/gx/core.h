@@ -33,7 +33,10 @@ struct Extent {
 // Rectangles include all four edges.
 struct Box {
     float x = 0, y = 0, w = 0, h = 0;
-    bool Contains(Pt p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+    // Without short-circuits: one branch for the caller instead of four hard-to-predict ones.
+    bool Contains(Pt p) const {
+        return (int(p.x >= x) & int(p.x <= x + w) & int(p.y >= y) & int(p.y <= y + h)) != 0;
+    }
     bool Intersects(const Box& o) const {
         return x <= o.x + o.w && o.x <= x + w && y <= o.y + o.h && o.y <= y + h;
     }
