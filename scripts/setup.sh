@@ -12,6 +12,7 @@ PKGS=(
   openjdk-17-jdk-headless                                       # the Java host test of the Android library
   xvfb xauth                                                    # the window screenshot test
   clang libclang-rt-14-dev                                      # fuzzing
+  clang-format                                                  # the one code style (checked by the tests)
 )
 missing=()
 for p in "${PKGS[@]}"; do

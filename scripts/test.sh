@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Sets up, builds (warnings as errors), makes the content and runs the whole test suite through ctest;
-# then builds the sanitizer preset (ASan + UBSan) and runs its tests as well, then runs every fuzz target
-# briefly (SKYBOLT_FUZZ_SECONDS, default 10). Exit code 0 when all pass.
+# Sets up, checks the code style (clang-format with the repo's .clang-format), builds (warnings as errors),
+# makes the content and runs the whole test suite through ctest; then builds the sanitizer preset (ASan +
+# UBSan) and runs its tests as well, then runs every fuzz target briefly (SKYBOLT_FUZZ_SECONDS, default 10).
+# Exit code 0 when all pass.
 # SKYBOLT_JOBS sets the parallelism (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=${SKYBOLT_JOBS:-$(nproc)}
 status=0
+echo "== style: clang-format"
+if [ -d .git ]; then
+  mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+else
+  mapfile -t sources < <(find Classes engine host tests bench fuzz tools -name '*.cpp' -o -name '*.h')
+fi
+clang-format --dry-run --Werror "${sources[@]}" || { echo "style: run clang-format -i on the files above"; status=1; }
 for preset in ci asan; do
   echo "== $preset: build"
   cmake --preset "$preset" >/dev/null

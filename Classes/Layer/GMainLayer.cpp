@@ -119,7 +119,8 @@ void SetDeveloperOptions(const std::map<std::string, std::string>& options) {
             GReplay& r = GReplay::Get();
             if (!r.Replaying() || (!r.ReachedEnd() && !r.PartedAt())) return;
             if (r.PartedAt())
-                std::printf("replay: parted at frame %d after %d matching checks\n", r.PartedAt(), r.Checks());
+                std::printf("replay: parted at frame %d after %d matching checks\n", r.PartedAt(),
+                            r.Checks());
             else
                 std::printf("replay: identical, %d hash checks over %d frames\n", r.Checks(), r.Frame());
             std::fflush(stdout);

@@ -67,7 +67,8 @@ const std::vector<OptionRow>& Rows() {
              o.dev["autoplay-once"] = "1";
              return true;
          }},
-        {"--invulnerable", nullptr, "developer switch: hits on the player are counted but do no harm (never saved)",
+        {"--invulnerable", nullptr,
+         "developer switch: hits on the player are counted but do no harm (never saved)",
          [](HostOptions& o, const std::string&) {
              o.dev["invulnerable"] = "1";
              return true;

@@ -11,13 +11,13 @@
 namespace gx {
 
 class Assets {
-public:
+  public:
     static void SetRoot(const std::string& dir);
     static const std::string& Root();
     // Search order: each path + "/" + name, then the root. The first existing file wins; cached.
     static void SetSearchPaths(const std::vector<std::string>& paths);
     static const std::vector<std::string>& SearchPaths();
-    static std::string Resolve(const std::string& name);   // full path, "" when not found
+    static std::string Resolve(const std::string& name);  // full path, "" when not found
     static std::string ResolveBeside(const std::string& name, const std::string& fullPathOfOther);
     // Whole file, byte-exact (the returned string's c_str() is NUL-terminated).
     static std::optional<std::string> Read(const std::string& nameOrFullPath);
@@ -32,7 +32,7 @@ public:
 };
 
 class Image : public Counted {
-public:
+  public:
     Extent PixelSize() const { return size_; }
     const std::string& Key() const { return key_; }  // full path
     // Backend data (a texture); headless runs leave it null.
@@ -40,20 +40,20 @@ public:
     void (*backendFree)(void*) = nullptr;
     Image(std::string key, Extent size) : key_(std::move(key)), size_(size) {}
 
-protected:
+  protected:
     ~Image() override;
 
-private:
+  private:
     std::string key_;
     Extent size_;
 };
 
 class ImageStore {
-public:
+  public:
     static Image* Load(const std::string& name);  // resolves through the search paths; null when missing
     static Image* Find(const std::string& name);
-    static void Drop(const std::string& name);    // "layer_logo0.png" resolves first; live users keep theirs
-    static void ReloadAll();                      // after the graphics context is rebuilt
+    static void Drop(const std::string& name);  // "layer_logo0.png" resolves first; live users keep theirs
+    static void ReloadAll();                    // after the graphics context is rebuilt
     static void Purge();
     static size_t Count();
     // Reads width and height from a PNG header; false when the bytes are no PNG.
@@ -62,15 +62,15 @@ public:
 
 struct Cell {
     Ptr<Image> image;
-    Box rect;                 // in the texture, pixels, top-left origin
-    bool rotated = false;     // stored turned 90° clockwise
+    Box rect;              // in the texture, pixels, top-left origin
+    bool rotated = false;  // stored turned 90° clockwise
     Pt offset;
-    Extent source;            // untrimmed size
+    Extent source;  // untrimmed size
     std::string name;
 };
 
 class CellBook {
-public:
+  public:
     // Adds "X.plist" with its texture (the plist's textureFileName, else "X.png" beside it).
     static bool AddSheet(const std::string& sheet, const std::string& image = "");
     static bool HasSheet(const std::string& sheet);
@@ -81,8 +81,9 @@ public:
 };
 
 class Flipbook : public Counted {
-public:
-    static Flipbook* Create(std::vector<const Cell*> cells, float delay);  // null cells are skipped and logged
+  public:
+    static Flipbook* Create(std::vector<const Cell*> cells,
+                            float delay);  // null cells are skipped and logged
     float Delay() const { return delay_; }
     size_t Count() const { return cells_.size(); }
     const Cell* At(size_t i) const { return cells_[i]; }
@@ -91,14 +92,14 @@ public:
     bool Init() { return true; }
     Flipbook(std::vector<const Cell*> cells, float delay) : cells_(std::move(cells)), delay_(delay) {}
 
-private:
+  private:
     std::vector<const Cell*> cells_;
     std::vector<std::shared_ptr<const Cell>> keep_;  // the cells stay valid after their sheet is removed
     float delay_;
 };
 
 class FlipbookStore {
-public:
+  public:
     static void Put(const std::string& name, Flipbook* book);  // replaces
     static Flipbook* Find(const std::string& name);
     static void Purge();
@@ -109,7 +110,7 @@ struct ShaderSpec {
 };
 
 class ShaderBook {
-public:
+  public:
     // "ShaderPositionTextureColor" 1.0 and "ShaderPositionTextureHighLight" 1.33 (alpha unchanged).
     static void LoadDefaults();
     static void Register(const std::string& name, ShaderSpec spec);

@@ -18,8 +18,16 @@ struct Pt {
     Pt operator-(Pt o) const { return {x - o.x, y - o.y}; }
     Pt operator*(float k) const { return {x * k, y * k}; }
     Pt operator/(float k) const { return {x / k, y / k}; }
-    Pt& operator+=(Pt o) { x += o.x; y += o.y; return *this; }
-    Pt& operator-=(Pt o) { x -= o.x; y -= o.y; return *this; }
+    Pt& operator+=(Pt o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Pt& operator-=(Pt o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     bool operator==(const Pt& o) const { return x == o.x && y == o.y; }
     float Len() const { return std::sqrt(x * x + y * y); }
     float Dist(Pt o) const { return (*this - o).Len(); }
@@ -50,19 +58,19 @@ struct Rgb {
 // Intrusive reference counting. A freshly made object is deferred: it is released when
 // DeferPool::Drain() runs at the end of the frame unless something retained it first.
 class Counted {
-public:
+  public:
     Counted() = default;
     Counted(const Counted&) = delete;
     Counted& operator=(const Counted&) = delete;
     void Retain() { ++refs_; }
-    void Release();      // deletes at zero
-    Counted* Defer();    // one release at the next DeferPool::Drain()
+    void Release();    // deletes at zero
+    Counted* Defer();  // one release at the next DeferPool::Drain()
     int Refs() const { return refs_; }
 
-protected:
+  protected:
     virtual ~Counted() = default;
 
-private:
+  private:
     int refs_ = 1;
 };
 
@@ -74,15 +82,30 @@ struct DeferPool {
 // Intrusive holder: retains on copy, releases on destruction.
 template <class T>
 class Ptr {
-public:
+  public:
     Ptr() = default;
-    Ptr(T* p) : p_(p) { if (p_) p_->Retain(); }
-    Ptr(const Ptr& o) : p_(o.p_) { if (p_) p_->Retain(); }
+    Ptr(T* p) : p_(p) {
+        if (p_) p_->Retain();
+    }
+    Ptr(const Ptr& o) : p_(o.p_) {
+        if (p_) p_->Retain();
+    }
     Ptr(Ptr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-    ~Ptr() { if (p_) p_->Release(); }
-    Ptr& operator=(const Ptr& o) { Ptr(o).swap(*this); return *this; }
-    Ptr& operator=(Ptr&& o) noexcept { Ptr(std::move(o)).swap(*this); return *this; }
-    Ptr& operator=(T* p) { Ptr(p).swap(*this); return *this; }
+    ~Ptr() {
+        if (p_) p_->Release();
+    }
+    Ptr& operator=(const Ptr& o) {
+        Ptr(o).swap(*this);
+        return *this;
+    }
+    Ptr& operator=(Ptr&& o) noexcept {
+        Ptr(std::move(o)).swap(*this);
+        return *this;
+    }
+    Ptr& operator=(T* p) {
+        Ptr(p).swap(*this);
+        return *this;
+    }
     void swap(Ptr& o) noexcept { std::swap(p_, o.p_); }
     T* get() const { return p_; }
     T* operator->() const { return p_; }
@@ -90,7 +113,7 @@ public:
     explicit operator bool() const { return p_ != nullptr; }
     bool operator==(const T* p) const { return p_ == p; }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 

@@ -11,7 +11,7 @@
 namespace gx {
 
 class Picture : public Visual {  // anchor (0.5,0.5); size = the cell's source size
-public:
+  public:
     static Picture* FromCell(const std::string& cellName);  // null when no such cell
     static Picture* FromCell(const Cell* cell);
     static Picture* FromImage(const std::string& imageFile);  // whole image; null when missing
@@ -24,27 +24,27 @@ public:
     DrawKind Kind() const override { return DrawKind::Picture; }
     bool InitWith(const Cell* c);
 
-protected:
+  protected:
     const Cell* cell_ = nullptr;
     std::shared_ptr<const Cell> keep_;  // keeps a sheet cell valid after its sheet is removed
-    Cell own_;  // for whole-image pictures
+    Cell own_;                          // for whole-image pictures
     bool mx_ = false, my_ = false;
 };
 
 // A plain parent for drawing many pictures of one texture; capacity is a hint, never a limit.
 class PictureBatch : public Visual {
-public:
+  public:
     static PictureBatch* Create(const std::string& image, int capacity);
     const std::string& ImageName() const { return image_; }
 
-private:
+  private:
     std::string image_;
 };
 
 // System-font label; anchor (0.5,0.5). Headless metrics: width = code points × round(0.6 size),
 // height = round(1.25 size).
 class Caption : public Visual {
-public:
+  public:
     static Caption* Create(const std::string& utf8, const std::string& font, float size);
     bool InitWith(const std::string& utf8, const std::string& font, float size);
     void SetText(const std::string& utf8);  // size is re-measured
@@ -56,18 +56,19 @@ public:
     static Extent Measure(const std::string& utf8, float size);
     static void SetMeasurer(Extent (*fn)(const std::string&, const std::string& font, float size));
 
-protected:
+  protected:
     std::string text_, font_;
     float fontSize_ = 28;
 };
 
 // Digit-atlas label: glyph i of `glyphs` is cell i of the strip, read left to right.
 class GlyphStrip : public Visual {
-public:
+  public:
     // From a first character: glyphs are first, first+1, … as many as fit in the image width.
-    static GlyphStrip* Create(const std::string& text, const std::string& image, int cellW, int cellH, char first);
-    static GlyphStrip* CreateWithGlyphs(const std::string& text, const std::string& image, int cellW, int cellH,
-                                        const std::string& glyphs);
+    static GlyphStrip* Create(const std::string& text, const std::string& image, int cellW, int cellH,
+                              char first);
+    static GlyphStrip* CreateWithGlyphs(const std::string& text, const std::string& image, int cellW,
+                                        int cellH, const std::string& glyphs);
     void SetText(const std::string& t);  // size = n × cellW by cellH; unknown characters draw nothing
     const std::string& Text() const { return text_; }
     const std::string& Glyphs() const { return glyphs_; }
@@ -76,7 +77,7 @@ public:
     int CellH() const { return ch_; }
     DrawKind Kind() const override { return DrawKind::Glyphs; }
 
-protected:
+  protected:
     std::string text_, glyphs_;
     Ptr<Image> image_;
     int cw_ = 0, ch_ = 0;
@@ -90,7 +91,7 @@ struct Spark {
 
 // Particle system: updates itself while on the stage and not frozen.
 class Sparks : public Visual {
-public:
+  public:
     static Sparks* Create(const std::string& file);  // null when missing or unreadable
     void SetAutoRemove(bool on) { autoRemove_ = on; }
     bool Finished() const;
@@ -105,7 +106,7 @@ public:
     void ColorAt(const Spark& s, uint8_t out[4]) const;
     Image* Texture() const;
 
-protected:
+  protected:
     ~Sparks() override;
     std::shared_ptr<const SparkDesc> desc_;
     std::vector<Spark> live_;
@@ -114,7 +115,7 @@ protected:
 };
 
 class SparksBatch : public Visual {
-public:
+  public:
     static SparksBatch* Create(const std::string& image, int capacity);
 };
 

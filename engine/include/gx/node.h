@@ -24,7 +24,7 @@ struct Affine {
 enum class DrawKind { None, Picture, Caption, Glyphs, Fill, Sparks, Puppet, Control };
 
 class Visual : public Counted {
-public:
+  public:
     Visual();
     virtual bool Init() { return true; }
 
@@ -35,31 +35,52 @@ public:
     void Detach(bool cleanup = true);
     void DetachKid(Visual* kid, bool cleanup = true);
     void DetachAll(bool cleanup = true);
-    Visual* KidByTag(int tag) const;                 // first match in child order
-    const std::vector<Visual*>& Kids() const;        // sorted by (z, order of attaching)
+    Visual* KidByTag(int tag) const;           // first match in child order
+    const std::vector<Visual*>& Kids() const;  // sorted by (z, order of attaching)
     Visual* Parent() const { return parent_; }
     void Reorder(Visual* kid, int z);
-    void SetZ(int z);                                // reorders within the parent
+    void SetZ(int z);  // reorders within the parent
     int Z() const { return z_; }
     void SetTag(int t) { tag_ = t; }
-    int Tag() const { return tag_; }                 // -1 = no tag
+    int Tag() const { return tag_; }  // -1 = no tag
     void SetName(const std::string& n) { name_ = n; }
     const std::string& Name() const { return name_; }
 
     // ---- properties (none of them passes to children)
-    void SetPos(Pt p) { pos_ = p; dirty_ = true; }
+    void SetPos(Pt p) {
+        pos_ = p;
+        dirty_ = true;
+    }
     Pt Pos() const { return pos_; }
-    void SetAnchor(Pt a) { anchor_ = a; dirty_ = true; }
+    void SetAnchor(Pt a) {
+        anchor_ = a;
+        dirty_ = true;
+    }
     Pt Anchor() const { return anchor_; }
-    void SetScale(float s) { sx_ = sy_ = s; dirty_ = true; }
-    void SetScaleX(float s) { sx_ = s; dirty_ = true; }
-    void SetScaleY(float s) { sy_ = s; dirty_ = true; }
+    void SetScale(float s) {
+        sx_ = sy_ = s;
+        dirty_ = true;
+    }
+    void SetScaleX(float s) {
+        sx_ = s;
+        dirty_ = true;
+    }
+    void SetScaleY(float s) {
+        sy_ = s;
+        dirty_ = true;
+    }
     float ScaleX() const { return sx_; }
     float ScaleY() const { return sy_; }
     float Scale() const { return sx_; }
-    void SetAngle(float degCw) { angle_ = degCw; dirty_ = true; }
+    void SetAngle(float degCw) {
+        angle_ = degCw;
+        dirty_ = true;
+    }
     float Angle() const { return angle_; }
-    void SetExtent(Extent e) { size_ = e; dirty_ = true; }
+    void SetExtent(Extent e) {
+        size_ = e;
+        dirty_ = true;
+    }
     Extent Size() const { return size_; }
     void SetShown(bool s);
     bool Shown() const { return shown_; }
@@ -82,12 +103,12 @@ public:
     Affine LocalToWorld() const;
     Pt ToWorld(Pt local) const;
     Pt ToLocal(Pt world) const;
-    Pt WorldPos() const;                             // parent's ToWorld(Pos()), or Pos() without a parent
-    Box WorldBox() const;                            // the content box in world space (axis-aligned hull)
-    bool ShownInTree() const;                        // this and every ancestor shown
+    Pt WorldPos() const;       // parent's ToWorld(Pos()), or Pos() without a parent
+    Box WorldBox() const;      // the content box in world space (axis-aligned hull)
+    bool ShownInTree() const;  // this and every ancestor shown
 
     // ---- stage
-    virtual void OnEnterStage();                     // overrides call the base version
+    virtual void OnEnterStage();  // overrides call the base version
     virtual void OnExitStage();
     bool OnStage() const { return onStage_; }
 
@@ -97,16 +118,16 @@ public:
     int Every(std::function<void(float dt)> fn, float interval = 0);
     void StopTick(int id);
     void StopTicks();
-    void Freeze();                                   // own ticks, tweens and built-in playback stop
+    void Freeze();  // own ticks, tweens and built-in playback stop
     void Thaw();
     bool Frozen() const { return frozen_; }
-    void StartTween(Tween* t);                       // starts on the next frame's advance
+    void StartTween(Tween* t);  // starts on the next frame's advance
     void StopTweens();
     size_t TweenCount() const;
 
     // ---- scene-file components
     void AddComponent(const std::string& name, Visual* node);
-    Visual* Attached(const std::string& name) const; // e.g. "UI" → the UiRoot
+    Visual* Attached(const std::string& name) const;  // e.g. "UI" → the UiRoot
     template <class T>
     T* AttachedAs() const {
         for (auto& c : components_)
@@ -124,11 +145,11 @@ public:
     // The order counter of the last attach/show; the touch router uses it to bring re-shown pop-ups forward.
     uint64_t Recency() const { return recency_; }
 
-protected:
+  protected:
     ~Visual() override;
     void SortKids();
 
-private:
+  private:
     friend class Runner;
     friend class TweenRunner;
     void CleanTree();
@@ -160,12 +181,12 @@ private:
 };
 
 class Stage : public Visual {
-public:
+  public:
     static Stage* Create();
 };
 
 class ColorFill : public Visual {
-public:
+  public:
     static ColorFill* Create(Rgb c, uint8_t alpha, Extent size);
     DrawKind Kind() const override { return DrawKind::Fill; }
 };
@@ -176,9 +197,9 @@ struct TouchPoint {
 };
 
 class TouchClient {
-public:
+  public:
     virtual ~TouchClient() = default;
-    virtual bool TouchDown(const TouchPoint&) = 0;   // true claims the touch
+    virtual bool TouchDown(const TouchPoint&) = 0;  // true claims the touch
     virtual void TouchMove(const TouchPoint&) {}
     virtual void TouchUp(const TouchPoint&) {}
     virtual void TouchAbort(const TouchPoint&) {}
@@ -189,7 +210,7 @@ public:
 enum class Key { Back, Menu };
 
 class KeyClient {
-public:
+  public:
     virtual ~KeyClient() = default;
     virtual void OnBack() {}
     virtual void OnMenu() {}
@@ -197,7 +218,7 @@ public:
 
 // Base of the game's screen layers: a node with touch and key input; its size is the visible size.
 class InputNode : public Visual, public TouchClient, public KeyClient {
-public:
+  public:
     InputNode();
     // Touch and keys register while the node is on the stage.
     void EnableTouch(int priority = 0, bool swallow = true);
@@ -210,10 +231,10 @@ public:
     void OnEnterStage() override;
     void OnExitStage() override;
 
-protected:
+  protected:
     ~InputNode() override;
 
-private:
+  private:
     bool touchOn_ = false, keysOn_ = false, swallow_ = true;
     int priority_ = 0;
 };

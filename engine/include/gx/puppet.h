@@ -52,7 +52,7 @@ struct PuppetData {
 };
 
 class PuppetStore {
-public:
+  public:
     static bool AddFile(const std::string& exportJson);  // under the file stem; no-op if present
     static void Put(const std::string& name, std::shared_ptr<const PuppetData> data);
     static std::shared_ptr<const PuppetData> Find(const std::string& name);
@@ -68,7 +68,7 @@ enum class ClipEvent { Begin, End, LoopEnd };
 // Events are queued during the advance and delivered after it; handlers may play, stop, hide or detach.
 // Hidden puppets advance; frozen ones do not.
 class Puppet : public Visual {
-public:
+  public:
     static Puppet* Create(const std::string& name);  // null when no data
     bool InitWith(const std::string& name);          // for subclasses
     void PlayIndex(int clip, bool loop = true);
@@ -85,7 +85,7 @@ public:
     using CueFn = std::function<void(Puppet&, const std::string& cue, int frame)>;
     void OnClip(ClipFn fn) { onClip_ = std::move(fn); }  // one slot each; setting again replaces
     void OnCue(CueFn fn) { onCue_ = std::move(fn); }
-    Visual* Bone(const std::string& name) const;       // optional
+    Visual* Bone(const std::string& name) const;  // optional
     const PuppetData* Data() const { return data_.get(); }
 
     // Current pose of each bone, for drawing (local to the puppet node).
@@ -104,7 +104,7 @@ public:
     void SelfUpdate(float dt) override;
     bool HasSelfUpdate() const override { return true; }
 
-protected:
+  protected:
     std::shared_ptr<const PuppetData> data_;
     int clip_ = -1;
     bool playing_ = false, loop_ = true, begun_ = false;
@@ -112,7 +112,7 @@ protected:
     ClipFn onClip_;
     CueFn onCue_;
 
-private:
+  private:
     struct Pending {
         bool cue;
         ClipEvent event;

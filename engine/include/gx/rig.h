@@ -18,12 +18,13 @@ struct RigOptions {
 };
 
 class TestRig {
-public:
+  public:
     // Resets the director, installs a RecordingSound and an in-memory Prefs.
     explicit TestRig(RigOptions opts = {});
     ~TestRig();
     void Launch(AppHooks& app);  // OnLaunched; no frame runs yet
-    void Step(int frames = 1);   // Frame(1/60) n times; no-op once finished or in the background (as the hosts)
+    void Step(
+        int frames = 1);  // Frame(1/60) n times; no-op once finished or in the background (as the hosts)
     void StepSeconds(double s);  // round(s × 60) frames
     void Down(Pt p, int id = 0);
     void Move(Pt p, int id = 0);
@@ -49,7 +50,7 @@ public:
     // Node tree as text, one node per line (kind, name, tag, z, pos, shown), for debugging and tests.
     std::string Dump() const;
 
-private:
+  private:
     std::vector<std::string> logs_;
     Pt last_;
 };

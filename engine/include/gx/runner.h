@@ -21,7 +21,7 @@ struct Swap {
 };
 
 class AppHooks {
-public:
+  public:
     virtual ~AppHooks() = default;
     virtual void OnLaunched() = 0;
     virtual void OnBackground() {}
@@ -29,7 +29,7 @@ public:
 };
 
 class Ticker {
-public:
+  public:
     // target may be null (a free timer). Timers run in the order they were added.
     int Add(Counted* target, std::function<void(float)> fn, float interval = 0);
     void Remove(int id);
@@ -45,7 +45,7 @@ public:
     size_t Count() const;
     void Clear();
 
-private:
+  private:
     struct Timer {
         int id;
         Counted* target;
@@ -58,7 +58,8 @@ private:
     void Kill(Timer& t);
     void MaybeCompact();
     void Compact();
-    std::deque<Timer> timers_;  // sorted by id; a deque keeps the running timer in place while timers are added
+    std::deque<Timer>
+        timers_;  // sorted by id; a deque keeps the running timer in place while timers are added
     std::vector<Counted*> frozen_;
     int next_ = 1;
     size_t dead_ = 0;
@@ -70,7 +71,7 @@ private:
 // A tween animates one node. Time runs in double; an interval tween completes when
 // elapsed >= duration - 1e-6, so 0.2 s is exactly 12 frames.
 class Tween : public Counted {
-public:
+  public:
     virtual double Seconds() const { return 0; }
     virtual Tween* Reversed() const { return nullptr; }
     virtual Tween* Clone() const = 0;
@@ -88,16 +89,16 @@ public:
     int liveRuns = 0;  // started and not finished (a tween started again while running runs a copy)
     Visual* Target() const { return target_; }
 
-protected:
+  protected:
     Visual* target_ = nullptr;
     bool stopped_ = false;
 };
 
 namespace tw {
-Tween* GoTo(float s, Pt p);           // move to
-Tween* Shift(float s, Pt d);          // move by; Reversed() = Shift(s, -d)
-Tween* Zoom(float s, float k);        // scale to
-Tween* Spin(float s, float deg);      // rotate by, clockwise
+Tween* GoTo(float s, Pt p);       // move to
+Tween* Shift(float s, Pt d);      // move by; Reversed() = Shift(s, -d)
+Tween* Zoom(float s, float k);    // scale to
+Tween* Spin(float s, float deg);  // rotate by, clockwise
 // Orbit camera drawn in 2-D: the node is squashed horizontally by |cos angle|; its own scale stays.
 Tween* Turn3D(float s, float r, float dr, float az, float daz, float ax, float dax);
 Tween* Wait(float s);
@@ -105,14 +106,14 @@ Tween* Call(std::function<void()> fn);
 Tween* Reveal();
 Tween* Conceal();
 Tween* PutAt(Pt p);
-Tween* MirrorX(bool on);              // pictures only
+Tween* MirrorX(bool on);  // pictures only
 Tween* MirrorY(bool on);
-Tween* Frames(Flipbook* book);        // frame animation: frames × delay seconds
+Tween* Frames(Flipbook* book);  // frame animation: frames × delay seconds
 Tween* Chain(std::initializer_list<Tween*> steps);
 Tween* Chain(const std::vector<Tween*>& steps);
 Tween* Times(Tween* t, int n);
 Tween* Forever(Tween* t);
-Tween* On(Visual* other, Tween* t);   // targeted: runs on another node inside a chain
+Tween* On(Visual* other, Tween* t);  // targeted: runs on another node inside a chain
 }  // namespace tw
 
 // One started tween on one node (engine internal).
@@ -125,7 +126,7 @@ struct TweenRun {
 };
 
 class TweenRunner {
-public:
+  public:
     void Start(Visual* target, Tween* t);
     void StopAll(Visual* target);
     size_t Count(Visual* target) const;
@@ -133,10 +134,10 @@ public:
     void Advance(double dt, const Ticker& frozenCheck);
     void Clear();
 
-private:
+  private:
     void Finish(TweenRun* r);
     void Compact();
-    std::vector<std::unique_ptr<TweenRun>> running_;  // runs stay in place while the list grows
+    std::vector<std::unique_ptr<TweenRun>> running_;   // runs stay in place while the list grows
     std::vector<std::unique_ptr<TweenRun>> finished_;  // reused buffer of the compaction
     size_t dead_ = 0;
 };
@@ -145,7 +146,7 @@ private:
 // event is newest, counting its own registration and the attach or hidden→shown switch of its owner node
 // or any ancestor (one shared counter); a pop-up shown again comes to the front.
 class TouchRouter {
-public:
+  public:
     void Add(TouchClient* c, int priority, bool swallow);
     void Remove(TouchClient* c);
     void SetEnabled(bool on) { enabled_ = on; }
@@ -153,7 +154,7 @@ public:
     void Feed(int phase /*0 down, 1 move, 2 up, 3 abort*/, int id, Pt design);
     void Clear();
 
-private:
+  private:
     struct Entry {
         TouchClient* client;
         int priority;
@@ -171,19 +172,19 @@ private:
 };
 
 class KeyRouter {  // registration order
-public:
+  public:
     void Add(KeyClient* c);
     void Remove(KeyClient* c);
     void Feed(Key k);
     void Clear() { clients_.clear(); }
 
-private:
+  private:
     std::vector<KeyClient*> clients_;
 };
 
 // A drawing backend; headless runs have none.
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     virtual void Draw(Stage* stage, float fadeAlpha, Rgb fadeColor) = 0;
     virtual void ContextRestored() {}
@@ -199,7 +200,7 @@ struct InputEvent {
 };
 
 class Runner {
-public:
+  public:
     static Runner& Get();
     // Tears everything down (tests start each case from a clean director).
     static void ResetForTests();
@@ -213,21 +214,22 @@ public:
     double FrameInterval() const { return interval_; }
     void ShowStats(bool on) { stats_ = on; }
 
-    void Start(Stage* s);                 // enters at the next frame
-    void Replace(Stage* s, Swap how = {});// deferred; a second call in the same frame replaces the pending one
-    Stage* Current() const;               // the incoming stage once a swap has begun
-    bool Swapping() const;                // a swap is pending or a fade runs
+    void Start(Stage* s);  // enters at the next frame
+    void Replace(Stage* s,
+                 Swap how = {});  // deferred; a second call in the same frame replaces the pending one
+    Stage* Current() const;       // the incoming stage once a swap has begun
+    bool Swapping() const;        // a swap is pending or a fade runs
 
-    void Pause();                         // no ticks, tweens, clips or particles advance
+    void Pause();  // no ticks, tweens, clips or particles advance
     void Resume();
     bool Paused() const { return paused_; }
     void StopLoop() { looping_ = false; }
     void StartLoop() { looping_ = true; }
     bool Looping() const { return looping_; }
-    void Quit();                          // carried out at the start of the next frame
+    void Quit();  // carried out at the start of the next frame
     bool Finished() const { return finished_; }
     bool QuitPending() const { return quitPending_; }
-    void ContextRestored();               // reload images and shaders
+    void ContextRestored();  // reload images and shaders
 
     void SetHooks(AppHooks* h) { hooks_ = h; }
     AppHooks* Hooks() const { return hooks_; }
@@ -257,7 +259,7 @@ public:
     // Design point from a window pixel (exact fit; window y grows downwards).
     Pt PixelToDesign(Pt px) const;
 
-private:
+  private:
     Runner() = default;
     void DoQuit();
     void DoSwap();

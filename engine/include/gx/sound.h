@@ -8,7 +8,7 @@
 namespace gx {
 
 class Sound {
-public:
+  public:
     virtual ~Sound() = default;
     static Sound& Get();  // a RecordingSound until a backend installs another
     static void Install(std::unique_ptr<Sound> s);
@@ -26,7 +26,7 @@ public:
 
 // Headless: keeps the state and a log of calls ("PlayMusic Music_layer.ogg loop", "PlayCue x.ogg", …).
 class RecordingSound : public Sound {
-public:
+  public:
     void PlayMusic(const std::string& file, bool loop) override;
     void StopMusic(bool releaseData) override;
     void PauseMusic() override;
@@ -43,7 +43,7 @@ public:
     bool MusicPaused() const { return paused_; }
     bool IsShutdown() const { return shut_; }
 
-private:
+  private:
     std::vector<std::string> calls_;
     std::string music_;
     bool playing_ = false, paused_ = false, shut_ = false;
