@@ -57,10 +57,11 @@ gx::Control* FindShown(const std::string& path) {
 }
 
 // A tutorial overlay anywhere on the running stage, while it shows.
-GGuideLayer* FindGuide(gx::Visual* v) {
-    for (gx::Visual* k : v->Kids()) {
-        if (auto* g = dynamic_cast<GGuideLayer*>(k); g && g->ShownInTree()) return g;
-        if (GGuideLayer* g = FindGuide(k)) return g;
+GGuideLayer* FindGuide(gx::Visual* root) {
+    for (GGuideLayer* g : GGuideLayer::OnStage()) {
+        if (!g->ShownInTree()) continue;
+        for (gx::Visual* v = g; v; v = v->Parent())
+            if (v == root) return g;
     }
     return nullptr;
 }

@@ -1,5 +1,7 @@
 #include "Layer/GGuideLayer.h"
 
+#include <algorithm>
+
 #include "Common/GGameHooks.h"
 #include "Layer/GMainLayer.h"
 #include "Layer/GScreenHelper.h"
@@ -57,12 +59,30 @@ bool GGuideLayer::Init() {
     return true;
 }
 
+namespace {
+std::vector<GGuideLayer*>& Registry() {
+    static std::vector<GGuideLayer*> on;
+    return on;
+}
+void Forget(GGuideLayer* g) {
+    auto& on = Registry();
+    on.erase(std::remove(on.begin(), on.end(), g), on.end());
+}
+}  // namespace
+
+const std::vector<GGuideLayer*>& GGuideLayer::OnStage() {
+    return Registry();
+}
+
 GGuideLayer::~GGuideLayer() {
+    Forget(this);
     if (GGameManager* g = GSingleton<GGameManager>::Peek()) g->Set_GuideShowing(false);
 }
 
 void GGuideLayer::OnEnterStage() {
     GBaseLayer::OnEnterStage();
+    Forget(this);
+    Registry().push_back(this);
     if (built || closed) return;
     built = true;
     if (!Build()) {
@@ -101,6 +121,7 @@ bool GGuideLayer::Build() {
 
 void GGuideLayer::OnExitStage() {
     GBaseLayer::OnExitStage();
+    Forget(this);
 }
 
 void GGuideLayer::Open() {

@@ -4,6 +4,8 @@
 // until it is done, then never again.
 #pragma once
 
+#include <vector>
+
 #include "Layer/GBaseLayer.h"
 #include "gx/ui.h"
 
@@ -28,6 +30,10 @@ class GGuideLayer : public GBaseLayer {
     }
     void Open();
     void Close();
+
+    // The overlays on the stage now, in the order they arrived (the autoplay pilot looks here instead of
+    // searching the whole node tree every frame).
+    static const std::vector<GGuideLayer*>& OnStage();
 
     // Read by tests.
     gx::Control* GetButton(int k) const { return k >= 0 && k < kSteps ? buttons[k] : nullptr; }
