@@ -3,8 +3,7 @@
 // live gems, level-up items, six wingmen and the energy aura. Each is timed next to a minimal loop over the
 // same numbers of points in the same run. Counters: the ratio of the two and the heap allocations.
 //
-// Allocations are counted at malloc (the other benchmark in this program counts at operator new, which
-// ends up here too), so the engine's own allocations are included.
+// Allocations are counted at malloc (bench_alloc.h), so the engine's own allocations are included.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,6 +17,7 @@
 
 #include "AnimatePacker/GAnimatePacker.h"
 #include "Bullet/GLineBullet.h"
+#include "bench_alloc.h"
 #include "bench_enemy.h"
 #include "Common/GSingleton.h"
 #include "Manager/GBulletManager.h"
@@ -31,31 +31,9 @@
 #include "Object/GSelfPlane.h"
 #include "Object/GSelfPlaneWeapon.h"
 
-extern "C" void* __libc_malloc(size_t n);
-
-namespace {
-long g_mallocs = 0;
-bool g_countMallocs = false;
-}  // namespace
-
-extern "C" void* malloc(size_t n) noexcept {
-    if (g_countMallocs) ++g_mallocs;
-    return __libc_malloc(n);
-}
-
 namespace {
 
-struct Count {
-    Count() {
-        g_mallocs = 0;
-        g_countMallocs = true;
-    }
-    long Stop() {
-        g_countMallocs = false;
-        return g_mallocs;
-    }
-};
-
+using bench::Count;
 using Enemy = bench::Enemy;
 
 std::shared_ptr<gx::PuppetData> Puppet(const char* name, int clips, int frames = 30) {

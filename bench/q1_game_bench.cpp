@@ -1,9 +1,11 @@
 // The whole game headless: a normal stage played to its results by the invulnerable autoplay pilot
 // (as a multiple of real time at 60 frames a second, with the process's peak memory), and the eight
-// start-up loading steps against reading every file of the content folder.
+// start-up loading steps against reading every file of the content folder. The whole stage also counts
+// the heap allocations of every frame.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_alloc.h"
 #include "Common/AppEntry.h"
 #include "Common/Common.h"
 #include "Common/GAutoPilot.h"
@@ -83,7 +86,7 @@ void BM_WholeStage(benchmark::State& state) {
     if (!HaveContent(state)) return;
     const int stage = static_cast<int>(state.range(0));
     double seconds = 0;
-    long battleFrames = 0, allFrames = 0;
+    long battleFrames = 0, allFrames = 0, mallocs = 0, framesWithout = 0, worst = 0;
     for (auto _ : state) {
         auto rig = NewRig();
         GDevOptions::Get().invulnerable = true;
@@ -96,7 +99,15 @@ void BM_WholeStage(benchmark::State& state) {
         rig->Launch(GGameApp::Get());
         auto t0 = std::chrono::steady_clock::now();
         long n = 0;
-        for (; n < 60L * 60 * 30 && !done; ++n) rig->Step();
+        for (; n < 60L * 60 * 30 && !done; ++n) {
+            bench::CountMallocs(true);
+            rig->Step();
+            bench::CountMallocs(false);
+            long a = bench::Mallocs();
+            mallocs += a;
+            framesWithout += a == 0;
+            worst = std::max(worst, a);
+        }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         allFrames += n;
         if (!GAutoPilot::Get().Battles().empty()) battleFrames += GAutoPilot::Get().Battles()[0].frames;
@@ -113,6 +124,12 @@ void BM_WholeStage(benchmark::State& state) {
     state.counters["battle_frames"] = static_cast<double>(battleFrames) / state.iterations();
     state.counters["x_real_time"] = static_cast<double>(allFrames) / 60.0 / seconds;
     state.counters["peak_rss_mb"] = PeakRssMb();
+    // Heap allocations over the whole run (launch, loading, battle with its spawns, results): per frame,
+    // the share of frames with none, and the worst frame.
+    state.counters["mallocs_per_frame"] = static_cast<double>(mallocs) / static_cast<double>(allFrames);
+    state.counters["frames_without_malloc"] =
+        static_cast<double>(framesWithout) / static_cast<double>(allFrames);
+    state.counters["worst_frame_mallocs"] = static_cast<double>(worst);
 }
 BENCHMARK(BM_WholeStage)->Arg(3)->Arg(20)->Arg(45)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -283,6 +283,7 @@ class Runner {
     KeyRouter keys_;
     using Input = InputEvent;
     std::vector<Input> queue_;
+    std::vector<Input> spare_;  // last frame's batch buffer, reused
     InputFilter inputFilter_;
     std::function<void(const std::string&)> textSink_;
     uint64_t frames_ = 0;

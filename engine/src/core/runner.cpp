@@ -2,6 +2,7 @@
 #include "gx/runner.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "gx/assets.h"
 #include "internal.h"
@@ -53,12 +54,11 @@ void Ticker::RemoveAll(Counted* target) {
 }
 
 void Ticker::Compact() {
-    std::deque<Timer> keep;
-    for (auto& t : timers_)
-        if (!t.dead) keep.push_back(std::move(t));
-    timers_.swap(keep);
+    // In place: a dead timer holds no call-back any more (Kill and Advance let go of it, and no compaction
+    // runs during a pass), so nothing runs while the entries move.
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.dead; }),
+                  timers_.end());
     dead_ = 0;
-    // `keep` now holds the removed timers; their call-backs die here (and may remove more timers).
 }
 
 void Ticker::Freeze(Counted* target) {
@@ -213,9 +213,21 @@ void TouchRouter::Feed(int phase, int id, Pt design) {
     it->point.prev = it->point.now;
     it->point.now = design;
     TouchPoint p = it->point;
-    std::vector<TouchClient*> owners = it->owners;
+    // A copy of the owners (handlers may change the claim); a touch rarely has more than a few, and a
+    // move of the finger, every frame, allocates nothing for them.
+    TouchClient* few[4];
+    std::vector<TouchClient*> many;
+    const size_t count = it->owners.size();
+    TouchClient** owners = few;
+    if (count > std::size(few)) {
+        many = it->owners;
+        owners = many.data();
+    } else {
+        std::copy(it->owners.begin(), it->owners.end(), few);
+    }
     if (phase != 1) claims_.erase(it);
-    for (TouchClient* o : owners) {
+    for (size_t k = 0; k < count; ++k) {
+        TouchClient* o = owners[k];
         if (phase == 1) {
             auto cur =
                 std::find_if(claims_.begin(), claims_.end(), [id](const Claim& c) { return c.id == id; });
@@ -437,7 +449,9 @@ void Runner::Frame(double dt) {
     if (hasPending_) DoSwap();
     // (3) queued input, in arrival order; input queued meanwhile waits for the next frame
     if (!queue_.empty() || inputFilter_) {
+        // The two buffers trade places every frame, so a steady stream of input allocates nothing.
         std::vector<Input> batch;
+        batch.swap(spare_);
         batch.swap(queue_);
         if (inputFilter_) inputFilter_(frames_, batch);
         for (auto& in : batch) {
@@ -448,6 +462,8 @@ void Runner::Frame(double dt) {
             else if (textSink_)
                 textSink_(in.text);
         }
+        batch.clear();
+        spare_.swap(batch);
     }
     // (4) time: ticks, tweens, then the fade
     if (!paused_) {
