@@ -278,6 +278,7 @@ TEST_F(CoreTest, FrameAnimationAndMirrorSteps) {
         cells.push_back(gx::CellBook::Find("gem_" + std::to_string(i) + ".png"));
     }
     gx::Flipbook* book = gx::Flipbook::Create(cells, 0.1f);  // 4 × 0.1 s = 24 frames
+    gx::Ptr<gx::Flipbook> keep(book);
     gx::Picture* pic = gx::Picture::FromCell(cells[0]);
     stage->Attach(pic);
     int done = 0;
@@ -293,7 +294,13 @@ TEST_F(CoreTest, FrameAnimationAndMirrorSteps) {
     // Frame i shows for 6 frames; the size follows the cell.
     EXPECT_EQ(heights, (std::vector<float>{11, 12, 13, 13}));
     EXPECT_EQ(pic->CurrentCell(), cells[3]);
+
+    // With the registry emptied the book still plays its own cells.
     gx::CellBook::Purge();
+    pic->StartTween(tw::Frames(book));
+    Frames(7);
+    EXPECT_EQ(pic->CurrentCell(), book->At(1));
+    EXPECT_EQ(pic->Size().h, 11);
 }
 
 }  // namespace

@@ -87,6 +87,8 @@ class Flipbook : public Counted {
     float Delay() const { return delay_; }
     size_t Count() const { return cells_.size(); }
     const Cell* At(size_t i) const { return cells_[i]; }
+    // The book's own hold on cell i (null for a book built without Create).
+    std::shared_ptr<const Cell> Shared(size_t i) const { return i < keep_.size() ? keep_[i] : nullptr; }
     // Per-frame mirroring (the animation pack's flipX / flipY).
     bool flipX = false, flipY = false;
     bool Init() { return true; }

@@ -16,6 +16,8 @@ class Picture : public Visual {  // anchor (0.5,0.5); size = the cell's source s
     static Picture* FromCell(const Cell* cell);
     static Picture* FromImage(const std::string& imageFile);  // whole image; null when missing
     void SetCell(const Cell* c);
+    // The same with the caller's hold on the cell (no look-up in the cell registry).
+    void SetSharedCell(std::shared_ptr<const Cell> c);
     const Cell* CurrentCell() const { return cell_; }
     void SetMirrorX(bool on) { mx_ = on; }
     void SetMirrorY(bool on) { my_ = on; }
@@ -25,6 +27,7 @@ class Picture : public Visual {  // anchor (0.5,0.5); size = the cell's source s
     bool InitWith(const Cell* c);
 
   protected:
+    void FitCell();  // the size of the current cell
     const Cell* cell_ = nullptr;
     std::shared_ptr<const Cell> keep_;  // keeps a sheet cell valid after its sheet is removed
     Cell own_;                          // for whole-image pictures

@@ -1,6 +1,7 @@
 // The director (Runner), the ticker, tweens and the input routers.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <deque>
 #include <initializer_list>
@@ -37,6 +38,10 @@ class Ticker {
     void Freeze(Counted* target);
     void Thaw(Counted* target);
     bool IsFrozen(Counted* target) const;
+    // Only the list of Freeze(target) calls (a node's own freeze flag is the caller's to read).
+    bool IsListedFrozen(const Counted* target) const {
+        return !frozen_.empty() && std::find(frozen_.begin(), frozen_.end(), target) != frozen_.end();
+    }
     void SetTimeScale(float s) { scale_ = s; }
     float TimeScale() const { return scale_; }
     // dt is already scaled (the Runner multiplies by TimeScale). A node target's timers run only while the

@@ -62,6 +62,20 @@ void Picture::SetCell(const Cell* c) {
         keep_ = std::move(owner);
         cell_ = keep_.get();
     }
+    FitCell();
+}
+
+void Picture::SetSharedCell(std::shared_ptr<const Cell> c) {
+    if (!c) {
+        SetCell(nullptr);
+        return;
+    }
+    keep_ = std::move(c);
+    cell_ = keep_.get();
+    FitCell();
+}
+
+void Picture::FitCell() {
     Extent src = cell_->source;
     if (src.w <= 0 || src.h <= 0) src = {cell_->rect.w, cell_->rect.h};
     SetExtent(src);

@@ -141,16 +141,19 @@ class FramesT : public Interval {
     Tween* Clone() const override { return Deferred<FramesT>(book_.get()); }
     void Start() override { last_ = static_cast<size_t>(-1); }
     void Update(double k) override {
-        auto* pic = dynamic_cast<Picture*>(target_);
-        if (!pic || !book_ || book_->Count() == 0) return;
+        if (!book_ || book_->Count() == 0) return;
         size_t n = book_->Count();
         // Frame i shows from i × delay on (the same tolerance as the end of an interval: 6 frames of 1/60 s
         // reach 0.1 s).
         size_t i = std::min(n - 1, static_cast<size_t>(std::floor(k * static_cast<double>(n) + 1e-6)));
-        if (i != last_) {
+        if (i == last_) return;
+        auto* pic = dynamic_cast<Picture*>(target_);
+        if (!pic) return;
+        if (auto owner = book_->Shared(i))
+            pic->SetSharedCell(std::move(owner));
+        else
             pic->SetCell(book_->At(i));
-            last_ = i;
-        }
+        last_ = i;
     }
 
   private:
@@ -495,7 +498,7 @@ void TweenRunner::Advance(double dt, const Ticker& frozenCheck) {
         TweenRun* r = running_[i].get();  // stays valid while call-backs start more tweens
         if (r->dead || r->startFrame >= frame) continue;
         Visual* tg = r->target;
-        if (!tg->OnStage() || tg->Frozen() || frozenCheck.IsFrozen(tg)) continue;
+        if (!tg->OnStage() || tg->Frozen() || frozenCheck.IsListedFrozen(tg)) continue;
         // Target and tween stay alive through the step, even if a call-back detaches the node.
         Ptr<Visual> keepNode(tg);
         Ptr<Tween> keep = r->tween;
