@@ -410,18 +410,18 @@ void GAutoPilot::Battle() {
         }
     }
 
-    // About to be hit wherever it goes: the bomb.
+    // About to be hit wherever it goes: the bomb, or the support planes' shield when no bomb is left.
     if (opts_.useProps && stayDanger > 60 && choiceCost > 100 * 60 && bombCooldown_ == 0 &&
-        !plane->CheckPropState(ePropStateBlast)) {
+        !plane->CheckPropState(ePropStateBlast) && !plane->CheckPropState(ePropStatePlaneHelp)) {
         GBattleLinks& L = GBattleLinks::Get();
-        if (L.getItemNum && L.getItemNum(ITEM_NUM_BLAST) > 0) {
-            const gx::Box& r = main->GetHudRect(2);
-            if (r.w > 0 && r.h > 0) {
-                FingerUp();
-                Tap(gx::Pt(r.x + r.w / 2, r.y + r.h / 2));
-                bombCooldown_ = 180;
-                return;
-            }
+        auto stock = [&L](int item) { return L.getItemNum ? L.getItemNum(item) : 0; };
+        const int button = stock(ITEM_NUM_BLAST) > 0 ? 2 : (stock(ITEM_NUM_PLANE_HELP) > 0 ? 1 : -1);
+        const gx::Box& r = main->GetHudRect(button);
+        if (button >= 0 && r.w > 0 && r.h > 0) {
+            FingerUp();
+            Tap(gx::Pt(r.x + r.w / 2, r.y + r.h / 2));
+            bombCooldown_ = 180;
+            return;
         }
     }
 

@@ -28,7 +28,7 @@ class GAutoPilot {
     struct Options {
         int coverMode = 0;      // the cover's mode button the pilot taps: 0 normal, 1 endless, 2 challenge
         int battles = -1;       // battles to play before it stops (-1: without end)
-        bool useProps = true;   // the bomb when a hit is about to land
+        bool useProps = true;   // the bomb (else the support planes) when a hit is about to land
         bool takeGifts = true;  // accept the free gift before a battle
     };
     static GAutoPilot& Get();
