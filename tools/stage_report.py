@@ -2,10 +2,10 @@
 """Plays every normal stage with the autoplay pilot (mortal: no --invulnerable) and writes the table
 of docs/stages.md: per stage cleared or not, hits taken, score, grade and battle frames.
 
-    /usr/bin/python3 tools/stage_report.py [--skybolt build/ci/host/desktop/skybolt] [--out docs/stages.md]
+    /usr/bin/python3 tools/stage_report.py [--skybolt build/ci/host/desktop/skybolt] [--seed 1] [--out docs/stages.md]
 
 Each stage runs headless from a fresh save with the tutorial done (so hits count) and plane 1, as
-`skybolt --headless --stage N --autoplay-once`; the pilot's summary line is parsed.
+`skybolt --headless --stage N --autoplay-once --seed S`; the pilot's summary line is parsed.
 """
 import argparse
 import datetime
@@ -21,13 +21,13 @@ LINE = re.compile(r"autoplay: battle mode (\d+) stage (\d+) cleared (\d) hits (\
                   r"frames (\d+) maps (\d+)")
 
 
-def play(skybolt, stage):
+def play(skybolt, stage, seed):
     with tempfile.TemporaryDirectory() as save:
         # The settings store keeps its values hex-encoded: "63" is every tutorial step done.
         with open(os.path.join(save, "prefs.json"), "w") as f:
             f.write('{"game_guide":"%s"}' % "63".encode().hex())
         out = subprocess.run([skybolt, "--headless", "--stage", str(stage), "--autoplay-once", "--frames", "200000",
-                              "--save-dir", save], capture_output=True, text=True, timeout=600).stdout
+                              "--seed", str(seed), "--save-dir", save], capture_output=True, text=True, timeout=600).stdout
     m = LINE.search(out)
     if not m:
         return {"stage": stage, "error": "no summary"}
@@ -40,20 +40,23 @@ def main():
     ap.add_argument("--skybolt", default="build/dev/host/desktop/skybolt")
     ap.add_argument("--out", default="docs/stages.md")
     ap.add_argument("--jobs", type=int, default=2)
+    ap.add_argument("--seed", type=int, default=1, help="the random draws of every stage start here")
     a = ap.parse_args()
     with ThreadPoolExecutor(a.jobs) as ex:
-        rows = list(ex.map(lambda s: play(a.skybolt, s), range(1, 46)))
+        rows = list(ex.map(lambda s: play(a.skybolt, s, a.seed), range(1, 46)))
     cleared = sum(1 for r in rows if r.get("cleared"))
-    cmd = "/usr/bin/python3 tools/stage_report.py --skybolt %s" % a.skybolt
+    cmd = "/usr/bin/python3 tools/stage_report.py --skybolt %s --seed %d" % (a.skybolt, a.seed)
     lines = [
         "# Stages as the autoplay pilot plays them",
         "",
         "The game's difficulty curve: every normal stage played once by the autoplay pilot without the",
         "invulnerable switch, from a fresh save (plane 1, no upgrades, the tutorial done, the starting stocks).",
-        "A stage is lost when the plane falls with no energy charge or spare life left (the pilot declines the",
-        "revive offer). Grade 1 is the best; lost stages have no grade or score. Frames are battle frames",
-        "(60 a second) up to the pass point or the fall. The game seeds its random draws from the clock, so a",
-        "stage at the edge of the pilot's skill may flip between runs (one or two stages from run to run).",
+        "Cornered, the pilot takes a bomb, or the support planes once no bomb is left. A stage is lost when the",
+        "plane falls with no energy charge or spare life left (the pilot declines the revive offer).",
+        "Grade 1 is the best; lost stages have no grade or score. Frames are battle frames",
+        "(60 a second) up to the pass point or the fall. Every stage runs with the same fixed seed (`--seed`),",
+        "so the same build gives the same table; another seed flips a stage or two at the edge of the pilot's",
+        "skill (17 to 19 stages cleared with the seeds 1 to 5).",
         "",
         "Made by `%s` on %s (%s, %s)." % (cmd, datetime.date.today().isoformat(), platform.node() or "this machine",
                                           platform.machine()),

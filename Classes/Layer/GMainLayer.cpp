@@ -78,7 +78,7 @@ void JumpToDevStage() {
 namespace skybolt {
 void SetDeveloperOptions(const std::map<std::string, std::string>& options) {
     bool autoplay = false, once = false;
-    std::string record, replay;
+    std::string record, replay, seed;
     for (const auto& [name, value] : options) {
         if (name == "stage") {
             g_devStage = std::atoi(value.c_str());
@@ -104,9 +104,19 @@ void SetDeveloperOptions(const std::map<std::string, std::string>& options) {
             record = value;
         } else if (name == "replay") {
             replay = value;
+        } else if (name == "seed") {
+            seed = value;
         } else {
             gx::Log("app: developer option --%s ignored", name.c_str());
         }
+    }
+    if (!seed.empty() && record.empty() && replay.empty()) {
+        // Fixed seeds: the k-th draw of the run gets seed + k, whatever the clock says.
+        auto next = std::make_shared<long>(std::atol(seed.c_str()));
+        srand48(*next);
+        Common::SetSeedHook([next](long) { return (*next)++; });
+    } else if (!seed.empty()) {
+        gx::Log("app: --seed ignored: a recording or replay keeps its own seeds");
     }
     if (!replay.empty()) {
         // The recording's input drives the game; the run ends with the recording.

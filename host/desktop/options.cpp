@@ -73,6 +73,15 @@ const std::vector<OptionRow>& Rows() {
              o.dev["invulnerable"] = "1";
              return true;
          }},
+        {"--seed", "N",
+         "the game's random draws start from N instead of the clock, so a run repeats (not with "
+         "--record/--replay, which keep their own seeds)",
+         [](HostOptions& o, const std::string& v) {
+             int n = 0;
+             if (!ToCount(v, n)) return false;
+             o.dev["seed"] = v;
+             return true;
+         }},
         {"--record", "FILE", "record the run (seeds, every frame's input, state hashes) into FILE",
          [](HostOptions& o, const std::string& v) {
              o.dev["record"] = v;

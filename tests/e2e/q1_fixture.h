@@ -31,6 +31,7 @@ class PilotRun : public ::testing::Test {
     void TearDown() override {
         GAutoPilot::Get().Stop();
         GReplay::Get().Stop();
+        Common::SetSeedHook(nullptr);
         rig.reset();
         GSingletonRegistry::ResetForTests();
         Common::UseSystemClock();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/AppEntry.h"
 #include "q1_fixture.h"
 
 namespace {
@@ -93,6 +94,26 @@ TEST_F(Q1Replay, AFileOfAnotherVersionIsRefused) {
     EXPECT_FALSE(GReplay::Get().StartReplay(path));
     EXPECT_FALSE(GReplay::Get().Replaying());
     EXPECT_FALSE(GReplay::Get().StartReplay(path + ".missing"));
+}
+
+// --seed: the pilot's mortal run of stage 3 twice on the live clock, the same seed both times.
+TEST_F(Q1Replay, AFixedSeedRepeatsARunOnTheLiveClock) {
+    auto run = [this] {
+        Fresh();
+        Common::UseSystemClock();
+        skybolt::SetDeveloperOptions({{"seed", "11"}, {"stage", "3"}});
+        GAutoPilot::Options o;
+        o.battles = 1;
+        GAutoPilot::Get().Start(o);
+        EXPECT_TRUE(PlayUntilDone(60 * 60 * 20));
+        const auto& b = GAutoPilot::Get().Battles();
+        std::string line = b.empty() ? "" : GAutoPilot::Describe(b[0]);
+        GAutoPilot::Get().Stop();
+        return line;
+    };
+    std::string first = run();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(run(), first);
 }
 
 }  // namespace

@@ -50,6 +50,10 @@ TEST(HostOptions, ParsesEveryRowAndRefusesBadInput) {
         {{"--input", "s.txt", "--assets", "/a", "--sample"},
          true,
          [](const HostOptions& o) { return o.inputScript == "s.txt" && o.assets == "/a" && o.sample; }},
+        {{"--seed", "7", "--stage", "3"},
+         true,
+         [](const HostOptions& o) { return o.dev.at("seed") == "7" && o.dev.at("stage") == "3"; }},
+        {{"--seed", "x"}, false, nullptr},
         {{"--frames"}, false, nullptr},          // value missing
         {{"--frames", "-3"}, false, nullptr},    // negative
         {{"--frames", "12x"}, false, nullptr},   // not a number
