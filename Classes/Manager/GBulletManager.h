@@ -169,7 +169,6 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
     bool walkingUnions = false;
     bool unionsRemoved = false;
     bool purgedInWalk = false;  // RemoveFromBulletList marked bullets "at once" during the bullet walk
-    size_t walkPos = 0;
 
     std::vector<GLineBullet*> freeLine;
     std::vector<GTailBullet*> freeTail;

@@ -52,6 +52,7 @@ class GSelfPlane : public GBaseObj {
     using GBaseObj::SetCrashSize;
     void SetCrashSize(int type) override;
     const std::vector<gx::Pt>* GetBezierPath() override { return bezierPath.empty() ? nullptr : &bezierPath; }
+    using GBaseObj::Revive;  // the plain revive of every object stays callable
     virtual void Revive(bool refill);
 
     void SetStateForce(int state);
