@@ -47,15 +47,33 @@ bash fuzz/seed_corpora.sh "$assets" "$seeds" >/dev/null
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-failed=()
-for t in "${targets[@]}"; do
-    corpus=$build/corpus/$t
-    crashes=$build/crashes/$t
+# Each target on a core of its own, as many at a time as there are jobs; the reports come in target order.
+run_one() {
+    local t=$1 corpus=$build/corpus/$1 crashes=$build/crashes/$1
     mkdir -p "$corpus" "$crashes" "$seeds/$t"
-    echo "== fuzz $t: ${seconds}s"
-    if ! (cd "$crashes" && "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
+    if (cd "$crashes" && "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
         -timeout=10 -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "$seeds/$t" \
         >"$build/$t.log" 2>&1); then
+        echo 0 >"$build/$t.status"
+    else
+        echo 1 >"$build/$t.status"
+    fi
+}
+running=0
+for t in "${targets[@]}"; do
+    rm -f "$build/$t.status"
+    run_one "$t" &
+    running=$((running + 1))
+    if [ "$running" -ge "$jobs" ]; then
+        wait -n || true
+        running=$((running - 1))
+    fi
+done
+wait
+failed=()
+for t in "${targets[@]}"; do
+    echo "== fuzz $t: ${seconds}s"
+    if [ "$(cat "$build/$t.status" 2>/dev/null)" != 0 ]; then
         failed+=("$t")
         tail -n 40 "$build/$t.log"
     fi
