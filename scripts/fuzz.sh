@@ -4,7 +4,8 @@
 #   scripts/fuzz.sh 600 csv layout  those targets, ten minutes each
 # Seeds come from the generated content (SKYBOLT_ASSET_DIR, default build/assets; made here when
 # missing). What a run learns is kept in build/fuzz/corpus/<target>; crashes land in
-# build/fuzz/crashes/<target>/ and make the script fail. SKYBOLT_JOBS caps the build's parallelism.
+# build/fuzz/crashes/<target>/ and make the script fail. SKYBOLT_JOBS caps the build's parallelism and
+# how many targets run at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
