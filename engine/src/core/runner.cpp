@@ -72,7 +72,7 @@ void Ticker::Thaw(Counted* target) {
 bool Ticker::IsFrozen(Counted* target) const {
     if (!target) return false;
     if (auto* v = dynamic_cast<Visual*>(target); v && v->Frozen()) return true;
-    return std::find(frozen_.begin(), frozen_.end(), target) != frozen_.end();
+    return IsListedFrozen(target);
 }
 
 void Ticker::Advance(float dt) {
@@ -82,9 +82,7 @@ void Ticker::Advance(float dt) {
         Timer& t = timers_[i];
         if (t.dead) continue;
         if (t.gate && (!t.gate->OnStage() || t.gate->Frozen())) continue;
-        if (!frozen_.empty() && t.target &&
-            std::find(frozen_.begin(), frozen_.end(), t.target) != frozen_.end())
-            continue;
+        if (t.target && IsListedFrozen(t.target)) continue;
         float step = dt;
         if (t.interval > 0) {
             t.acc += dt;
