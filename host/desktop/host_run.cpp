@@ -183,12 +183,17 @@ int RunHost(const HostOptions& opts) {
     std::error_code ec;
     // The game cannot start without its content: say so and stop (the sample scene needs none).
     if (assets.empty()) {
-        std::string tried;
-        for (const auto& dir : ContentCandidates(search)) tried += "\n  " + dir;
-        std::fprintf(stderr,
-                     "skybolt: no content folder found (build the content first, or give --assets); "
-                     "looked in:%s\n",
-                     tried.c_str());
+        if (!opts.assets.empty()) {
+            std::fprintf(stderr, "skybolt: asset folder %s not found (or it holds no Config folder)\n",
+                         ContentCandidates(search).front().c_str());
+        } else {
+            std::string tried;
+            for (const auto& dir : ContentCandidates(search)) tried += "\n  " + dir;
+            std::fprintf(stderr,
+                         "skybolt: no asset folder found (build the content first, or give --assets); "
+                         "looked in:%s\n",
+                         tried.c_str());
+        }
         if (!opts.sample) return 2;
     } else {
         gx::Log("skybolt: content folder %s", assets.c_str());
