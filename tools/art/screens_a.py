@@ -354,18 +354,26 @@ def pause(out):
 
 # ---------------------------------------------------------------- goods prompt
 
-OFFERS = [("relive", "life", "原地复活", "复活后继续战斗，进度保留", None),
+OFFERS = [("relive", "skull", "战机坠毁", "本局战斗结束，强化战机再来挑战", None),
           ("life", "life", "生命X1", "多一次机会，战机复活", 10000),
           ("planeHelp", "planeHelp", "援助X3", "召唤僚机护盾三次", 22500),
           ("blast", "blast", "爆破X5", "全屏轰炸五次", 50000),
           ("energy", "energy", "能量X5", "火力瞬间升级五次", 25000),
-          ("payPlane2", "plane", "解锁 赤焰", "突击型战机，散射导弹", 30000),
-          ("payPlane3", "plane", "解锁 泰坦", "重装型战机，旋刃弹幕", 70000),
-          ("payPlane4", "plane", "解锁 幻影", "隐形型战机，高速激光", 100000),
+          ("payPlane2", "plane2", "解锁 赤焰", "突击型战机，散射导弹", 30000),
+          ("payPlane3", "plane3", "解锁 泰坦", "重装型战机，旋刃弹幕", 70000),
+          ("payPlane4", "plane4", "解锁 幻影", "隐形型战机，高速激光", 100000),
           ("power", "power", "体力+50", "立即恢复五十点体力", 50000),
           ("returnMenu", "return", "放弃战斗", "返回主菜单，本局奖励将失去", None),
           ("exitGame", "close", "退出游戏", "确定要离开天穹霹雳吗？", None),
           ("free", "gem", "免费礼包", "宝石X50  能量X1  立即领取", None)]
+
+
+# Confirm-button labels of the goods prompt: (cell key, button style, label). The game picks one per
+# offer ("layer_promptPay0_<key>_n.png" and its pressed and dimmed cells).
+CONFIRM_LABELS = [("confirm_buy", "green", "购买"), ("confirm_unlock", "green", "解锁"),
+                  ("confirm_giveup", "green", "放弃"), ("confirm_exit", "green", "退出"),
+                  ("confirm_buy_orange", "orange", "购买"), ("confirm_collect", "orange", "领取"),
+                  ("cancel_ok", "red", "确定")]
 
 
 def prompt_pay(out):
@@ -380,9 +388,15 @@ def prompt_pay(out):
                                                                      c.fill()), key="bk4")
     for nm, icon, title, line2, price in OFFERS:
         L.pic(pr, nm, (240, 450), 370, 140, offer_fn(icon, title, line2, price), key="offer_" + nm, shown=(nm == "life"))
+    # The confirm buttons ("ok", "recevie": one shows at a time) sit left of "return", side by side.
+    # Each offer relabels its confirm button with what it does (the cells below, picked by the game).
     L.button(pr, "ok", (150, 320), 150, 60, "green", "购买")
     L.button(pr, "return", (330, 320), 150, 60, "red", "取消")
-    L.button(pr, "recevie", (240, 320), 180, 60, "orange", "领取", shown=False)
+    L.button(pr, "recevie", (150, 320), 150, 60, "orange", "领取", shown=False)
+    for key, style, label in CONFIRM_LABELS:
+        for st in ("normal", "pressed", "disabled"):
+            L.cell("%s_%s" % (key, st[0]), 150, 60,
+                   (lambda st, style, label: lambda c, W, H: uiart.button(c, W, H, style, label, st))(st, style, label))
     L.button(pr, "close", (430, 570), 52, 52, "red", icon="close", round_=True)
     L.clip("Animation0", 14, pop(L, pr))
     L.write()
