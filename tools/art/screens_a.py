@@ -182,6 +182,9 @@ def _bar_fill(a, b):
 GRADES = [("S", "#ffd040"), ("A", "#ff6a4a"), ("B", "#5ad0ff"), ("C", "#8aff5a"), ("D", "#b0b0c0")]
 
 
+CARD_NUMBER_DY = 40  # the drawn number sits this far below a card's middle (pixels, y down)
+
+
 def win(out):
     sh = Sheet(out, "Scene/layer_win0")
     L = Layout(out, "Scene/layer_win_1.ExportJson", "layer_win", sh)
@@ -211,11 +214,21 @@ def win(out):
         fill_stroke(c, vgrad(0, h, [(0, rgb("#fff8d0")), (1, rgb("#ffd060"))]), INK, 3)
         rrect(c, 9, 9, w - 18, h - 18, 8)
         c.set_source_rgba(*rgb("#c08a1a")); c.set_line_width(2); c.stroke()
-        glow(c, w / 2, h * 0.35, 34, rgb("#5ad0ff"), 0.45)
-        draw_icon(c, "gem", w / 2, h * 0.35, 48)
-        rrect(c, 16, h * 0.62, w - 32, 24, 8)
-        c.set_source_rgba(0.2, 0.1, 0.02, 0.8); c.fill()
+        glow(c, w / 2, h * 0.33, 30, rgb("#5ad0ff"), 0.45)
+        draw_icon(c, "gem", w / 2, h * 0.33, 44)
+        # The plate of the number, centred where the game puts it: 40 points below the card's middle.
+        py = h / 2 + CARD_NUMBER_DY
+        rrect(c, 12, py - 14, w - 24, 28, 9)
+        fill_stroke(c, rgb("#2a1606", 0.92), rgb("#8a5a10"), 2)
     sh.draw("cardOn.png", 100, 130, card_on)
+
+    def card_picked(c, w, h):  # laid over the drawn card's face: a bright rim and a "获得" tab
+        rrect(c, 2, 2, w - 4, h - 4, 12)
+        c.set_source_rgba(*rgb("#6aff5a")); c.set_line_width(5); c.stroke()
+        rrect(c, w / 2 - 30, 0, 60, 22, 8)
+        fill_stroke(c, rgb("#2fae2a"), INK, 2)
+        text(c, "获得", w / 2, 11, 15, (1, 1, 1, 1), outline=INK, ow=3)
+    sh.draw("cardPicked.png", 100, 130, card_picked)
 
     def card_off(c, w, h):
         rrect(c, 3, 3, w - 6, h - 6, 12)
