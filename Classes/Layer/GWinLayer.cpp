@@ -224,8 +224,10 @@ void GWinLayer::Record(const sWinInputs& in) {
     const int destroyed = GSingleton<GObjManager>::Instance()->GetDestoryEnemyCnt();
     GItemManager* items = GSingleton<GItemManager>::Instance();
     auto grantBonus = [&] {
-        // The collected gems joined the balance during the battle; the bonus joins it now, and saved.
+        // The collected gems joined the balance during the battle; the bonus joins it now, and the
+        // balance is saved whatever the bonus (a bonus of 0 adds nothing, the picked-up gems still count).
         items->AddItemNum(ITEM_NUM_GEM, ClampInt(std::min<int64_t>(score.gemBonus, INT_MAX)), true);
+        items->SaveItemNum(ITEM_NUM_GEM);
         items->InitTmpItemNum();
     };
     auto saveUses = [&] {

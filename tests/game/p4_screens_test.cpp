@@ -134,6 +134,10 @@ TEST_F(P4Screens, AWipeUpGrantsTheStagesLootAndCountsAgainstTheDailyLimit) {
     EXPECT_EQ(Save()->wipeUpTimes, 1);
     EXPECT_EQ(Save()->GetPsChPtsEvaNum(2, 5), 1);
     EXPECT_EQ(GSingleton<GStrengthManager>::Instance()->GetStrengthValue(), 95);
+    // Written with the stamina it spent: a game killed now starts with the clear records.
+    EXPECT_EQ(rig->Store().GetInt("strengthValue"), 95);
+    EXPECT_EQ(rig->Store().GetText("ach_psChkPitEvaNum"), "20501,");
+    EXPECT_EQ(rig->Store().GetText("mis_psChkPitEvaNum"), "20501,");
     if (row->type1 == REWARD_GEM) {
         EXPECT_GE(Stock(ITEM_NUM_GEM), gems + row->num1);
     }
