@@ -86,6 +86,11 @@ class ModeFlow : public ::testing::Test {
         Common::UseSystemClock();
     }
     int Tag() const { return rig->Current() ? rig->Current()->Tag() : -1; }
+    // A number of the results screen's middle panel, -1 when the label is missing.
+    int64_t WinNumber(const std::string& path) const {
+        auto* d = dynamic_cast<gx::DigitLabel*>(rig->FindControl("layer_win/middle/" + path));
+        return d ? std::atoll(d->Text().c_str()) : -1;
+    }
     bool StepUntilScene(int tag, int frames) {
         for (int i = 0; i < frames && Tag() != tag; ++i) rig->Step();
         rig->Step();
@@ -168,6 +173,10 @@ TEST_F(ModeFlow, AnEndlessRunChainsMapsThroughTheThreeLevelsAndKeepsItsBestScore
     EXPECT_EQ(save->bestEndlessScore, runScore);
     EXPECT_EQ(rig->Store().GetInt("endless_score"), runScore);
     rig->Step(200);
+    // A new record: "最高得分" beside "新纪录！" shows the best the player now holds.
+    EXPECT_EQ(win->GetGradeArmature()->ClipIndex() % 9, 1);
+    EXPECT_EQ(WinNumber("foreveBattle/highScoreNum"), runScore);
+    EXPECT_EQ(WinNumber("foreveBattle/scoreNum"), runScore);
     ASSERT_TRUE(rig->TapControl("layer_win/close"));
     ASSERT_TRUE(StepUntilScene(eSceneTagEndlessReady, 10));
     EXPECT_NE(Screen<GEndlessRdyLayer>(), nullptr);
@@ -201,6 +210,9 @@ TEST_F(ModeFlow, AChallengeRunMovesThePlayerUpTheLadder) {
     EXPECT_EQ(save->pkScore, score);
     EXPECT_EQ(rig->Store().GetInt("pk_rankingIndex"), newRank);
     rig->Step(200);
+    // "本次排名" and "最高排名" both show the rank just won, not the old, worse one.
+    EXPECT_EQ(WinNumber("pkBattle/nNum"), newRank);
+    EXPECT_EQ(WinNumber("pkBattle/highNNum"), newRank);
     ASSERT_TRUE(rig->TapControl("layer_win/close"));
     ASSERT_TRUE(StepUntilScene(eSceneTagMatch, 10));
     GMatchLayer* match = Screen<GMatchLayer>();

@@ -262,6 +262,73 @@ TEST_F(Goods, OffersWithoutAPanelShowOnlyTheWaysOut) {
     EXPECT_FALSE(PromptOpen()) << "no prompt over a tutorial guide";
 }
 
+bool Overlap(const gx::Box& a, const gx::Box& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// Every offer shows its buttons side by side, its confirm label says what it does, and a tap on
+// "return" reaches "return" (not a confirm button lying over it).
+TEST_F(Goods, EachOfferLaysItsButtonsSideBySideAndNamesWhatConfirmDoes) {
+    const struct {
+        int tag;
+        const char* confirm;  // cell key of the shown confirm button, null for none
+    } cases[] = {{TAG_RELIVE, nullptr},
+                 {TAG_LIFE, "confirm_buy_orange"},
+                 {TAG_PLANE_HELP, "confirm_buy_orange"},
+                 {TAG_BLAST, "confirm_buy_orange"},
+                 {TAG_ENERGY, "confirm_buy_orange"},
+                 {TAG_PLANE_2, "confirm_unlock"},
+                 {TAG_PLANE_4, "confirm_unlock"},
+                 {TAG_STRENGTH, "confirm_buy"},
+                 {TAG_RETURN_MENU, "confirm_giveup"},
+                 {TAG_EXIT_GAME, "confirm_exit"},
+                 {TAG_FREE_GIFT, "confirm_collect"},
+                 {TAG_LIFE, "confirm_buy_orange"}};  // again after the defeat prompt moved "return"
+    game->Set_GameMode(eGameModeNormal);
+    GBaseLayer* logo = Logo();
+    ASSERT_NE(logo, nullptr);
+    std::string layoutReturn;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        SetStock(ITEM_NUM_GEM, 1000000);
+        pay->OpenPromptPayLayer(logo, logo, c.tag);
+        rig->Step(30);  // past the opening animation
+        ASSERT_TRUE(PromptOpen());
+        std::vector<gx::Control*> shown;
+        for (const char* n : {"ok", "recevie", "return", "close"})
+            if (gx::Control* b = FindIn(Prompt(), n); b && b->ShownInTree()) shown.push_back(b);
+        for (size_t a = 0; a < shown.size(); ++a)
+            for (size_t b = a + 1; b < shown.size(); ++b)
+                EXPECT_FALSE(Overlap(shown[a]->WorldBox(), shown[b]->WorldBox()))
+                    << shown[a]->Name() << " covers " << shown[b]->Name();
+        auto* back = dynamic_cast<gx::PushButton*>(FindIn(Prompt(), "return"));
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(back->Shown());
+        if (c.confirm) {
+            gx::Control* confirm = Confirm(c.tag);
+            ASSERT_TRUE(confirm->Shown());
+            const std::string cell = static_cast<gx::PushButton*>(confirm)->NormalCell();
+            EXPECT_EQ(cell, std::string("layer_promptPay0_") + c.confirm + "_n.png");
+            EXPECT_NE(gx::CellBook::Find(cell), nullptr);
+            if (layoutReturn.empty()) layoutReturn = back->NormalCell();
+            EXPECT_EQ(back->NormalCell(), layoutReturn) << "取消 everywhere but on the defeat prompt";
+        } else {
+            // The defeat prompt offers one way on, in the middle, saying 确定.
+            EXPECT_EQ(back->NormalCell(), "layer_promptPay0_cancel_ok_n.png");
+            EXPECT_NEAR(back->WorldPos().x, FindIn(Prompt(), "relive")->WorldPos().x, 1);
+        }
+        const int gems = Stock(ITEM_NUM_GEM);
+        rig->Tap(back->WorldPos());
+        rig->Step(1);
+        EXPECT_FALSE(PromptOpen());
+        if (c.confirm) {  // (giving up after a defeat goes back to the battle's snapshot)
+            EXPECT_EQ(Stock(ITEM_NUM_GEM), gems) << "the tap on return bought nothing";
+        }
+        rig->Step(2);
+        if (SceneTag() != eSceneTagLogo) logo = Logo();
+    }
+}
+
 }  // namespace
 }  // namespace battle_screens
 

@@ -209,6 +209,17 @@ TEST_F(ResultsScreen, OneCardPerScreenAndTheRestTurnOver) {
     EXPECT_FALSE(win->GetPokerNode(0)->IsOpened());
     rig->StepSeconds(1.5);  // the turn (0.3 s) and its pause (1 s)
     for (int i = 0; i < 6; ++i) EXPECT_TRUE(win->GetPokerNode(i)->IsOpened()) << i;
+    // Face up, the drawn card alone carries the picked mark; the others are dimmed.
+    for (int i = 0; i < 6; ++i) {
+        bool marked = false, dimmed = false;
+        for (gx::Visual* k : win->GetPokerNode(i)->GetFront()->Kids()) {
+            auto* p = dynamic_cast<gx::Picture*>(k);
+            if (p && p->CurrentCell() && p->CurrentCell()->name == "cardPicked.png") marked = true;
+            if (p && !(p->Tint() == gx::Rgb{})) dimmed = true;
+        }
+        EXPECT_EQ(marked, i == 4) << i;
+        EXPECT_EQ(dimmed, i != 4) << i;
+    }
 }
 
 TEST_F(ResultsScreen, AnEndlessRunEqualToTheBestIsNoRecordAndEarnsNoDraw) {
