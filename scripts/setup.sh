@@ -13,6 +13,7 @@ PKGS=(
   xvfb xauth                                                    # the window screenshot test
   clang libclang-rt-14-dev                                      # fuzzing
   clang-format                                                  # the one code style (checked by the tests)
+  dpkg-dev                                                      # the Debian package (cpack's dpkg-shlibdeps)
 )
 missing=()
 for p in "${PKGS[@]}"; do

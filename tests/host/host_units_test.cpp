@@ -53,6 +53,9 @@ TEST(HostOptions, ParsesEveryRowAndRefusesBadInput) {
         {{"--seed", "7", "--stage", "3"},
          true,
          [](const HostOptions& o) { return o.dev.at("seed") == "7" && o.dev.at("stage") == "3"; }},
+        {{"-h"}, true, [](const HostOptions& o) { return o.help && !o.version; }},
+        {{"--version"}, true, [](const HostOptions& o) { return o.version && !o.help; }},
+        {{"-v"}, false, nullptr},  // only -h has a short form
         {{"--seed", "x"}, false, nullptr},
         {{"--frames"}, false, nullptr},          // value missing
         {{"--frames", "-3"}, false, nullptr},    // negative
