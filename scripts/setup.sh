@@ -4,8 +4,8 @@
 set -euo pipefail
 PKGS=(
   cmake ninja-build g++ pkg-config python3                      # build
-  libexpat1-dev nlohmann-json3-dev                              # engine core
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev  # window, images, text, sound
+  libexpat1-dev nlohmann-json3-dev libvorbis-dev                # engine core (OGG Vorbis decoding)
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev                 # window, images, text, sound output
   libgtest-dev libgmock-dev libbenchmark-dev                    # tests and benchmarks
   libbulletml-dev                                               # bullet-pattern library the benchmarks compare with
   python3-cairo vorbis-tools fonts-wqy-zenhei fonts-dejavu-core # content generators, fonts

@@ -1,5 +1,5 @@
 // The SDL2 backend: a window (or an off-screen surface) that draws the running stage, the mouse as one
-// finger, keys, text input, window state, TrueType text, PNG decoding and SDL2_mixer audio.
+// finger, keys, text input, window state, TrueType text, PNG decoding and the audio output of the mixer.
 #pragma once
 
 #include <functional>
@@ -16,7 +16,7 @@ struct PlatformOptions {
     bool offscreen = false;
     int width = 480, height = 800;  // initial window size in pixels
     std::string title = "Skybolt";
-    bool sound = true;  // SDL2_mixer; when the device cannot open: one log line and silence
+    bool sound = true;  // the mixer on SDL audio; when the device cannot open: one log line and silence
 };
 
 // What the host wants done when the window state changes. Unset callbacks do nothing.
