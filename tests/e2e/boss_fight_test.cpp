@@ -12,11 +12,11 @@
 #include "Manager/GSceneManager.h"
 #include "Object/GEnemyPlane.h"
 #include "Object/GSelfPlane.h"
-#include "q1_fixture.h"
+#include "pilot_run.h"
 
 namespace {
 
-class BossFight : public q1::PilotRun {};
+class BossFight : public pilot_run::PilotRun {};
 
 TEST_F(BossFight, ABossFightsAPlayerWhoMovesEveryFrame) {
     rig->Store().SetInt("passCheckPoints", 1);  // a stage played before: no free gift prompt
