@@ -3,6 +3,7 @@
 # makes the content and runs the whole test suite through ctest; then builds the sanitizer preset (ASan +
 # UBSan) and runs its tests as well, builds the engine, game and Android-side library with clang and libc++
 # (the device's compiler family), then runs every fuzz target briefly (SKYBOLT_FUZZ_SECONDS, default 10).
+# Each test program of the optimised build also runs once as one process in shuffled order.
 # Exit code 0 when all pass.
 # SKYBOLT_JOBS sets the parallelism (default: the number of cores).
 set -euo pipefail
@@ -23,6 +24,14 @@ for preset in ci asan; do
   cmake --build --preset "$preset" -j "$jobs"
   echo "== $preset: tests"
   ctest --preset "$preset" -j "$jobs" || status=1
+  if [ "$preset" = ci ]; then
+    # ctest runs each case in a process of its own; each program must also pass as one process, in any order.
+    echo "== $preset: each test program as one process, shuffled"
+    for t in build/$preset/tests/*_tests; do
+      (cd "build/$preset/tests" && "./$(basename "$t")" --gtest_shuffle --gtest_brief=1 >"$(basename "$t").shuffled.log" 2>&1) \
+        && echo "$(basename "$t"): passed" || { echo "$(basename "$t"): FAILED (build/$preset/tests/$(basename "$t").shuffled.log)"; grep -E "^\[  FAILED" "build/$preset/tests/$(basename "$t").shuffled.log" | head -n 20; status=1; }
+    done
+  fi
 done
 echo "== clang: engine, game and the Android-side library with clang 16 and libc++, warnings as errors"
 t0=$(date +%s)

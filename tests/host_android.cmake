@@ -4,7 +4,7 @@ skybolt_target_setup(gbk_table)
 add_test(NAME host.android.gbk_table COMMAND gbk_table --check)
 
 # The game's text conversions as the Android build makes them: the built-in GBK table alone, no iconv.
-add_executable(builtin_gbk_tests ${CMAKE_CURRENT_SOURCE_DIR}/game/a1_common_test.cpp
+add_executable(builtin_gbk_tests ${CMAKE_CURRENT_SOURCE_DIR}/game/app/common_test.cpp
                                  ${CMAKE_SOURCE_DIR}/Classes/Common/Common.cpp)
 target_include_directories(builtin_gbk_tests PRIVATE ${CMAKE_SOURCE_DIR}/Classes)
 target_compile_definitions(builtin_gbk_tests PRIVATE SKYBOLT_BUILTIN_GBK=1)
