@@ -132,9 +132,8 @@ TEST_F(CommonUtilities, BuiltInGbkTableAgreesWithTheCLibrary) {
             all += 'a';
         }
     all += "\x80\xff\x81";
-    std::string viaIconv;
-    ASSERT_EQ(Common::code_convert("GBK", "UTF-8", "a", 1, viaIconv), 0)
-        << "this C library has no GBK converter";
+    if (!Common::SystemGbkConverter())
+        GTEST_SKIP() << "this C library has no GBK converter: every conversion uses the built-in table";
     EXPECT_TRUE(Common::a2uBuiltIn(all) == Common::a2u(all))
         << FirstDifference(Common::a2uBuiltIn(all), Common::a2u(all));
     // Back to GB2312: every GB2312 character, and text that GB2312 cannot hold.
