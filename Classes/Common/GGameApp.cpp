@@ -4,6 +4,7 @@
 #include "Common/GHostBridge.h"
 #include "Common/GUsageReport.h"
 #include "Layer/GBaseLayer.h"
+#include "Layer/GMainLayer.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GSaveManager.h"
@@ -96,6 +97,8 @@ void GGameApp::OnForeground() {
     r.Resume();
     if (GMusicManager* m = GSingleton<GMusicManager>::Peek()) m->Resume_AllMusic();
     GUsageReport::OnForeground();
+    // The player was away: a running battle does not go on among the bullets unannounced.
+    if (GMainLayer* battle = GMainLayer::Current()) battle->PauseOnReturn();
 }
 
 namespace skybolt {

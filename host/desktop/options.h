@@ -17,7 +17,9 @@ struct HostOptions {
     bool log = false;         // engine log and "scene <tag>" lines to stderr
     std::string assets;       // content folder
     bool sample = false;      // show the engine sample scene instead of the game
-    bool help = false;
+    bool help = false;        // --help or -h
+    bool version = false;     // --version
+    std::string program;      // path of the running program (content is looked for beside it)
     // Switches for the game itself (name without "--" → value), handed to SetDeveloperOptions.
     std::map<std::string, std::string> dev;
 };
