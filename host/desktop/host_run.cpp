@@ -303,7 +303,7 @@ int RunHost(const HostOptions& opts) {
     }
 #if SKYBOLT_HAVE_SDL
     else {
-        gx::sdl::FramePacer pacer;
+        gx::FramePacer pacer;
         pacer.Reset(platform->Now());
         while (!done()) {
             platform->Pump(0);
