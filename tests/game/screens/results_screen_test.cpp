@@ -327,7 +327,7 @@ TEST_F(MenuScreens, LevelSelectWithEverythingPassedSelectsStage45) {
 TEST_F(MenuScreens, LevelSelectGatesStagesAndStamina) {
     Save()->SavePassCheckPoints(3);
     Save()->AddGuideByIndex(eGuideIndexAll);  // past the tutorial (else its upgrade lesson opens)
-    Save()->SavePropNum(0, 100);  // read by the item manager when it is first made
+    Save()->SavePropNum(0, 100);              // read by the item manager when it is first made
     Save()->SetStrength(4, kNow + 100);
     Game();
     Open(eSceneTagSelectCheckPoints);
