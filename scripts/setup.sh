@@ -9,6 +9,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev                    # tests and benchmarks
   libbulletml-dev                                               # bullet-pattern library the benchmarks compare with
   python3-cairo vorbis-tools fonts-wqy-zenhei fonts-dejavu-core # content generators, fonts
+  python3-numpy python3-scipy                                   # sound synthesis and the sound check
   openjdk-17-jdk-headless                                       # the Java host test of the Android library
   xvfb xauth                                                    # the window screenshot test
   clang libclang-rt-14-dev                                      # fuzzing
