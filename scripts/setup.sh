@@ -15,6 +15,8 @@ PKGS=(
   xvfb xauth                                                    # the window screenshot test
   clang libclang-rt-14-dev                                      # fuzzing
   clang-format                                                  # the one code style (checked by the tests)
+  clang-16 libc++-16-dev libc++abi-16-dev                       # the device's compiler family (clang + libc++)
+  dpkg-dev                                                      # the Debian package (cpack's dpkg-shlibdeps)
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -61,7 +61,7 @@ const std::vector<OptionRow>& Rows() {
          }},
         {"--log", nullptr, "engine log to stderr, plus 'scene <tag>' on every screen change",
          [](HostOptions& o, const std::string&) { return o.log = true; }},
-        {"--assets", "DIR", "content folder (default: the build's asset folder)",
+        {"--assets", "DIR", "content folder (default: found beside the program, see above)",
          [](HostOptions& o, const std::string& v) {
              o.assets = v;
              return !v.empty();
@@ -110,7 +110,10 @@ const std::vector<OptionRow>& Rows() {
          }},
         {"--sample", nullptr, "show the engine sample scene instead of the game",
          [](HostOptions& o, const std::string&) { return o.sample = true; }},
-        {"--help", nullptr, "this text", [](HostOptions& o, const std::string&) { return o.help = true; }},
+        {"--version", nullptr, "print the version and quit",
+         [](HostOptions& o, const std::string&) { return o.version = true; }},
+        {"--help", nullptr, "this text (also -h)",
+         [](HostOptions& o, const std::string&) { return o.help = true; }},
     };
     return rows;
 }
@@ -119,7 +122,7 @@ const std::vector<OptionRow>& Rows() {
 
 bool ParseOptions(const std::vector<std::string>& args, HostOptions& out, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i], value;
+        std::string name = args[i] == "-h" ? std::string("--help") : args[i], value;
         bool inlineValue = false;
         if (auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
             value = name.substr(eq + 1);
@@ -152,7 +155,10 @@ bool ParseOptions(const std::vector<std::string>& args, HostOptions& out, std::s
 }
 
 std::string UsageText() {
-    std::string s = "usage: skybolt [options]\n";
+    std::string s =
+        "usage: skybolt [options]\n"
+        "Without --assets the content is looked for beside the program (../share/skybolt, "
+        "then the build's asset folder).\n";
     for (const auto& r : Rows()) {
         std::string left = std::string("  ") + r.name + (r.arg ? std::string(" ") + r.arg : "");
         if (left.size() < 22) left.resize(22, ' ');

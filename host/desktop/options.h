@@ -19,7 +19,9 @@ struct HostOptions {
     bool sample = false;            // show the engine sample scene instead of the game
     int width = 480, height = 800;  // window (or off-screen picture) size in pixels
     std::string drawing = "auto";   // auto (OpenGL ES 2, else SDL_Renderer), gles, sdl
-    bool help = false;
+    bool help = false;              // --help or -h
+    bool version = false;           // --version
+    std::string program;            // path of the running program (content is looked for beside it)
     // Switches for the game itself (name without "--" → value), handed to SetDeveloperOptions.
     std::map<std::string, std::string> dev;
 };

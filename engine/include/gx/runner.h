@@ -268,8 +268,11 @@ class Runner {
     void SetInputFilter(InputFilter f) { inputFilter_ = std::move(f); }
 
     // One frame: (1) a Quit asked for earlier; (2) a swap asked for earlier; (3) queued input;
-    // (4) unless paused, the ticker (timers, then tweens, then the fade); (5) draw; (6) deferred releases.
-    void Frame(double dt);
+    // (4) unless paused, the ticker (timers, then tweens, then the fade); (5) draw, unless `draw` is false
+    // (catch-up steps of one drawn frame); (6) deferred releases.
+    void Frame(double dt, bool draw = true);
+    // Draws the stage as it stands, without a step (a drawn frame for which no step is due).
+    void Redraw();
     uint64_t FrameCount() const { return frames_; }
 
     // Design point from a window pixel (through the picture's rectangle; window y grows downwards).

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "gx/pacer.h"
 #include "gx/runner.h"
 
 namespace gx::sdl {
@@ -88,24 +89,5 @@ class Platform {
 
 // Whether a window can be opened here (a display is set and the video driver starts).
 bool DisplayAvailable();
-
-// 60 Hz pacing with a fixed step: how many frames are due at a moment of the wall clock. When the
-// program falls behind, at most `maxCatchUp` frames run at once and the rest of the lag is dropped.
-class FramePacer {
-  public:
-    explicit FramePacer(double step = 1.0 / 60, int maxCatchUp = 4) : step_(step), max_(maxCatchUp) {}
-    void Reset(double now) {
-        next_ = now;
-        started_ = true;
-    }
-    int Due(double now);
-    double UntilNext(double now) const;  // seconds until the next frame is due (0 if one is due)
-
-  private:
-    double step_;
-    int max_;
-    double next_ = 0;
-    bool started_ = false;
-};
 
 }  // namespace gx::sdl

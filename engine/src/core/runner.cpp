@@ -456,7 +456,7 @@ void Runner::DoSwap() {
     current_->OnEnterStage();
 }
 
-void Runner::Frame(double dt) {
+void Runner::Frame(double dt, bool draw) {
     if (finished_) return;
     ++frames_;
     // (1) a Quit asked for during an earlier frame
@@ -496,21 +496,7 @@ void Runner::Frame(double dt) {
         }
     }
     // (5) draw
-    if (backend_) {
-        float alpha = 0;
-        Stage* shown = current_.get();
-        if (fading_ && fadeTotal_ > 0) {
-            double t = fadeTime_ / fadeTotal_;
-            // To black over the old stage, then from black over the new one.
-            if (t < 0.5) {
-                shown = outgoing_ ? outgoing_.get() : shown;
-                alpha = static_cast<float>(t * 2 * 255);
-            } else {
-                alpha = static_cast<float>((1 - t) * 2 * 255);
-            }
-        }
-        if (shown) backend_->Draw(shown, alpha, fadeColor_);
-    }
+    if (draw) Redraw();
     // (6) deferred releases
     DeferPool::Drain();
 }
@@ -535,6 +521,23 @@ Box Runner::PictureRect() const {
 float Runner::PictureScale() const {
     Box r = PictureRect();
     return design_.w > 0 ? r.w / design_.w : 1;
+}
+
+void Runner::Redraw() {
+    if (!backend_) return;
+    float alpha = 0;
+    Stage* shown = current_.get();
+    if (fading_ && fadeTotal_ > 0) {
+        double t = fadeTime_ / fadeTotal_;
+        // To black over the old stage, then from black over the new one.
+        if (t < 0.5) {
+            shown = outgoing_ ? outgoing_.get() : shown;
+            alpha = static_cast<float>(t * 2 * 255);
+        } else {
+            alpha = static_cast<float>((1 - t) * 2 * 255);
+        }
+    }
+    if (shown) backend_->Draw(shown, alpha, fadeColor_);
 }
 
 Pt Runner::PixelToDesign(Pt px) const {

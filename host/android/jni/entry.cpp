@@ -16,6 +16,7 @@ constexpr jint kKeyMenu = 82;  // android.view.KeyEvent.KEYCODE_MENU
 
 gx::AppHooks* g_app = nullptr;  // owned by the game
 bool g_started = false;
+gx::FramePacer g_pacer;  // the steps of nativeRender
 
 void Background() {
     gx::Runner& run = gx::Runner::Get();
@@ -86,9 +87,11 @@ JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativeInit(JNIEnv*, jcla
     g_app->OnLaunched();
 }
 
-// One frame of the render loop; false once the game has ended.
+// One drawn frame of the render loop, whatever the screen's refresh rate: the steps the monotonic clock
+// says are due (0, 1 or a few, at 60 a second), or the stage drawn again when none is. False once the
+// game has ended.
 JNIEXPORT jboolean JNICALL Java_com_vk_brontel_GameRenderer_nativeRender(JNIEnv*, jclass) {
-    Step(1);
+    if (g_started) gx::RunDrawnFrame(g_pacer, gx::FramePacer::MonotonicNow());
     return gx::Runner::Get().Finished() ? JNI_FALSE : JNI_TRUE;
 }
 
