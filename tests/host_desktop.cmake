@@ -7,6 +7,9 @@ if(TARGET skybolt_host)
     target_compile_definitions(host_tests PRIVATE SKYBOLT_HAVE_SDL=1)
     target_link_libraries(host_tests PRIVATE PkgConfig::SDL2)
   endif()
+  if(TARGET gx_gles)
+    target_compile_definitions(host_tests PRIVATE SKYBOLT_HAVE_GLES=1)
+  endif()
 endif()
 
 if(TARGET skybolt AND TARGET gx_sdl)
@@ -38,4 +41,13 @@ if(TARGET skybolt AND TARGET gx_sdl)
            COMMAND bash ${run_shot} xvfb $<TARGET_FILE:skybolt> $<TARGET_FILE:png_check>
                    ${shot_dir}/sample_xvfb.png 90 --sample -- --size 480x800 --min-colors 300 --sample)
   set_tests_properties(host.desktop.sample_offscreen host.desktop.sample_xvfb PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
+
+  # The installed game and the Debian package (unpacked into a scratch root, then moved): each finds
+  # its own content and plays a battle headless.
+  find_program(SKYBOLT_DPKG_DEB dpkg-deb)
+  if(SKYBOLT_DPKG_DEB AND SKYBOLT_BUILD_CONTENT)
+    add_test(NAME host.desktop.package
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/host/run_package.sh ${CMAKE_BINARY_DIR} $<TARGET_FILE:png_check>)
+    set_tests_properties(host.desktop.package PROPERTIES TIMEOUT 300)
+  endif()
 endif()

@@ -1,8 +1,17 @@
 #include "Common/Common.h"
 
+// Android's C library declares iconv only from API 28 and has no GBK converter at all: there the
+// game's own table does every conversion.
+#if defined(__ANDROID__) && !defined(SKYBOLT_BUILTIN_GBK)
+#define SKYBOLT_BUILTIN_GBK 1
+#endif
+#ifndef SKYBOLT_BUILTIN_GBK
 #include <iconv.h>
+#endif
+#include <strings.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -27,6 +36,7 @@ GClockValue SystemNow() {
     return {static_cast<int64_t>(tv.tv_sec), static_cast<int64_t>(tv.tv_usec)};
 }
 
+#ifndef SKYBOLT_BUILTIN_GBK
 // Length of the valid UTF-8 sequence at p, or 1 when the bytes there start none.
 size_t Utf8SequenceLength(const unsigned char* p, size_t left) {
     unsigned char c = p[0];
@@ -70,6 +80,8 @@ bool ConvertLenient(const char* from, const char* to, const std::string& in, con
     iconv_close(cd);
     return true;
 }
+
+#endif
 
 constexpr float kRadToDeg = 57.29578f;
 
@@ -295,11 +307,55 @@ void Common::SetSrand() {
     srand48(seed);
 }
 
+namespace {
+
+bool IsGbkName(const char* charset) {
+    return strcasecmp(charset, "GBK") == 0 || strcasecmp(charset, "GB2312") == 0 ||
+           strcasecmp(charset, "CP936") == 0;
+}
+
+// The built-in table's form of code_convert: GBK/GB2312 from and to UTF-8, all or nothing.
+int ConvertBuiltIn(const char* fromCharset, const char* toCharset, const char* in, size_t inLen,
+                   std::string& out) {
+    out.clear();
+    std::string text(in, inLen);
+    if (IsGbkName(fromCharset) && strcasecmp(toCharset, "UTF-8") == 0) {
+        std::string r = Common::a2uBuiltIn(text);
+        if (r.find("\xEF\xBF\xBD") != std::string::npos) return -1;  // GBK has no U+FFFD of its own
+        out = std::move(r);
+        return 0;
+    }
+    if (strcasecmp(fromCharset, "UTF-8") == 0 && IsGbkName(toCharset)) {
+        std::string r = Common::u2aBuiltIn(text);
+        // A '?' that the text did not have marks a character that does not convert.
+        if (std::count(r.begin(), r.end(), '?') != std::count(text.begin(), text.end(), '?')) return -1;
+        out = std::move(r);
+        return 0;
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool Common::SystemGbkConverter() {
+#ifdef SKYBOLT_BUILTIN_GBK
+    return false;
+#else
+    iconv_t cd = iconv_open("UTF-8", "GBK");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    iconv_close(cd);
+    return true;
+#endif
+}
+
 int Common::code_convert(const char* fromCharset, const char* toCharset, const char* in, size_t inLen,
                          std::string& out) {
     out.clear();
+#ifdef SKYBOLT_BUILTIN_GBK
+    return ConvertBuiltIn(fromCharset, toCharset, in, inLen, out);
+#else
     iconv_t cd = iconv_open(toCharset, fromCharset);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return -1;
+    if (cd == reinterpret_cast<iconv_t>(-1)) return ConvertBuiltIn(fromCharset, toCharset, in, inLen, out);
     char* src = const_cast<char*>(in);
     size_t srcLeft = inLen;
     std::string buf((inLen + 1) * 2, '\0');
@@ -318,18 +374,27 @@ int Common::code_convert(const char* fromCharset, const char* toCharset, const c
     iconv_close(cd);
     if (result != 0) out.clear();
     return result;
+#endif
 }
 
 std::string Common::a2u(const std::string& gbk) {
+#ifdef SKYBOLT_BUILTIN_GBK
+    return a2uBuiltIn(gbk);
+#else
     std::string out;
     if (!ConvertLenient("GBK", "UTF-8", gbk, "\xEF\xBF\xBD", out)) return a2uBuiltIn(gbk);
     return out;
+#endif
 }
 
 std::string Common::u2a(const std::string& utf8) {
+#ifdef SKYBOLT_BUILTIN_GBK
+    return u2aBuiltIn(utf8);
+#else
     std::string out;
     if (!ConvertLenient("UTF-8", "GB2312", utf8, "?", out)) return u2aBuiltIn(utf8);
     return out;
+#endif
 }
 
 float Common::GetAngle(eAngleType type, gx::Pt from, gx::Pt to) {

@@ -31,6 +31,45 @@ const char* const kCancelNames[2] = {"return", "close"};
 const char* const kBackdropNames[3] = {"background2", "background3", "background4"};
 enum { kOk = 0, kRecevie = 1, kReturn = 0, kClose = 1 };
 
+// The confirm button's label says what confirming does; the cells are "layer_promptPay0_<key>_n.png"
+// and its pressed and dimmed partners. Null: the layout's own label stays.
+const char* ConfirmCells(int tag) {
+    switch (tag) {
+        case TAG_LIFE:
+        case TAG_PLANE_HELP:
+        case TAG_BLAST:
+        case TAG_ENERGY:
+            return "confirm_buy_orange";  // "recevie", 购买
+        case TAG_PLANE_2:
+        case TAG_PLANE_3:
+        case TAG_PLANE_4:
+            return "confirm_unlock";  // 解锁
+        case TAG_STRENGTH:
+            return "confirm_buy";  // 购买
+        case TAG_RETURN_MENU:
+            return "confirm_giveup";  // 放弃
+        case TAG_EXIT_GAME:
+            return "confirm_exit";  // 退出
+        case TAG_FREE_GIFT:
+            return "confirm_collect";  // 领取
+        default:
+            return nullptr;
+    }
+}
+
+// Puts the cells of `key` on a button; a sheet without them leaves the button as it is (logged).
+void Relabel(gx::Control* button, const std::string& key) {
+    auto* b = dynamic_cast<gx::PushButton*>(button);
+    if (!b) return;
+    const std::string base = "layer_promptPay0_" + key;
+    const std::string n = base + "_n.png", p = base + "_p.png", d = base + "_d.png";
+    if (!gx::CellBook::Find(n)) {
+        gx::Log("######## GPromptPayLayer label cell %s missing !!!!##########", n.c_str());
+        return;
+    }
+    b->SetCells(n, gx::CellBook::Find(p) ? p : n, gx::CellBook::Find(d) ? d : n);
+}
+
 GGameManager* Game() {
     return GSingleton<GGameManager>::Instance();
 }
@@ -108,9 +147,12 @@ void GPromptPayLayer::Build() {
     for (int i = 0; i < 2; ++i) {
         confirmButtons[i] = Widget(prompt, kConfirmNames[i], gx::ControlKind::Button);
         cancelButtons[i] = Widget(prompt, kCancelNames[i], gx::ControlKind::Button);
+        layoutCells[i].Keep(confirmButtons[i]);
         if (confirmButtons[i]) confirmButtons[i]->OnTouch(handler);
         if (cancelButtons[i]) cancelButtons[i]->OnTouch(handler);
     }
+    layoutCells[2].Keep(cancelButtons[kReturn]);
+    if (cancelButtons[kReturn]) returnHome = cancelButtons[kReturn]->Pos();
     for (int i = 0; i < kPanelCount; ++i)
         offerPanels[i] = Widget(prompt, kPanels[i].name, gx::ControlKind::Still);
     for (int i = 0; i < 3; ++i) backdrops[i] = Widget(prompt, kBackdropNames[i], gx::ControlKind::Still);
@@ -151,6 +193,7 @@ void GPromptPayLayer::OpenPay() {
 
 void GPromptPayLayer::SetButtons() {
     if (cancelButtons[kReturn]) cancelButtons[kReturn]->SetTouchable(true);
+    SetLabels();
     if (tag == TAG_RELIVE) {
         ShowTouchable(confirmButtons[kOk], false);
         ShowTouchable(confirmButtons[kRecevie], false);
@@ -170,6 +213,39 @@ void GPromptPayLayer::SetButtons() {
         ShowTouchable(confirmButtons[kRecevie], false);
         ShowTouchable(cancelButtons[kClose], true);
     }
+}
+
+void GPromptPayLayer::SetLabels() {
+    const char* cells = ConfirmCells(tag);
+    for (int i = 0; i < 2; ++i) {
+        if (cells)
+            Relabel(confirmButtons[i], cells);
+        else
+            layoutCells[i].Restore(confirmButtons[i]);
+    }
+    // The defeat prompt offers one way on: "return" says 确定 and sits in the middle of the panel.
+    gx::Control* back = cancelButtons[kReturn];
+    if (!back) return;
+    const bool defeat = tag == TAG_RELIVE;
+    const gx::Control* ok = confirmButtons[kOk];
+    back->SetPos(defeat && ok ? gx::Pt((ok->Pos().x + returnHome.x) / 2, returnHome.y) : returnHome);
+    if (defeat)
+        Relabel(back, "cancel_ok");
+    else
+        layoutCells[2].Restore(back);
+}
+
+void GPromptPayLayer::ButtonCells::Keep(gx::Control* c) {
+    if (auto* b = dynamic_cast<gx::PushButton*>(c)) {
+        normal = b->NormalCell();
+        pressed = b->PressedCell();
+        disabled = b->DisabledCell();
+    }
+}
+
+void GPromptPayLayer::ButtonCells::Restore(gx::Control* c) const {
+    if (auto* b = dynamic_cast<gx::PushButton*>(c); b && !normal.empty())
+        b->SetCells(normal, pressed, disabled);
 }
 
 void GPromptPayLayer::Close() {

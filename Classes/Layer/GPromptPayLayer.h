@@ -46,6 +46,7 @@ class GPromptPayLayer : public GBaseLayer {
   private:
     void Build();
     void SetButtons();
+    void SetLabels();  // each offer's confirm label; the defeat prompt's single way on
     void OnButton(gx::Control& sender, gx::TouchKind kind);
     void ReportFailedLevel();
 
@@ -58,4 +59,12 @@ class GPromptPayLayer : public GBaseLayer {
     GBaseLayer* parentLayer = nullptr;  // not owned
     int tag = -1;
     gx::Control* background = nullptr;
+    // The layout's own cells of "ok", "recevie" and "return", and where "return" sits.
+    struct ButtonCells {
+        std::string normal, pressed, disabled;
+        void Keep(gx::Control* c);
+        void Restore(gx::Control* c) const;
+    };
+    ButtonCells layoutCells[3];
+    gx::Pt returnHome;
 };

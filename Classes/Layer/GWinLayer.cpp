@@ -224,8 +224,10 @@ void GWinLayer::Record(const sWinInputs& in) {
     const int destroyed = GSingleton<GObjManager>::Instance()->GetDestoryEnemyCnt();
     GItemManager* items = GSingleton<GItemManager>::Instance();
     auto grantBonus = [&] {
-        // The collected gems joined the balance during the battle; the bonus joins it now, and saved.
+        // The collected gems joined the balance during the battle; the bonus joins it now, and the
+        // balance is saved whatever the bonus (a bonus of 0 adds nothing, the picked-up gems still count).
         items->AddItemNum(ITEM_NUM_GEM, ClampInt(std::min<int64_t>(score.gemBonus, INT_MAX)), true);
+        items->SaveItemNum(ITEM_NUM_GEM);
         items->InitTmpItemNum();
     };
     auto saveUses = [&] {
@@ -255,7 +257,6 @@ void GWinLayer::Record(const sWinInputs& in) {
         lastCounter = 7;
         const int best = save->bestEndlessScore;
         StartCounter(5, score.endlessRunScore, true);
-        StartCounter(6, best, false);
         StartCounter(7, score.gemsShown, true);
         if (best < score.endlessRunScore) {
             drawAllowed = true;
@@ -265,6 +266,8 @@ void GWinLayer::Record(const sWinInputs& in) {
             drawAllowed = false;
             PlayGrade(2);
         }
+        // "最高得分" is the best the player holds now: a new record shows itself there.
+        StartCounter(6, save->bestEndlessScore, false);
         grantBonus();
         saveUses();
         AddRecord(SAT_ENDLESS_TIMES, 1);
@@ -277,8 +280,9 @@ void GWinLayer::Record(const sWinInputs& in) {
             h.rankingComputeSelfScore(ClampInt(std::min(score.challengeScore, kScoreCap)));
         const int newPos = save->pkRankingIndex;
         if (newPos < oldPos) {
+            // "最高排名" is the position the player holds now, the one just won.
             StartCounter(2, newPos, false);
-            StartCounter(3, oldPos, false);
+            StartCounter(3, newPos, false);
             drawAllowed = true;
             PlayGrade(3);
         } else {
@@ -356,6 +360,9 @@ void GWinLayer::OpenPoker(int value) {
     const int card = value - 2;
     if (card < 0 || card > 5 || !pokerNodes[card] || pokerNodes[card]->IsOpened()) return;
     const int gems = GSingleton<GPokerManager>::Instance()->RecevieRandomGem();
+    // The drawn card keeps a mark once all six are face up.
+    if (gx::Picture* mark = gx::Picture::FromCell("cardPicked.png"))
+        pokerNodes[card]->AddNodeToFront(mark, {0, 0});
     pokerNodes[card]->AddNodeToFront(CardLabel(gems), {0, -40});
     pokerNodes[card]->Open(0.3f, 1.0f, [this] { ListenPokerOpendEnd(); });
     cardOpened = true;
@@ -365,6 +372,9 @@ void GWinLayer::ListenPokerOpendEnd() {
     GPokerManager* poker = GSingleton<GPokerManager>::Instance();
     for (GPokerNode* card : pokerNodes) {
         if (!card || card->IsOpened()) continue;
+        // The cards the player did not draw turn up dimmed.
+        if (card->GetFront())
+            for (gx::Visual* k : card->GetFront()->Kids()) k->SetTint({150, 150, 165});
         card->AddNodeToFront(CardLabel(poker->GetSurplusGem()), {0, -40});
         card->Open(0.3f, 1.0f);
     }

@@ -125,6 +125,11 @@ void GItemManager::AddItemNum(int index, int delta, bool save) {
     SetStock(index, Clamped(GetItemNum(index), delta, CapOf(index)), save);
 }
 
+void GItemManager::SaveItemNum(int index) {
+    if (!ValidIndex(index)) return;
+    SetStock(index, GetItemNum(index), true);
+}
+
 void GItemManager::AddGemNumChePits(int n) {
     gemsThisStage = Clamped(gemsThisStage, n, INT32_MAX);
 }

@@ -46,6 +46,8 @@ class GItemManager : public GBattleTickable {
     // The stock becomes stock + delta, at most the cap (a negative delta has no lower bound but the
     // int range); with `save` it is written to the save store.
     void AddItemNum(int index, int delta, bool save);
+    // Writes the stock as it stands (with what a battle added unsaved) to the save store.
+    void SaveItemNum(int index);
     void AddGemNumChePits(int n);
     int GetGemsThisStage() const { return gemsThisStage; }
 

@@ -662,8 +662,9 @@ void GSaveManager::AddGuideByIndex(int guideBit) {
 void GSaveManager::SetStrength(int value, int64_t nextTime) {
     strengthValue = std::max(0, value);
     strengthNextTime = std::max<int64_t>(0, nextTime);
-    WriteIntIfChanged("strengthValue", strengthValue, 100);
-    WriteIfChanged("strengthRcvNxtTm", TimeText(strengthNextTime), "0");
+    // Stamina is spent with something to record (a stage started, a wipe-up's clear): the deferred
+    // records go out with it (they end with the two stamina keys).
+    SaveDeferredData();
 }
 
 // ---------------------------------------------------------------- achievement set

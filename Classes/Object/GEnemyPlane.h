@@ -147,6 +147,8 @@ class GEnemyPlane : public GBaseObj {
     int planeType = 0;
     int level = 0;
     int state = eEnemyStateNew;
+    gx::Pt placedAt;              // where (in the parent's space) the plane was put on `nextPosition`
+    bool placedOnTarget = false;  // put there last frame: it has arrived unless moved since
     gx::Puppet* aimMarker = nullptr;
     int aimCount = 0;
     const sEnemyPlaneData* planeData = nullptr;

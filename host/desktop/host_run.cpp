@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Common/AppEntry.h"
+#include "content_folder.h"
 #include "gx/gx.h"
 #include "input_script.h"
 #include "sample_scene.h"
@@ -14,8 +15,15 @@
 #include "gx/sdl.h"
 #endif
 
-#ifndef SKYBOLT_DEFAULT_ASSETS
-#define SKYBOLT_DEFAULT_ASSETS "assets"
+// The build's asset folder, absolute and as seen from the program's own folder; the installed layout.
+#ifndef SKYBOLT_BUILD_ASSETS
+#define SKYBOLT_BUILD_ASSETS ""
+#endif
+#ifndef SKYBOLT_BUILD_ASSETS_REL
+#define SKYBOLT_BUILD_ASSETS_REL ""
+#endif
+#ifndef SKYBOLT_INSTALLED_ASSETS_REL
+#define SKYBOLT_INSTALLED_ASSETS_REL "../share/skybolt"
 #endif
 
 namespace skybolt::desktop {
@@ -166,13 +174,29 @@ int RunHost(const HostOptions& opts) {
     gx::SetLogToStderr(opts.log);
     gx::Runner& run = gx::Runner::Get();
 
-    std::string assets = opts.assets.empty() ? std::string(SKYBOLT_DEFAULT_ASSETS) : opts.assets;
+    ContentSearch search;
+    search.explicitDir = opts.assets;
+    search.programPath = opts.program;
+    search.besideRel = {SKYBOLT_INSTALLED_ASSETS_REL, SKYBOLT_BUILD_ASSETS_REL};
+    search.buildDir = SKYBOLT_BUILD_ASSETS;
+    std::string assets = FindContentFolder(search);
     std::error_code ec;
     // The game cannot start without its content: say so and stop (the sample scene needs none).
-    if (!std::filesystem::is_directory(assets, ec)) {
-        std::fprintf(stderr, "skybolt: asset folder %s not found (build the content first)\n",
-                     assets.c_str());
+    if (assets.empty()) {
+        if (!opts.assets.empty()) {
+            std::fprintf(stderr, "skybolt: asset folder %s not found (or it holds no Config folder)\n",
+                         ContentCandidates(search).front().c_str());
+        } else {
+            std::string tried;
+            for (const auto& dir : ContentCandidates(search)) tried += "\n  " + dir;
+            std::fprintf(stderr,
+                         "skybolt: no asset folder found (build the content first, or give --assets); "
+                         "looked in:%s\n",
+                         tried.c_str());
+        }
         if (!opts.sample) return 2;
+    } else {
+        gx::Log("skybolt: content folder %s", assets.c_str());
     }
     gx::Assets::SetRoot(assets);
 
@@ -211,8 +235,14 @@ int RunHost(const HostOptions& opts) {
     bool shotFailed = false;
 #if SKYBOLT_HAVE_SDL
     std::unique_ptr<gx::sdl::Platform> platform;
+    auto drawing = opts.drawing == "gles"  ? gx::sdl::Drawing::Gles
+                   : opts.drawing == "sdl" ? gx::sdl::Drawing::SdlRenderer
+                                           : gx::sdl::Drawing::Auto;
     if (!headless) {
         gx::sdl::PlatformOptions po;
+        po.width = opts.width;
+        po.height = opts.height;
+        po.drawing = drawing;
         platform = gx::sdl::Platform::Open(po);
         if (!platform) {
             std::fprintf(stderr, "skybolt: cannot open a window; running headless\n");
@@ -224,6 +254,9 @@ int RunHost(const HostOptions& opts) {
         gx::sdl::PlatformOptions po;
         po.offscreen = true;
         po.sound = false;
+        po.width = opts.width;
+        po.height = opts.height;
+        po.drawing = drawing;
         platform = gx::sdl::Platform::Open(po);
         if (!platform) shotFailed = true;
     }
@@ -279,7 +312,7 @@ int RunHost(const HostOptions& opts) {
     }
 #if SKYBOLT_HAVE_SDL
     else {
-        gx::sdl::FramePacer pacer;
+        gx::FramePacer pacer;
         pacer.Reset(platform->Now());
         while (!done()) {
             platform->Pump(0);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content_folder.h"
 #include "host_run.h"
 #include "options.h"
 
@@ -14,9 +15,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "skybolt: %s\n", error.c_str());
         return 2;
     }
+    if (opts.version) {
+        std::printf("skybolt %s\n", SKYBOLT_VERSION);
+        return 0;
+    }
     if (opts.help) {
         std::fputs(skybolt::desktop::UsageText().c_str(), stdout);
         return 0;
     }
+    opts.program = skybolt::desktop::ProgramPath(argc > 0 ? argv[0] : nullptr);
     return skybolt::desktop::RunHost(opts);
 }

@@ -43,9 +43,25 @@ const std::vector<OptionRow>& Rows() {
              o.inputScript = v;
              return !v.empty();
          }},
+        {"--screen", "WxH", "window size, or the size of the off-screen picture (default 480x800)",
+         [](HostOptions& o, const std::string& v) {
+             auto x = v.find('x');
+             if (x == std::string::npos) return false;
+             int w = 0, h = 0;
+             if (!ToCount(v.substr(0, x), w) || !ToCount(v.substr(x + 1), h)) return false;
+             if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+             o.width = w;
+             o.height = h;
+             return true;
+         }},
+        {"--drawing", "KIND", "auto (OpenGL ES 2, else SDL_Renderer), gles or sdl",
+         [](HostOptions& o, const std::string& v) {
+             o.drawing = v;
+             return v == "auto" || v == "gles" || v == "sdl";
+         }},
         {"--log", nullptr, "engine log to stderr, plus 'scene <tag>' on every screen change",
          [](HostOptions& o, const std::string&) { return o.log = true; }},
-        {"--assets", "DIR", "content folder (default: the build's asset folder)",
+        {"--assets", "DIR", "content folder (default: found beside the program, see above)",
          [](HostOptions& o, const std::string& v) {
              o.assets = v;
              return !v.empty();
@@ -94,7 +110,10 @@ const std::vector<OptionRow>& Rows() {
          }},
         {"--sample", nullptr, "show the engine sample scene instead of the game",
          [](HostOptions& o, const std::string&) { return o.sample = true; }},
-        {"--help", nullptr, "this text", [](HostOptions& o, const std::string&) { return o.help = true; }},
+        {"--version", nullptr, "print the version and quit",
+         [](HostOptions& o, const std::string&) { return o.version = true; }},
+        {"--help", nullptr, "this text (also -h)",
+         [](HostOptions& o, const std::string&) { return o.help = true; }},
     };
     return rows;
 }
@@ -103,7 +122,7 @@ const std::vector<OptionRow>& Rows() {
 
 bool ParseOptions(const std::vector<std::string>& args, HostOptions& out, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i], value;
+        std::string name = args[i] == "-h" ? std::string("--help") : args[i], value;
         bool inlineValue = false;
         if (auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
             value = name.substr(eq + 1);
@@ -136,7 +155,10 @@ bool ParseOptions(const std::vector<std::string>& args, HostOptions& out, std::s
 }
 
 std::string UsageText() {
-    std::string s = "usage: skybolt [options]\n";
+    std::string s =
+        "usage: skybolt [options]\n"
+        "Without --assets the content is looked for beside the program (../share/skybolt, "
+        "then the build's asset folder).\n";
     for (const auto& r : Rows()) {
         std::string left = std::string("  ") + r.name + (r.arg ? std::string(" ") + r.arg : "");
         if (left.size() < 22) left.resize(22, ' ');

@@ -53,6 +53,9 @@ TEST(HostOptions, ParsesEveryRowAndRefusesBadInput) {
         {{"--seed", "7", "--stage", "3"},
          true,
          [](const HostOptions& o) { return o.dev.at("seed") == "7" && o.dev.at("stage") == "3"; }},
+        {{"-h"}, true, [](const HostOptions& o) { return o.help && !o.version; }},
+        {{"--version"}, true, [](const HostOptions& o) { return o.version && !o.help; }},
+        {{"-v"}, false, nullptr},  // only -h has a short form
         {{"--seed", "x"}, false, nullptr},
         {{"--frames"}, false, nullptr},          // value missing
         {{"--frames", "-3"}, false, nullptr},    // negative
@@ -120,25 +123,6 @@ TEST(InputScript, ParsesEventsSkipsBadLinesAndSortsByFrame) {
     EXPECT_EQ(skipped, 6);
     EXPECT_TRUE(log.Has("line 12 skipped"));
 }
-
-#if SKYBOLT_HAVE_SDL
-TEST(FramePacer, RunsFixedStepsAndCatchesUpAtMostFour) {
-    struct Case {
-        double now;
-        int due;
-    };
-    const double s = 1.0 / 60;
-    // Starts at t = 10: one frame at once, then one per step; a long stall gives four frames and the
-    // rest of the lag is dropped (the next frame is one step after the stall).
-    const Case cases[] = {
-        {10.0, 1},           {10.0 + 0.5 * s, 0}, {10.0 + 1.01 * s, 1}, {10.0 + 3.02 * s, 2},
-        {10.0 + 3.5 * s, 0}, {12.0, 4},           {12.0 + 0.5 * s, 0},  {12.0 + 1.01 * s, 1}};
-    gx::sdl::FramePacer pacer;
-    for (const auto& c : cases) EXPECT_EQ(pacer.Due(c.now), c.due) << c.now;
-    EXPECT_GT(pacer.UntilNext(12.0 + 1.01 * s), 0);
-    EXPECT_LE(pacer.UntilNext(12.0 + 1.01 * s), s);
-}
-#endif
 
 class CountingApp : public gx::AppHooks {
   public:

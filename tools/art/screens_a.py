@@ -182,6 +182,9 @@ def _bar_fill(a, b):
 GRADES = [("S", "#ffd040"), ("A", "#ff6a4a"), ("B", "#5ad0ff"), ("C", "#8aff5a"), ("D", "#b0b0c0")]
 
 
+CARD_NUMBER_DY = 40  # the drawn number sits this far below a card's middle (pixels, y down)
+
+
 def win(out):
     sh = Sheet(out, "Scene/layer_win0")
     L = Layout(out, "Scene/layer_win_1.ExportJson", "layer_win", sh)
@@ -211,11 +214,21 @@ def win(out):
         fill_stroke(c, vgrad(0, h, [(0, rgb("#fff8d0")), (1, rgb("#ffd060"))]), INK, 3)
         rrect(c, 9, 9, w - 18, h - 18, 8)
         c.set_source_rgba(*rgb("#c08a1a")); c.set_line_width(2); c.stroke()
-        glow(c, w / 2, h * 0.35, 34, rgb("#5ad0ff"), 0.45)
-        draw_icon(c, "gem", w / 2, h * 0.35, 48)
-        rrect(c, 16, h * 0.62, w - 32, 24, 8)
-        c.set_source_rgba(0.2, 0.1, 0.02, 0.8); c.fill()
+        glow(c, w / 2, h * 0.33, 30, rgb("#5ad0ff"), 0.45)
+        draw_icon(c, "gem", w / 2, h * 0.33, 44)
+        # The plate of the number, centred where the game puts it: 40 points below the card's middle.
+        py = h / 2 + CARD_NUMBER_DY
+        rrect(c, 12, py - 14, w - 24, 28, 9)
+        fill_stroke(c, rgb("#2a1606", 0.92), rgb("#8a5a10"), 2)
     sh.draw("cardOn.png", 100, 130, card_on)
+
+    def card_picked(c, w, h):  # laid over the drawn card's face: a bright rim and a "获得" tab
+        rrect(c, 2, 2, w - 4, h - 4, 12)
+        c.set_source_rgba(*rgb("#6aff5a")); c.set_line_width(5); c.stroke()
+        rrect(c, w / 2 - 30, 0, 60, 22, 8)
+        fill_stroke(c, rgb("#2fae2a"), INK, 2)
+        text(c, "获得", w / 2, 11, 15, (1, 1, 1, 1), outline=INK, ow=3)
+    sh.draw("cardPicked.png", 100, 130, card_picked)
 
     def card_off(c, w, h):
         rrect(c, 3, 3, w - 6, h - 6, 12)
@@ -354,18 +367,26 @@ def pause(out):
 
 # ---------------------------------------------------------------- goods prompt
 
-OFFERS = [("relive", "life", "原地复活", "复活后继续战斗，进度保留", None),
+OFFERS = [("relive", "skull", "战机坠毁", "本局战斗结束，强化战机再来挑战", None),
           ("life", "life", "生命X1", "多一次机会，战机复活", 10000),
           ("planeHelp", "planeHelp", "援助X3", "召唤僚机护盾三次", 22500),
           ("blast", "blast", "爆破X5", "全屏轰炸五次", 50000),
           ("energy", "energy", "能量X5", "火力瞬间升级五次", 25000),
-          ("payPlane2", "plane", "解锁 赤焰", "突击型战机，散射导弹", 30000),
-          ("payPlane3", "plane", "解锁 泰坦", "重装型战机，旋刃弹幕", 70000),
-          ("payPlane4", "plane", "解锁 幻影", "隐形型战机，高速激光", 100000),
+          ("payPlane2", "plane2", "解锁 赤焰", "突击型战机，散射导弹", 30000),
+          ("payPlane3", "plane3", "解锁 泰坦", "重装型战机，旋刃弹幕", 70000),
+          ("payPlane4", "plane4", "解锁 幻影", "隐形型战机，高速激光", 100000),
           ("power", "power", "体力+50", "立即恢复五十点体力", 50000),
           ("returnMenu", "return", "放弃战斗", "返回主菜单，本局奖励将失去", None),
           ("exitGame", "close", "退出游戏", "确定要离开天穹霹雳吗？", None),
           ("free", "gem", "免费礼包", "宝石X50  能量X1  立即领取", None)]
+
+
+# Confirm-button labels of the goods prompt: (cell key, button style, label). The game picks one per
+# offer ("layer_promptPay0_<key>_n.png" and its pressed and dimmed cells).
+CONFIRM_LABELS = [("confirm_buy", "green", "购买"), ("confirm_unlock", "green", "解锁"),
+                  ("confirm_giveup", "green", "放弃"), ("confirm_exit", "green", "退出"),
+                  ("confirm_buy_orange", "orange", "购买"), ("confirm_collect", "orange", "领取"),
+                  ("cancel_ok", "red", "确定")]
 
 
 def prompt_pay(out):
@@ -380,9 +401,15 @@ def prompt_pay(out):
                                                                      c.fill()), key="bk4")
     for nm, icon, title, line2, price in OFFERS:
         L.pic(pr, nm, (240, 450), 370, 140, offer_fn(icon, title, line2, price), key="offer_" + nm, shown=(nm == "life"))
+    # The confirm buttons ("ok", "recevie": one shows at a time) sit left of "return", side by side.
+    # Each offer relabels its confirm button with what it does (the cells below, picked by the game).
     L.button(pr, "ok", (150, 320), 150, 60, "green", "购买")
     L.button(pr, "return", (330, 320), 150, 60, "red", "取消")
-    L.button(pr, "recevie", (240, 320), 180, 60, "orange", "领取", shown=False)
+    L.button(pr, "recevie", (150, 320), 150, 60, "orange", "领取", shown=False)
+    for key, style, label in CONFIRM_LABELS:
+        for st in ("normal", "pressed", "disabled"):
+            L.cell("%s_%s" % (key, st[0]), 150, 60,
+                   (lambda st, style, label: lambda c, W, H: uiart.button(c, W, H, style, label, st))(st, style, label))
     L.button(pr, "close", (430, 570), 52, 52, "red", icon="close", round_=True)
     L.clip("Animation0", 14, pop(L, pr))
     L.write()

@@ -58,7 +58,7 @@ BULLET_FRAMES = (["Bullet_1%d.png" % i for i in (1, 2, 3)] + ["Bullet_2%d.png" %
                  ["Bullet_%d.png" % i for i in range(101, 115)])
 FRAMES = (["Pl_01_Eruption_0.png", "Pl_02_Eruption_0.png", "Pl_01_Eruption_11.png", "Pl_02_Eruption_11.png",
            "Map_1_2_1.png", "Map_1_2_2.png", "Map_1_2_3.png", "Map_2_2_1.png", "Map_3_2_1.png", "Map_4_2_1.png",
-           "Map_5_2_1.png", "Com099_backGround.png", "Com3_tile.png", "cardOn.png", "cardOff.png",
+           "Map_5_2_1.png", "Com099_backGround.png", "Com3_tile.png", "cardOn.png", "cardOff.png", "cardPicked.png",
            "match_badge_lo.png", "match_badge_hi.png"] +
           ["Com5_%s02.png" % k for k in ("gem", "life", "blast", "planeHelp", "energy")] +
           ["ly_achievement_image%02d.png" % i for i in range(1, 10)] +

@@ -229,8 +229,9 @@ def draw_icon(c, kind, cx, cy, s):
     elif kind == "fire":
         c.move_to(0, -20); c.curve_to(14, -6, 14, 16, 0, 18); c.curve_to(-14, 16, -14, -6, 0, -20)
         fill_stroke(c, vgrad(-20, 18, [(0, rgb("#fff07a")), (1, rgb("#ff4a1a"))]), INK, lw)
-    elif kind == "plane":
-        craft_icon(c, craft.PLAYERS[0], 44)
+    elif kind and (kind == "plane" or (kind.startswith("plane") and kind[5:].isdigit())):
+        n = int(kind[5:] or 1)  # "plane" is plane 1; "plane2" ... "plane4" the others
+        craft_icon(c, craft.PLAYERS[min(max(n, 1), len(craft.PLAYERS)) - 1], 44)
     c.restore()
 
 

@@ -1,0 +1,15 @@
+# `cpack -G DEB` in a build folder: the desktop game as a Debian package (program, content, desktop
+# entry, icon). The library dependencies are found by dpkg-shlibdeps from the installed program.
+set(CPACK_PACKAGE_NAME skybolt)
+set(CPACK_PACKAGE_VENDOR "Skybolt")
+set(CPACK_PACKAGE_CONTACT "Skybolt developers <skybolt@localhost>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Vertical-scrolling shoot-'em-up (desktop edition)")
+set(CPACK_PACKAGE_DESCRIPTION "Skybolt is a vertical-scrolling shoot-'em-up made for phones; this is its desktop edition: one mouse button is one finger.")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
