@@ -33,6 +33,11 @@ TEST_P(EveryStage, PlaysFromTheLevelSelectToTheResults) {
     EXPECT_GT(b.score, 0);
     EXPECT_GT(b.frames, 600);
     EXPECT_EQ(GSingleton<GSaveManager>::Instance()->GetPassCheckPoints(), stage);
+    // The pilot never stands still: every boss it met still fought (fired, and reached its second
+    // phase before it fell).
+    EXPECT_GE(b.bosses, 1);
+    EXPECT_GT(b.bossShots, 0);
+    EXPECT_EQ(b.bossesTransformed, b.bosses);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllStages, EveryStage, ::testing::Range(1, 46),

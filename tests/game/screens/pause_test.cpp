@@ -195,6 +195,45 @@ TEST_F(Pause, BackKeyClosesThePromptOverThePauseBeforeThePause) {
     EXPECT_FALSE(battle->IsPaused());
 }
 
+// Leaving the app mid-battle (the host's background and foreground calls) and coming back: the
+// battle waits behind the pause pop-up; a battle already paused keeps its one pop-up.
+TEST_F(Pause, ComingBackToTheAppOpensThePausePopup) {
+    GMainLayer* battle = StartBattle(100003);
+    ASSERT_NE(battle, nullptr);
+    ASSERT_FALSE(battle->IsPauseLogic());
+    GGameApp::Get().OnBackground();
+    GGameApp::Get().OnForeground();
+    rig->Step(1);
+    GPauseLayer* pause = GPauseLayer::Of(battle);
+    ASSERT_NE(pause, nullptr);
+    EXPECT_TRUE(pause->Shown());
+    EXPECT_TRUE(battle->IsPaused());
+    const int frozenAt = battle->GetFrameCount();
+    rig->Step(30);
+    EXPECT_EQ(battle->GetFrameCount(), frozenAt);
+
+    GGameApp::Get().OnBackground();
+    GGameApp::Get().OnForeground();
+    rig->Step(1);
+    int pauses = 0;
+    for (gx::Visual* k : battle->Kids()) pauses += k->Tag() == GPauseLayer::kTag;
+    EXPECT_EQ(pauses, 1);
+    EXPECT_TRUE(pause->Shown());
+}
+
+// Away during the entry (no pause yet in the game) or outside a battle: nothing opens.
+TEST_F(Pause, ComingBackDuringTheEntryLeavesTheBattleRunning) {
+    GMainLayer* battle = StartBattle(100003, eGameModeNormal, 10);
+    ASSERT_NE(battle, nullptr);
+    ASSERT_TRUE(battle->IsPauseLogic());
+    GGameApp::Get().OnBackground();
+    GGameApp::Get().OnForeground();
+    rig->Step(1);
+    GPauseLayer* pause = GPauseLayer::Of(battle);
+    EXPECT_TRUE(pause == nullptr || !pause->Shown());
+    EXPECT_FALSE(battle->IsPaused());
+}
+
 }  // namespace
 }  // namespace battle_screens
 
