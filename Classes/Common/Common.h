@@ -68,8 +68,9 @@ class Common {
     static void SetSeedHook(std::function<long(long)> hook);
 
     // ---- text
-    static std::string a2u(const std::string& gbk);   // GBK → UTF-8; "" on failure
-    static std::string u2a(const std::string& utf8);  // UTF-8 → GB2312; "" on failure
+    // GBK → UTF-8 and UTF-8 → GB2312, all or nothing: "" when any byte or character does not convert.
+    static std::string a2u(const std::string& gbk);
+    static std::string u2a(const std::string& utf8);
     // The same conversions from the game's own GBK table, used where the C library has no GBK
     // converter; bytes that do not convert become U+FFFD (a2u) or '?' (u2a).
     static std::string a2uBuiltIn(const std::string& gbk);

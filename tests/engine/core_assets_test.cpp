@@ -34,6 +34,8 @@ class AssetsTest : public CoreTest {
     AssetsScope assetsScope_;  // the root and search paths come back when the test ends
     void SetUp() override {
         CoreTest::SetUp();
+        gx::ImageStore::Purge();  // images another test left behind would count here
+        gx::CellBook::Purge();
         char tmpl[] = "/tmp/gx_assets_XXXXXX";
         root = mkdtemp(tmpl);
         gx::Assets::SetRoot(root);
