@@ -18,6 +18,7 @@ PKGS=(
   clang-format                                                  # the one code style (checked by the tests)
   clang-16 libc++-16-dev libc++abi-16-dev                       # the device's compiler family (clang + libc++)
   dpkg-dev                                                      # the Debian package (cpack's dpkg-shlibdeps)
+  faketime libfaketime tzdata                                   # clock moves between runs of the game (reliability tests)
 )
 missing=()
 for p in "${PKGS[@]}"; do
