@@ -5,9 +5,19 @@
 # statically with the library.
 add_library(skybolt_vorbisfile INTERFACE)
 if(NOT ANDROID)
-  find_package(PkgConfig REQUIRED)
-  pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET GLOBAL vorbisfile)
-  target_link_libraries(skybolt_vorbisfile INTERFACE PkgConfig::VORBISFILE)
+  # Looked up as plain libraries, so a cross build finds the target's copies in its find root.
+  find_path(SKYBOLT_VORBIS_INCLUDE vorbis/vorbisfile.h)
+  find_library(SKYBOLT_VORBISFILE_LIB vorbisfile)
+  find_library(SKYBOLT_VORBIS_LIB vorbis)
+  find_library(SKYBOLT_OGG_LIB ogg)
+  if(NOT SKYBOLT_VORBIS_INCLUDE OR NOT SKYBOLT_VORBISFILE_LIB OR NOT SKYBOLT_VORBIS_LIB OR NOT SKYBOLT_OGG_LIB)
+    message(FATAL_ERROR "libvorbisfile not found: install libvorbis-dev (scripts/setup.sh); a cross build "
+                        "needs the target's libvorbis-dev, libvorbis0a, libvorbisfile3, libogg-dev and libogg0 "
+                        "in its prefix")
+  endif()
+  target_include_directories(skybolt_vorbisfile INTERFACE ${SKYBOLT_VORBIS_INCLUDE})
+  target_link_libraries(skybolt_vorbisfile INTERFACE ${SKYBOLT_VORBISFILE_LIB} ${SKYBOLT_VORBIS_LIB}
+                                                     ${SKYBOLT_OGG_LIB} m)
 else()
   find_package(Vorbis CONFIG QUIET)
   if(TARGET Vorbis::vorbisfile)

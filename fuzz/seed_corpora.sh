@@ -36,6 +36,27 @@ seed particles "${sparks[@]}"
 seed layout "${layouts[@]}"
 seed puppet "${puppets[@]:0:40}"
 seed scene "$assets"/Scene/scene_*.json
+seed sound "$assets"/Music/Eft_*.ogg
+# A short WAV of each sample format beside the generated OGGs.
+python3 - "$out/sound" <<'PY'
+import math, struct, sys
+for bits, fmt in ((8, 1), (16, 1), (24, 1), (32, 3)):
+    for ch in (1, 2):
+        n = 200
+        frames = b""
+        for i in range(n * ch):
+            v = 0.5 * math.sin(i / 7.0)
+            if fmt == 3:
+                frames += struct.pack("<f", v)
+            elif bits == 8:
+                frames += bytes([int(v * 127) + 128])
+            else:
+                frames += int(v * (2 ** (bits - 1) - 1)).to_bytes(bits // 8, "little", signed=True)
+        body = struct.pack("<HHIIHH", fmt, ch, 22050, 22050 * ch * bits // 8, ch * bits // 8, bits)
+        riff = b"WAVE" + b"fmt " + struct.pack("<I", len(body)) + body + b"data" + struct.pack("<I", len(frames)) + frames
+        with open("%s/wav_%d_%d.wav" % (sys.argv[1], bits, ch), "wb") as f:
+            f.write(b"RIFF" + struct.pack("<I", len(riff)) + riff)
+PY
 # The settings file and the saved records have no generated files: a typical save, written here.
 mkdir -p "$out/prefs" "$out/save_records"
 printf '{"unMusic": "31", "pk_name": "d5c5c8fd", "PN_gem": "313530"}' >"$out/prefs/typical.json"

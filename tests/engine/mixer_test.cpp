@@ -258,6 +258,17 @@ TEST(Mixer, TheLimiterKeepsTheHeaviestSumUnderItsCeiling) {
     for (float v : buf) peak = std::max(peak, std::fabs(v));
     EXPECT_LE(peak, mix::kLimiterCeiling);
     EXPECT_GT(peak, mix::kLimiterCeiling * 0.99f);  // limited, not squashed to nothing
+    // Wild values (only a hand-made clip can hold them: the decoders never give them) stay within the
+    // ceiling too, down to the rounding of the gain.
+    std::vector<float> wild;
+    for (int i = 0; i < 4000; ++i) {
+        const float v[] = {1e30f, -3.3f, NAN, 7.77f, -INFINITY, 0.951f, -1e-30f, 2.0f / 3};
+        wild.push_back(v[i % 8] * (1.0f + i * 1e-4f));
+    }
+    m.PlayEffect(Clip(48000, wild), false);
+    m.Render(buf.data(), 4000);
+    for (int i = 0; i < 8000; ++i)
+        ASSERT_LE(std::fabs(buf[static_cast<size_t>(i)]), mix::kLimiterCeiling) << i;
     // Once the burst is over the gain recovers: a quiet effect comes through unchanged.
     m.StopMusic();
     Render(m, 48000);

@@ -11,6 +11,11 @@
 namespace gx {
 namespace {
 
+// A decoded sample as the mixer takes it: damaged data can decode to NaN, infinities or wild values.
+float Sane(float v) {
+    return v >= -4.0f && v <= 4.0f ? v : 0.0f;
+}
+
 bool RateOk(long rate) {
     return rate >= mix::kMinRate && rate <= mix::kMaxRate;
 }
@@ -91,7 +96,7 @@ class OggStream : public PcmStream {
             if (!vi || vi->channels != channels_ || vi->rate != rate_)
                 return got > 0 ? got : -1;  // a new link
             for (long i = 0; i < n; ++i)
-                for (int c = 0; c < channels_; ++c) out[(got + i) * channels_ + c] = pcm[c][i];
+                for (int c = 0; c < channels_; ++c) out[(got + i) * channels_ + c] = Sane(pcm[c][i]);
             got += n;
         }
         return got;
@@ -193,7 +198,7 @@ class WavStream : public PcmStream {
                     if (isFloat_) {
                         uint32_t w = U32(p);
                         std::memcpy(&v, &w, 4);
-                        if (!(v >= -4.0f && v <= 4.0f)) v = 0;  // NaN, infinities and wild values
+                        v = Sane(v);
                     } else {
                         v = static_cast<float>(static_cast<int32_t>(U32(p)) / 2147483648.0);
                     }

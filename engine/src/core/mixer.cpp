@@ -248,9 +248,14 @@ void Mixer::Render(float* out, int frames) {
     for (int i = 0; i < frames; ++i) {
         float l = out[2 * i] * mix::kMasterGain, r = out[2 * i + 1] * mix::kMasterGain;
         float peak = std::max(std::fabs(l), std::fabs(r));
+        if (!(peak < 1e6f)) {  // NaN or infinite: never from the decoders, and never let out
+            out[2 * i] = out[2 * i + 1] = 0;
+            continue;
+        }
         if (peak * g > ceiling) g = ceiling / peak;
-        out[2 * i] = l * g;
-        out[2 * i + 1] = r * g;
+        // (The clamp only catches the rounding of ceiling / peak × sample.)
+        out[2 * i] = std::clamp(l * g, -ceiling, ceiling);
+        out[2 * i + 1] = std::clamp(r * g, -ceiling, ceiling);
         g = 1.0f + (g - 1.0f) * release_;
     }
     limiterGain_ = g;

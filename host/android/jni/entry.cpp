@@ -11,6 +11,9 @@
 
 #include "Common/AppEntry.h"
 #include "gx/gx.h"
+#if defined(__ANDROID__)
+#include "gx/aaudio.h"
+#endif
 #include "jni_glue.h"
 #include "logcat.h"
 
@@ -96,6 +99,9 @@ JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativeInit(JNIEnv*, jcla
     std::string dataDir = gx::Assets::WritableDir();
     std::filesystem::create_directories(dataDir, ec);
     gx::Prefs::Get().UseFile((std::filesystem::path(dataDir) / "prefs.json").string());
+#if defined(__ANDROID__)
+    gx::Sound::Install(gx::android::OpenSound());  // the mixer on AAudio, or silence with a log line
+#endif
     g_app = skybolt::CreateApp();
     if (!g_app) {
         gx::Log("app: the game did not start");
