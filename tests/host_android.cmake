@@ -23,3 +23,11 @@ if(TARGET skybolt_jni)
                      -DNM=${SKYBOLT_NM} -P ${CMAKE_CURRENT_SOURCE_DIR}/host/android_library_check.cmake)
   endif()
 endif()
+
+# The Android-side library's pieces that do not need a device, on the desktop.
+add_executable(android_host_tests ${CMAKE_CURRENT_SOURCE_DIR}/host/android/logcat_test.cpp
+                                  ${CMAKE_SOURCE_DIR}/host/android/jni/logcat.cpp)
+target_include_directories(android_host_tests PRIVATE ${CMAKE_SOURCE_DIR}/host/android/jni)
+target_link_libraries(android_host_tests PRIVATE gx_core GTest::gtest GTest::gtest_main)
+skybolt_target_setup(android_host_tests)
+gtest_discover_tests(android_host_tests DISCOVERY_TIMEOUT 60)

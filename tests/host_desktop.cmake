@@ -7,6 +7,9 @@ if(TARGET skybolt_host)
     target_compile_definitions(host_tests PRIVATE SKYBOLT_HAVE_SDL=1)
     target_link_libraries(host_tests PRIVATE PkgConfig::SDL2)
   endif()
+  if(TARGET gx_gles)
+    target_compile_definitions(host_tests PRIVATE SKYBOLT_HAVE_GLES=1)
+  endif()
 endif()
 
 if(TARGET skybolt AND TARGET gx_sdl)
@@ -29,6 +32,14 @@ if(TARGET skybolt AND TARGET gx_sdl)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/host/run_no_display.sh $<TARGET_FILE:skybolt>
                    ${CMAKE_CURRENT_BINARY_DIR}/no_display_save)
   set_tests_properties(host.desktop.no_display PROPERTIES TIMEOUT 60)
+
+  # --autoplay-once plays its battle to the summary line, with a relative --assets; frame caps say so.
+  if(SKYBOLT_BUILD_CONTENT)
+    add_test(NAME host.desktop.autoplay_once
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/host/run_autoplay_once.sh $<TARGET_FILE:skybolt>
+                     ${SKYBOLT_ASSET_DIR} ${CMAKE_CURRENT_BINARY_DIR}/autoplay_once)
+    set_tests_properties(host.desktop.autoplay_once PROPERTIES TIMEOUT 120)
+  endif()
 
   # The engine sample off-screen and in a real window: every kind of drawing, checked region by region.
   add_test(NAME host.desktop.sample_offscreen

@@ -156,6 +156,7 @@ void GRandRwdLayer::Open() {
     if (wheel) wheel->SetCurIndex(0, true);
     if (tickId) StopTick(tickId);
     tickId = Every([this](float dt) { Tick(dt); });
+    if (musicBefore.empty()) musicBefore = GScreenHelper::EnterShopMusic();
 }
 
 void GRandRwdLayer::OnIntroDone() {
@@ -185,6 +186,7 @@ void GRandRwdLayer::Close() {
         StopTick(tickId);
         tickId = 0;
     }
+    GScreenHelper::LeaveShopMusic(musicBefore);
 }
 
 void GRandRwdLayer::Return() {

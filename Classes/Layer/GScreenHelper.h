@@ -135,6 +135,10 @@ void ReleaseScreen(const std::vector<std::string>& textures);
 // Music and the button sound.
 void PlayMusic(int index);
 void PlayButtonSound();
+// The shop and reward pop-ups play their own track over a menu and give the menu its track back on
+// closing. Enter returns the track to give back (empty when the shop track already plays, or none).
+std::string EnterShopMusic();
+void LeaveShopMusic(std::string& before);
 
 // Shared values and the goods prompt through their managers.
 int GetItemNum(int index);

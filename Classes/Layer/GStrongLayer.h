@@ -57,6 +57,7 @@ class GStrongLayer : public GPopupLayer {
     ~GStrongLayer() override;
 
   private:
+    std::string musicBefore;  // the menu track to give back on closing
     static bool Valid(int line) { return line >= 0 && line < kLines; }
     void Build();
     void OnButton(gx::Control& sender, gx::TouchKind kind);

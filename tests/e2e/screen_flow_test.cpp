@@ -67,6 +67,7 @@ TEST_F(ScreenFlow, StartCoverLevelSelectBattleResultsAndBack) {
     // A save with stages 1 and 2 passed (stage 3 opens with no free gift prompt), and enough energy
     // charges to absorb every hit.
     rig->Store().SetInt("passCheckPoints", 2);
+    rig->Store().SetInt("game_guide", 63);  // past the tutorial (else its upgrade lesson opens)
     rig->Store().SetInt("PN_energy", 999);
     rig->Launch(GGameApp::Get());
     rig->Step();

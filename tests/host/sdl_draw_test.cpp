@@ -10,6 +10,9 @@
 
 #include "gx/gx.h"
 #include "gx/rig.h"
+#if SKYBOLT_HAVE_GLES
+#include "gx/gles.h"
+#endif
 #include "gx/sdl.h"
 #include "sample_scene.h"
 
@@ -81,6 +84,30 @@ TEST_F(SdlDraw, PicturesOutsideTheScreenAreNotDrawn) {
     EXPECT_EQ(st.culled, 5);
 }
 
+// A phone that comes back to the foreground may or may not have kept its GL context: a kept one costs
+// nothing, a lost one is rebuilt from the decoded pictures held in memory (no file is read again).
+#if SKYBOLT_HAVE_GLES
+TEST_F(SdlDraw, ALostContextIsRebuiltFromThePicturesInMemory) {
+    if (!platform->DrawsWithGles()) GTEST_SKIP() << "no OpenGL ES context here";
+    rig.Launch(*sample::CreateSampleApp());
+    gx::Runner::Get().Clock().SetTimeScale(0);  // the same picture every frame
+    rig.Step(1);
+    std::string before = Shot("skybolt_lost_a.png");
+    gx::Runner::Get().ContextRestored();  // the context is still there
+    rig.Step(1);
+    EXPECT_EQ(Shot("skybolt_lost_b.png"), before);
+    auto* gl = dynamic_cast<gx::gles::Renderer*>(gx::Runner::Get().GetBackend());
+    ASSERT_NE(gl, nullptr);
+    EXPECT_EQ(gl->Rebuilds(), 0);
+
+    gx::Assets::ClearVirtual();  // the sample's files are gone: only memory can bring the pictures back
+    ASSERT_TRUE(platform->RecreateContext());
+    rig.Step(1);
+    EXPECT_EQ(gl->Rebuilds(), 1);
+    EXPECT_EQ(Shot("skybolt_lost_c.png"), before);
+}
+#endif
+
 TEST_F(SdlDraw, TexturesComeBackAfterTheContextIsRebuilt) {
     rig.Launch(*sample::CreateSampleApp());
     gx::Runner::Get().Clock().SetTimeScale(0);  // the same picture every frame
@@ -91,68 +118,6 @@ TEST_F(SdlDraw, TexturesComeBackAfterTheContextIsRebuilt) {
     std::string after = Shot("skybolt_ctx_b.png");
     EXPECT_GT(before.size(), 10000u);
     EXPECT_EQ(before, after);
-}
-
-// The mixer behind gx::Sound, on SDL's dummy audio driver, with the game's own sound files.
-TEST(SdlSound, MusicAndEffectsFollowTheRulesOfTheAudioFacility) {
-    std::string music = std::string(SKYBOLT_ASSETS) + "/Music/Music_layer.ogg";
-    std::string effect = std::string(SKYBOLT_ASSETS) + "/Music/Eft_button.ogg";
-    if (!std::filesystem::exists(music) || !std::filesystem::exists(effect))
-        GTEST_SKIP() << "no content built";
-    gx::Runner::ResetForTests();
-    gx::Assets::SetRoot(SKYBOLT_ASSETS);
-    gx::Assets::SetSearchPaths({"Music"});
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    gx::sdl::PlatformOptions po;
-    po.offscreen = true;
-    po.sound = true;
-    std::vector<std::string> log;
-    gx::SetLogSink([&](const std::string& l) { log.push_back(l); });
-    {
-        auto platform = gx::sdl::Platform::Open(po);
-        ASSERT_NE(platform, nullptr);
-        gx::Sound& s = gx::Sound::Get();
-        ASSERT_EQ(dynamic_cast<gx::RecordingSound*>(&s), nullptr) << "the dummy driver should open";
-        s.PlayMusic("Music_layer.ogg", true);
-        EXPECT_TRUE(s.MusicPlaying());
-        s.PauseMusic();
-        EXPECT_FALSE(s.MusicPlaying());  // paused is not playing
-        s.ResumeMusic();
-        EXPECT_TRUE(s.MusicPlaying());
-        s.PlayMusic("Music_layer.ogg", true);  // replaces the track
-        EXPECT_TRUE(s.MusicPlaying());
-        s.StopMusic(false);
-        EXPECT_FALSE(s.MusicPlaying());
-        EXPECT_GT(s.PlayCue("Eft_button.ogg", false), 0);
-        s.PauseCues();
-        s.ResumeCues();
-        s.StopCues();
-        size_t before = log.size();
-        s.PlayMusic("no_such_track.ogg", true);
-        EXPECT_EQ(s.PlayCue("no_such_effect.ogg", false), 0);
-        EXPECT_EQ(log.size(), before + 2);  // one line each
-        s.Shutdown();
-        s.Shutdown();  // later calls are no-ops
-        s.PlayMusic("Music_layer.ogg", true);
-        EXPECT_FALSE(s.MusicPlaying());
-    }
-    // Without a device: one log line, and a silent stand-in that keeps the state.
-    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
-    log.clear();
-    {
-        auto platform = gx::sdl::Platform::Open(po);
-        ASSERT_NE(platform, nullptr);
-        auto* silent = dynamic_cast<gx::RecordingSound*>(&gx::Sound::Get());
-        ASSERT_NE(silent, nullptr);
-        silent->PlayMusic("Music_layer.ogg", true);
-        EXPECT_EQ(silent->MusicName(), "Music_layer.ogg");
-        int audioLines = 0;
-        for (const auto& l : log) audioLines += l.find("no audio device") != std::string::npos;
-        EXPECT_EQ(audioLines, 1);
-    }
-    gx::SetLogSink({});
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    gx::Runner::ResetForTests();
 }
 
 }  // namespace

@@ -119,6 +119,7 @@ TEST_F(HelpAndWipeUpScreens, HelpFromThePausePopUp) {
 TEST_F(HelpAndWipeUpScreens, AWipeUpGrantsTheStagesLootAndCountsAgainstTheDailyLimit) {
     SetDailyLimit(2);
     Save()->SavePassCheckPoints(2);
+    Save()->AddGuideByIndex(eGuideIndexAll);  // past the tutorial (else its upgrade lesson opens)
     GSelectChkPitsLayer* s = OpenLevelSelect();
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(rig->TapControl("layer_selectchkpits/chkpits2"));

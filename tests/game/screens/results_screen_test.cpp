@@ -326,7 +326,8 @@ TEST_F(MenuScreens, LevelSelectWithEverythingPassedSelectsStage45) {
 
 TEST_F(MenuScreens, LevelSelectGatesStagesAndStamina) {
     Save()->SavePassCheckPoints(3);
-    Save()->SavePropNum(0, 100);  // read by the item manager when it is first made
+    Save()->AddGuideByIndex(eGuideIndexAll);  // past the tutorial (else its upgrade lesson opens)
+    Save()->SavePropNum(0, 100);              // read by the item manager when it is first made
     Save()->SetStrength(4, kNow + 100);
     Game();
     Open(eSceneTagSelectCheckPoints);
@@ -366,6 +367,7 @@ TEST_F(MenuScreens, LevelSelectGatesStagesAndStamina) {
 
 TEST_F(MenuScreens, WipeUpNeedsAPassedStageAndUsesLeft) {
     Save()->SavePassCheckPoints(2);
+    Save()->AddGuideByIndex(eGuideIndexAll);  // past the tutorial (else its upgrade lesson opens)
     Game();
     std::vector<std::pair<int, int>> rewards{{1, 300}, {3, 1}};
     ScreenHooks().wipeUpStart = [&](int) { return rewards; };

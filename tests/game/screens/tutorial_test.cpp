@@ -131,5 +131,40 @@ TEST_F(Tutorial, ANewPlayersFirstStageTeachesEveryStepOnce) {
     EXPECT_EQ(Tag(), eSceneTagEndlessReady);
 }
 
+// One stage passed and the upgrade lesson not taken: the level select offers it whatever else of the
+// tutorial is recorded (a game closed before the battle's last step was saved has 16 unrecorded), and
+// once it is taken "battle" starts the next stage. Without the offer the screen would hold the player.
+class UpgradeLessonOffer : public Tutorial, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UpgradeLessonOffer, IsMadeWithOneStagePassedWhateverStepsAreRecorded) {
+    const int recorded = GetParam();
+    Game();  // the tables, for the stage the battle button starts
+    Save()->SavePassCheckPoints(1);
+    Save()->AddGuideByIndex(recorded);
+    Open(eSceneTagSelectCheckPoints);
+    GSelectChkPitsLayer* select = Screen<GSelectChkPitsLayer>();
+    ASSERT_NE(select, nullptr);
+    GGuideLayer* upgrade = nullptr;
+    for (int i = 0; i < 600 && !(upgrade = FindKid<GGuideLayer>(select)); ++i) rig->Step();
+    ASSERT_NE(upgrade, nullptr) << "no upgrade lesson offered with steps " << recorded;
+    rig->Step(2);
+    ASSERT_EQ(upgrade->GetGuideIndex(), eGuideIndex06);
+    ASSERT_TRUE(TapOn(upgrade->GetButton(5)));
+    EXPECT_TRUE(Save()->IsFinishedGuide(eGuideIndex06));
+    ASSERT_NE(GStrongLayer::Of(select), nullptr);
+    rig->Back();  // the upgrade pop-up closes, the level select stays
+    rig->Step(2);
+    ASSERT_EQ(Tag(), eSceneTagSelectCheckPoints);
+    ASSERT_TRUE(rig->TapControl("layer_selectchkpits/bottom2/battle"));
+    for (int i = 0; i < 180 && Tag() != eSceneTagMain; ++i) rig->Step();
+    EXPECT_EQ(Tag(), eSceneTagMain);
+    EXPECT_EQ(Game()->Get_SctCheckPointsIndex(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordedSteps, UpgradeLessonOffer,
+                         ::testing::Values(eGuideIndexAll & ~eGuideIndex06,                    // 1 … 16
+                                           eGuideIndexAll & ~(eGuideIndex06 | eGuideIndex05),  // 16 lost
+                                           0));                                                // none kept
+
 }  // namespace
 }  // namespace menu_world
