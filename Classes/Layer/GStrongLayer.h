@@ -57,6 +57,7 @@ class GStrongLayer : public GPopupLayer {
     ~GStrongLayer() override;
 
   private:
+    float nextTextSize = 18;  // the next level's text size in the layout
     static bool Valid(int line) { return line >= 0 && line < kLines; }
     void Build();
     void OnButton(gx::Control& sender, gx::TouchKind kind);
