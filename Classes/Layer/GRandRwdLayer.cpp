@@ -161,6 +161,7 @@ void GRandRwdLayer::Open() {
     if (wheel) wheel->SetCurIndex(0, true);
     if (tickId) StopTick(tickId);
     tickId = Every([this](float dt) { Tick(dt); });
+    if (wheel) wheel->KeepMarkerOnCurrent();
 }
 
 void GRandRwdLayer::OnIntroDone() {
@@ -329,6 +330,7 @@ void GRandRwdLayer::Tick(float) {
         GScreenHelper::PromptOn(this, currentText, kTextY);
     }
     ShowTickerLinesInside();
+    if (wheel) wheel->KeepMarkerOnCurrent();
     ++tickCount;
 }
 

@@ -273,6 +273,31 @@ TEST_F(P2Lottery, TheTickerScrollsInventedWinnersUpAndWrapsAtTheTop) {
     EXPECT_NEAR(l->TickerPos(0).y, -18, 0.01) << "the top line came back in at the bottom";
 }
 
+TEST_F(P2Lottery, TheMarkerSitsOnSlotOneFromTheOpeningOn) {
+    cover = OpenCover();
+    ASSERT_NE(cover, nullptr);
+    rig->StepSeconds(3);
+    ASSERT_TRUE(rig->TapControl("layer_cover/middle/randReward"));
+    rig->Step();
+    auto* l = dynamic_cast<GRandRwdLayer*>(cover->KidByTag(GRandRwdLayer::kTag));
+    ASSERT_NE(l, nullptr);
+    GModuleRandomReward* wheel = l->GetWheel();
+    gx::Visual* marker = wheel->GetHighlight();
+    ASSERT_NE(marker, nullptr);
+    const int slot1 = wheel->PlaceOfPrize(1);
+    ASSERT_GE(slot1, 0);
+    gx::Visual* slot = wheel->GetPlace(slot1).node;
+    ASSERT_NE(slot, nullptr);
+    // While the panel scales open the marker follows slot 1 (a frame behind at most), and it is on it
+    // once the panel stands.
+    for (int f = 0; f < 30; ++f) {
+        const gx::Pt m = marker->WorldPos(), s = slot->WorldPos();
+        EXPECT_LT(std::hypot(m.x - s.x, m.y - s.y), f < 16 ? 24.0f : 0.5f) << "frame " << f;
+        rig->Step();
+    }
+    EXPECT_EQ(wheel->GetCurrentIndex(), slot1);
+}
+
 TEST_F(P2Lottery, TheTickerShowsOnlyTheLinesInsideItsPanel) {
     GRandRwdLayer* l = OpenLottery();
     ASSERT_NE(l, nullptr);
