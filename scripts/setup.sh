@@ -6,13 +6,17 @@ PKGS=(
   cmake ninja-build g++ pkg-config python3                      # build
   libexpat1-dev nlohmann-json3-dev                              # engine core
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev  # window, images, text, sound
+  libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri           # OpenGL ES 2 drawing (Mesa: also off-screen)
+  libpng-dev libfreetype-dev                                    # PNG decoding, glyph rasterising
   libgtest-dev libgmock-dev libbenchmark-dev                    # tests and benchmarks
   libbulletml-dev                                               # bullet-pattern library the benchmarks compare with
   python3-cairo vorbis-tools fonts-wqy-zenhei fonts-dejavu-core # content generators, fonts
+  python3-numpy python3-scipy                                   # sound synthesis and the sound check
   openjdk-17-jdk-headless                                       # the Java host test of the Android library
   xvfb xauth                                                    # the window screenshot test
   clang libclang-rt-14-dev                                      # fuzzing
   clang-format                                                  # the one code style (checked by the tests)
+  clang-16 libc++-16-dev libc++abi-16-dev                       # the device's compiler family (clang + libc++)
   dpkg-dev                                                      # the Debian package (cpack's dpkg-shlibdeps)
 )
 missing=()

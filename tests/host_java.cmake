@@ -25,6 +25,15 @@ if(TARGET skybolt_jni AND Java_JAVAC_EXECUTABLE AND Java_JAVA_EXECUTABLE)
              COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=dummy
                      ${Java_JAVA_EXECUTABLE} -Xcheck:jni -cp ${java_classes} com.vk.brontel.HostTest
                      $<TARGET_FILE:skybolt_jni> ${SKYBOLT_ASSET_DIR} ${java_data})
-    set_tests_properties(host.java PROPERTIES TIMEOUT 120 FAIL_REGULAR_EXPRESSION "FAIL |FATAL ERROR")
+    set_tests_properties(host.java PROPERTIES TIMEOUT 120 FAIL_REGULAR_EXPRESSION "FAIL |FATAL ERROR"
+                                              FIXTURES_SETUP host_java_save)
+    # The next launch after the exit is a new process (the activity ends the one that ran the game): it
+    # starts from the save the run before left.
+    add_test(NAME host.java.relaunch
+             COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=dummy
+                     ${Java_JAVA_EXECUTABLE} -Xcheck:jni -cp ${java_classes} com.vk.brontel.HostTest
+                     $<TARGET_FILE:skybolt_jni> ${SKYBOLT_ASSET_DIR} ${java_data} --relaunch)
+    set_tests_properties(host.java.relaunch PROPERTIES TIMEOUT 120 FAIL_REGULAR_EXPRESSION "FAIL |FATAL ERROR"
+                                                       FIXTURES_REQUIRED host_java_save)
   endif()
 endif()

@@ -32,7 +32,7 @@ def build(content_dir, out_dir):
         raise RuntimeError("art_gen: python3-cairo is missing (run scripts/setup.sh)")
     if HERE not in sys.path:
         sys.path.insert(0, HERE)
-    from art import planes, bullets, maps, effects, ui, sound, font
+    from art import planes, bullets, maps, effects, ui, sound, font, tiled
     for f in FOLDERS:
         os.makedirs(os.path.join(out_dir, f), exist_ok=True)
     # Sounds run in a child process so that synthesis and encoding overlap the drawing.
@@ -44,6 +44,7 @@ def build(content_dir, out_dir):
         maps.build(out_dir)
         ui.build(out_dir, content_dir)
         font.build(out_dir)
+        tiled.build(out_dir)  # the editor's view of the maps (needs Config/Monster_data.csv)
     finally:
         sound.finish(snd)
     from art import selfcheck

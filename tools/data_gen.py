@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the game data: every Config/*.csv table, the stage maps Map/*.tmx and Prop/Prop.xml.
 
-Sources: content/tables/ (tables, bullet patterns) and content/stages/ (stage scripts); see
+Sources: content/tables/ (tables, bullet patterns) and content/maps/ (the stage maps designers edit in Tiled); see
 content/README.md. Output is deterministic. Usage: data_gen.py --content content --out DIR
 """
 import argparse

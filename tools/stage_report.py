@@ -18,7 +18,7 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 LINE = re.compile(r"autoplay: battle mode (\d+) stage (\d+) cleared (\d) hits (\d+) score (\d+) grade (\d) "
-                  r"frames (\d+) maps (\d+)")
+                  r"frames (\d+) maps (\d+) bosses (\d+) shots (\d+) transformed (\d+)")
 
 
 def play(skybolt, stage, seed):
@@ -31,8 +31,9 @@ def play(skybolt, stage, seed):
     m = LINE.search(out)
     if not m:
         return {"stage": stage, "error": "no summary"}
-    mode, st, cleared, hits, score, grade, frames, maps = map(int, m.groups())
-    return {"stage": stage, "cleared": cleared, "hits": hits, "score": score, "grade": grade, "frames": frames}
+    mode, st, cleared, hits, score, grade, frames, maps, bosses, shots, transformed = map(int, m.groups())
+    return {"stage": stage, "cleared": cleared, "hits": hits, "score": score, "grade": grade, "frames": frames,
+            "bosses": bosses, "shots": shots, "transformed": transformed}
 
 
 def main():
@@ -56,23 +57,25 @@ def main():
         "Grade 1 is the best; lost stages have no grade or score. Frames are battle frames",
         "(60 a second) up to the pass point or the fall. Every stage runs with the same fixed seed (`--seed`),",
         "so the same build gives the same table; another seed flips a stage or two at the edge of the pilot's",
-        "skill (17 to 19 stages cleared with the seeds 1 to 5).",
+        "skill (15 to 18 stages cleared with the seeds 1 to 5, bosses firing).",
+        "The boss columns count the bosses the plane met, the bullets they fired and how many reached their",
+        "second phase (at half health) before the battle ended.",
         "",
         "Made by `%s` on %s (%s, %s)." % (cmd, datetime.date.today().isoformat(), platform.node() or "this machine",
                                           platform.machine()),
         "",
         "Cleared: %d of 45." % cleared,
         "",
-        "| stage | cleared | hits taken | score | grade | frames |",
-        "|------:|:-------:|-----------:|------:|:-----:|-------:|",
+        "| stage | cleared | hits taken | score | grade | frames | bosses met | boss shots | second phases |",
+        "|------:|:-------:|-----------:|------:|:-----:|-------:|-----------:|-----------:|--------------:|",
     ]
     for r in rows:
         if "error" in r:
-            lines.append("| %d | ? | | | | (%s) |" % (r["stage"], r["error"]))
+            lines.append("| %d | ? | | | | (%s) | | | |" % (r["stage"], r["error"]))
             continue
-        lines.append("| %d | %s | %d | %s | %s | %d |" % (r["stage"], "yes" if r["cleared"] else "no", r["hits"],
-                                                       r["score"] if r["cleared"] else "–",
-                                                       r["grade"] if r["grade"] else "–", r["frames"]))
+        lines.append("| %d | %s | %d | %s | %s | %d | %d | %d | %d |" % (
+            r["stage"], "yes" if r["cleared"] else "no", r["hits"], r["score"] if r["cleared"] else "–",
+            r["grade"] if r["grade"] else "–", r["frames"], r["bosses"], r["shots"], r["transformed"]))
     with open(a.out, "w") as f:
         f.write("\n".join(lines) + "\n")
     print("wrote %s (%d of 45 cleared)" % (a.out, cleared))

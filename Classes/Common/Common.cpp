@@ -1,8 +1,17 @@
 #include "Common/Common.h"
 
+// Android's C library declares iconv only from API 28 and has no GBK converter at all: there the
+// game's own table does every conversion.
+#if defined(__ANDROID__) && !defined(SKYBOLT_BUILTIN_GBK)
+#define SKYBOLT_BUILTIN_GBK 1
+#endif
+#ifndef SKYBOLT_BUILTIN_GBK
 #include <iconv.h>
+#endif
+#include <strings.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -25,50 +34,6 @@ GClockValue SystemNow() {
     timeval tv{};
     gettimeofday(&tv, nullptr);
     return {static_cast<int64_t>(tv.tv_sec), static_cast<int64_t>(tv.tv_usec)};
-}
-
-// Length of the valid UTF-8 sequence at p, or 1 when the bytes there start none.
-size_t Utf8SequenceLength(const unsigned char* p, size_t left) {
-    unsigned char c = p[0];
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || len > left) return 1;
-    for (size_t k = 1; k < len; ++k)
-        if ((p[k] >> 6) != 2) return 1;
-    return len;
-}
-
-// Converts as far as possible; characters that do not convert become `replacement` and the
-// conversion goes on after them. False only when no converter can be opened.
-bool ConvertLenient(const char* from, const char* to, const std::string& in, const char* replacement,
-                    std::string& out) {
-    out.clear();
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    const bool fromUtf8 = std::strcmp(from, "UTF-8") == 0;
-    char* src = const_cast<char*>(in.data());
-    size_t srcLeft = in.size();
-    std::string buf((in.size() + 1) * 2 + 16, '\0');
-    while (srcLeft > 0) {
-        char* dst = buf.data();
-        size_t dstLeft = buf.size();
-        size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        out.append(buf.data(), buf.size() - dstLeft);
-        if (r != static_cast<size_t>(-1)) break;
-        if (errno == E2BIG) continue;  // the buffer is drained above; go on
-        // EILSEQ (no character, or one the target cannot hold) or EINVAL (cut off at the end).
-        out += replacement;
-        size_t skip = fromUtf8 ? Utf8SequenceLength(reinterpret_cast<const unsigned char*>(src), srcLeft) : 1;
-        src += skip;
-        srcLeft -= skip;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial shift state
-    }
-    // Flush any shift state.
-    char* dst = buf.data();
-    size_t dstLeft = buf.size();
-    iconv(cd, nullptr, nullptr, &dst, &dstLeft);
-    out.append(buf.data(), buf.size() - dstLeft);
-    iconv_close(cd);
-    return true;
 }
 
 constexpr float kRadToDeg = 57.29578f;
@@ -295,11 +260,55 @@ void Common::SetSrand() {
     srand48(seed);
 }
 
+namespace {
+
+bool IsGbkName(const char* charset) {
+    return strcasecmp(charset, "GBK") == 0 || strcasecmp(charset, "GB2312") == 0 ||
+           strcasecmp(charset, "CP936") == 0;
+}
+
+// The built-in table's form of code_convert: GBK/GB2312 from and to UTF-8, all or nothing.
+int ConvertBuiltIn(const char* fromCharset, const char* toCharset, const char* in, size_t inLen,
+                   std::string& out) {
+    out.clear();
+    std::string text(in, inLen);
+    if (IsGbkName(fromCharset) && strcasecmp(toCharset, "UTF-8") == 0) {
+        std::string r = Common::a2uBuiltIn(text);
+        if (r.find("\xEF\xBF\xBD") != std::string::npos) return -1;  // GBK has no U+FFFD of its own
+        out = std::move(r);
+        return 0;
+    }
+    if (strcasecmp(fromCharset, "UTF-8") == 0 && IsGbkName(toCharset)) {
+        std::string r = Common::u2aBuiltIn(text);
+        // A '?' that the text did not have marks a character that does not convert.
+        if (std::count(r.begin(), r.end(), '?') != std::count(text.begin(), text.end(), '?')) return -1;
+        out = std::move(r);
+        return 0;
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool Common::SystemGbkConverter() {
+#ifdef SKYBOLT_BUILTIN_GBK
+    return false;
+#else
+    iconv_t cd = iconv_open("UTF-8", "GBK");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    iconv_close(cd);
+    return true;
+#endif
+}
+
 int Common::code_convert(const char* fromCharset, const char* toCharset, const char* in, size_t inLen,
                          std::string& out) {
     out.clear();
+#ifdef SKYBOLT_BUILTIN_GBK
+    return ConvertBuiltIn(fromCharset, toCharset, in, inLen, out);
+#else
     iconv_t cd = iconv_open(toCharset, fromCharset);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return -1;
+    if (cd == reinterpret_cast<iconv_t>(-1)) return ConvertBuiltIn(fromCharset, toCharset, in, inLen, out);
     char* src = const_cast<char*>(in);
     size_t srcLeft = inLen;
     std::string buf((inLen + 1) * 2, '\0');
@@ -318,17 +327,20 @@ int Common::code_convert(const char* fromCharset, const char* toCharset, const c
     iconv_close(cd);
     if (result != 0) out.clear();
     return result;
+#endif
 }
 
 std::string Common::a2u(const std::string& gbk) {
+    // All or nothing: a text with bytes that are not GBK is not shown half-converted.
     std::string out;
-    if (!ConvertLenient("GBK", "UTF-8", gbk, "\xEF\xBF\xBD", out)) return a2uBuiltIn(gbk);
+    if (code_convert("GBK", "UTF-8", gbk.data(), gbk.size(), out) != 0) return {};
     return out;
 }
 
 std::string Common::u2a(const std::string& utf8) {
+    // All or nothing: broken UTF-8, or a character GB2312 cannot hold, gives "".
     std::string out;
-    if (!ConvertLenient("UTF-8", "GB2312", utf8, "?", out)) return u2aBuiltIn(utf8);
+    if (code_convert("UTF-8", "GB2312", utf8.data(), utf8.size(), out) != 0) return {};
     return out;
 }
 

@@ -57,13 +57,18 @@ class Common {
     static void SetSeedHook(std::function<long(long)> hook);
 
     // ---- text
-    static std::string a2u(const std::string& gbk);   // GBK → UTF-8; "" on failure
-    static std::string u2a(const std::string& utf8);  // UTF-8 → GB2312; "" on failure
+    // GBK → UTF-8 and UTF-8 → GB2312, all or nothing: "" when any byte or character does not convert.
+    static std::string a2u(const std::string& gbk);
+    static std::string u2a(const std::string& utf8);
     // The same conversions from the game's own GBK table, used where the C library has no GBK
     // converter; bytes that do not convert become U+FFFD (a2u) or '?' (u2a).
     static std::string a2uBuiltIn(const std::string& gbk);
     static std::string u2aBuiltIn(const std::string& utf8);
-    // Converts through iconv; -1 when the converter cannot open or the input does not convert.
+    // Whether the C library converts GBK itself (not on Android, nor in a C library without its
+    // converter modules); without it every conversion goes through the built-in table.
+    static bool SystemGbkConverter();
+    // Converts through iconv (GBK and GB2312 from and to UTF-8 through the built-in table where the C
+    // library cannot); -1 when no converter exists or the input does not convert.
     // On success `out` holds exactly the bytes produced.
     static int code_convert(const char* fromCharset, const char* toCharset, const char* in, size_t inLen,
                             std::string& out);

@@ -19,6 +19,7 @@
 #include "Manager/GObjManager.h"
 #include "Manager/GRefreshManager.h"
 #include "Manager/GSceneManager.h"
+#include "Object/GEnemyPlane.h"
 #include "Object/GSelfPlane.h"
 
 GDevOptions& GDevOptions::Get() {
@@ -83,11 +84,13 @@ GAutoPilot& GAutoPilot::Get() {
 }
 
 std::string GAutoPilot::Describe(const GPilotBattle& b) {
-    char line[200];
-    std::snprintf(line, sizeof line,
-                  "battle mode %d stage %d cleared %d hits %d score %lld grade %d frames %d maps %d", b.mode,
-                  b.stage, b.cleared ? 1 : 0, b.hits, static_cast<long long>(b.score), b.grade, b.frames,
-                  b.maps);
+    char line[260];
+    std::snprintf(
+        line, sizeof line,
+        "battle mode %d stage %d cleared %d hits %d score %lld grade %d frames %d maps %d bosses %d "
+        "shots %d transformed %d",
+        b.mode, b.stage, b.cleared ? 1 : 0, b.hits, static_cast<long long>(b.score), b.grade, b.frames,
+        b.maps, b.bosses, b.bossShots, b.bossesTransformed);
     return line;
 }
 
@@ -259,6 +262,31 @@ void GAutoPilot::EndBattle(bool cleared) {
     Report();
 }
 
+void GAutoPilot::WatchBosses() {
+    auto listed = [](const std::vector<const void*>& v, const void* p) {
+        return std::find(v.begin(), v.end(), p) != v.end();
+    };
+    for (GBaseObj* o : GSingleton<GObjManager>::Instance()->GetPlaneList()) {
+        if (!o->IsBossPlane()) continue;
+        if (!listed(bossesSeen_, o)) bossesSeen_.push_back(o);
+        const int state = o->GetState();
+        if ((state == eEnemyStateBossTransform || state == eEnemyStateBossPhase2) &&
+            !listed(bossesTransformed_, o))
+            bossesTransformed_.push_back(o);
+    }
+    bossBulletsNow_.clear();
+    for (GBaseBullet* b : GSingleton<GBulletManager>::Instance()->GetBulletList()) {
+        GBaseObj* owner = b->GetOwner();
+        if (!owner || !listed(bossesSeen_, owner)) continue;
+        bossBulletsNow_.push_back(b);
+        if (!std::binary_search(bossBullets_.begin(), bossBullets_.end(), b)) ++cur_.bossShots;
+    }
+    std::sort(bossBulletsNow_.begin(), bossBulletsNow_.end());
+    bossBullets_.swap(bossBulletsNow_);
+    cur_.bosses = static_cast<int>(bossesSeen_.size());
+    cur_.bossesTransformed = static_cast<int>(bossesTransformed_.size());
+}
+
 void GAutoPilot::Report() {
     reportPending_ = false;
     typedName_ = false;
@@ -295,9 +323,13 @@ void GAutoPilot::Battle() {
         wasCleared_ = false;
         lastMap_.clear();
         prev_.clear();
+        bossesSeen_.clear();
+        bossesTransformed_.clear();
+        bossBullets_.clear();
         bombCooldown_ = 0;
     }
     cur_.frames = main->GetFrameCount();
+    WatchBosses();
     wasCleared_ = main->IsStageCleared();
     if (refresh && !refresh->GetMapName().empty() && refresh->GetMapName() != lastMap_) {
         lastMap_ = refresh->GetMapName();

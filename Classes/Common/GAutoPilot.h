@@ -21,6 +21,10 @@ struct GPilotBattle {
     int grade = 0;   // 1 … 5 on the results screen, 0 without one
     int frames = 0;  // battle frames
     int maps = 0;    // stage maps played through (endless and challenge chain several)
+    // The bosses met: how many, the bullets they fired, how many reached their second phase.
+    int bosses = 0;
+    int bossShots = 0;
+    int bossesTransformed = 0;
 };
 
 class GAutoPilot {
@@ -45,7 +49,8 @@ class GAutoPilot {
     std::function<void(const GPilotBattle&)> onBattleEnd;
     // Called once the pilot has played its number of battles (after the results screen showed).
     std::function<void()> onDone;
-    // One line for logs and reports: "battle mode 0 stage 3 cleared 1 hits 2 score 1234 grade 2 frames 5000".
+    // One line for logs and reports: "battle mode 0 stage 3 cleared 1 hits 2 score 1234 grade 2 frames 5000
+    // maps 1 bosses 1 shots 240 transformed 1".
     static std::string Describe(const GPilotBattle& b);
 
   private:
@@ -58,6 +63,7 @@ class GAutoPilot {
     bool TapPath(const std::string& path);
     void FingerTo(gx::Pt at);
     void FingerUp();
+    void WatchBosses();
     void EndBattle(bool cleared);
     void Report();
 
@@ -86,4 +92,8 @@ class GAutoPilot {
         gx::Pt at;
     };
     std::vector<Seen> prev_, now_;
+    // The bosses of this battle (a boss is counted transformed once), and their bullets of the
+    // previous frame, sorted (a bullet is counted fired on the first frame it is seen).
+    std::vector<const void*> bossesSeen_, bossesTransformed_;
+    std::vector<const void*> bossBullets_, bossBulletsNow_;
 };

@@ -630,6 +630,12 @@ void GMainLayer::OpenPauseLayer() {
     PauseTheGame();
 }
 
+void GMainLayer::PauseOnReturn() {
+    // Already paused, entering, cleared or counting down to resume: nothing to stop.
+    if (IsPauseLogic() || countdownRunning) return;
+    OpenPauseLayer();
+}
+
 void GMainLayer::OpenStrongLayer() {
     if (L().openStrongLayer) L().openStrongLayer(this);
 }

@@ -52,6 +52,8 @@ class GMainLayer : public GBaseLayer {
     void ResumeTheGame();
     void ReadyResumeTheGame();
     void OpenPauseLayer();
+    // The app came back to the foreground: a battle in play waits behind the pause pop-up.
+    void PauseOnReturn();
     void OpenStrongLayer();
     bool IsPauseLogic() const;
     bool IsPaused() const { return paused; }

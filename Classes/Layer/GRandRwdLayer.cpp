@@ -162,6 +162,7 @@ void GRandRwdLayer::Open() {
     if (tickId) StopTick(tickId);
     tickId = Every([this](float dt) { Tick(dt); });
     if (wheel) wheel->KeepMarkerOnCurrent();
+    if (musicBefore.empty()) musicBefore = GScreenHelper::EnterShopMusic();
 }
 
 void GRandRwdLayer::OnIntroDone() {
@@ -191,6 +192,7 @@ void GRandRwdLayer::Close() {
         StopTick(tickId);
         tickId = 0;
     }
+    GScreenHelper::LeaveShopMusic(musicBefore);
 }
 
 void GRandRwdLayer::Return() {

@@ -61,6 +61,7 @@ class GRandRwdLayer : public GPopupLayer {
     ~GRandRwdLayer() override;
 
   private:
+    std::string musicBefore;  // the menu track to give back on closing
     bool Build();
     void InitData();
     void OnButton(gx::Control& sender, gx::TouchKind kind);

@@ -201,6 +201,19 @@ void PlayMusic(int index) {
     GSingleton<GMusicManager>::Instance()->Play_BackgroundMusic(index);
 }
 
+std::string EnterShopMusic() {
+    GMusicManager* music = GSingleton<GMusicManager>::Instance();
+    std::string before = music->Get_CurMusicName();
+    if (before == GMusicManager::BackgroundFile(GBACKGROUNDMIC_SHOP)) return {};
+    music->Play_BackgroundMusic(GBACKGROUNDMIC_SHOP);
+    return before;
+}
+
+void LeaveShopMusic(std::string& before) {
+    if (!before.empty()) GSingleton<GMusicManager>::Instance()->Play_BackgroundMusic(before);
+    before.clear();
+}
+
 void PlayButtonSound() {
     GSingleton<GMusicManager>::Instance()->Play_MusicEft(GMICEFFECT_BUTTON);
 }

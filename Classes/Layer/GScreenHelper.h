@@ -86,7 +86,7 @@ struct GScreenHooks {
 
 GScreenHooks& ScreenHooks();
 
-// What P1 built for a screen.
+// What LoadScene built for a screen.
 struct GScreenScene {
     gx::Visual* scene = nullptr;    // the scene file's node tree, a child of the layer
     gx::UiRoot* uiLayer = nullptr;  // scene child 10003's "UI"
@@ -97,13 +97,13 @@ namespace GScreenHelper {
 
 constexpr int kSceneUiTag = 10003;
 
-// P1: registers the atlases, builds the scene file under the layer and finds the UI layer and the
+// Registers the atlases, builds the scene file under the layer and finds the UI layer and the
 // root layout. False (with a log line) when any of the three is missing; `out` keeps what was found.
 bool LoadScene(gx::Visual* layer, const std::string& sceneFile,
                const std::vector<std::pair<std::string, std::string>>& atlases, const std::string& rootName,
                GScreenScene& out);
 
-// P2: a widget below `parent` by name (depth-first) and kind; null when missing or of another kind.
+// A widget below `parent` by name (depth-first) and kind; null when missing or of another kind.
 gx::Control* FindWidget(gx::Control* parent, const std::string& name, gx::ControlKind kind);
 gx::DigitLabel* FindDigits(gx::Control* parent, const std::string& name);
 gx::TextLabel* FindText(gx::Control* parent, const std::string& name);
@@ -118,7 +118,7 @@ gx::Puppet* SceneArmature(gx::Visual* scene, int tag);
 
 // Where the cover's floating texts start: they rest between the plane's name and the mode buttons.
 constexpr float kCoverTextY = 110;
-// P5: a floating message (GBK text) on the current main screen at (half the visible width, y).
+// A floating message (GBK text) on the current main screen at (half the visible width, y).
 void Prompt(const char* gbkText, float y);
 void PromptOn(gx::Visual* node, const std::string& gbkText, float y);
 
@@ -128,21 +128,25 @@ float TextWidth(const std::string& utf8, float fontSize);
 // (down to 12) from `fontSize` (the label's size in its layout) until the widest line fits.
 void SetFittedText(gx::TextLabel* label, const std::string& utf8, float maxWidth, float fontSize);
 
-// P6: a digit label shows the decimal text of the number.
+// A digit label shows the decimal text of the number.
 void SetNumber(gx::Control* label, long long value);
 void SetShownTouchable(gx::Control* c, bool on);
 
-// P4: open a pop-up, creating it on first use. `slot` keeps it for the screen. False when no factory.
+// Open a pop-up, creating it on first use. `slot` keeps it for the screen. False when no factory.
 bool OpenPopup(gx::Visual* screen, gx::Ptr<gx::Visual>& slot, int tag, GBaseLayer* owner, int z = kPopupZ);
 bool PopupVisible(const gx::Ptr<gx::Visual>& slot);
 void ReturnPopup(gx::Ptr<gx::Visual>& slot, int tag);
 
-// P7: purge the scene-file and layout caches and drop the screen's textures.
+// Purge the scene-file and layout caches and drop the screen's textures.
 void ReleaseScreen(const std::vector<std::string>& textures);
 
-// P8 and the button sound.
+// Music and the button sound.
 void PlayMusic(int index);
 void PlayButtonSound();
+// The shop and reward pop-ups play their own track over a menu and give the menu its track back on
+// closing. Enter returns the track to give back (empty when the shop track already plays, or none).
+std::string EnterShopMusic();
+void LeaveShopMusic(std::string& before);
 
 // Shared values and the goods prompt through their managers.
 int GetItemNum(int index);

@@ -454,7 +454,9 @@ void GSelectChkPitsLayer::OnIntroClip(gx::Puppet& p, gx::ClipEvent e) {
     GSaveManager* save = Save();
     const bool strongOnArrival = game->Get_StrongOnArrival();
     game->Set_StrongOnArrival(false);  // never left set, or every button here would stay dead
-    if (passedCount >= 1 && !save->IsFinishedGuide(kGuideUpgrade) && save->IsFinishedGuide(eGuideIndex05))
+    // Offered whatever else of the tutorial is recorded: while it is open, "battle" and "return" wait
+    // for it (a game closed before the battle's last step was saved must not hold the player here).
+    if (passedCount >= 1 && !save->IsFinishedGuide(kGuideUpgrade))
         game->OpenGuideLayer(this, this, kGuideUpgrade);
     else if (save->IsFinishedAllGuide() && strongOnArrival)
         OpenStrongLayer();

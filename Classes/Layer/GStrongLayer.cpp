@@ -203,6 +203,7 @@ void GStrongLayer::Open() {
     for (int line = 0; line < kLines; ++line) SetLevelPips(line);
     UpdataCanLvPrompt();
     if (!tickId) tickId = Every([this](float dt) { Tick(dt); });
+    if (musicBefore.empty()) musicBefore = GScreenHelper::EnterShopMusic();
 }
 
 void GStrongLayer::Close() {
@@ -215,6 +216,7 @@ void GStrongLayer::Close() {
     }
     if (tickId) StopTick(tickId);
     tickId = 0;
+    GScreenHelper::LeaveShopMusic(musicBefore);
 }
 
 void GStrongLayer::UpdateInformation(int updateInfo) {

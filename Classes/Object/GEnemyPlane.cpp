@@ -219,6 +219,7 @@ bool GEnemyPlane::SetNextPosition(gx::Pt p) {
     }
     if (p == nextPosition) return false;
     nextPosition = p;
+    placedOnTarget = false;
     return true;
 }
 
@@ -233,11 +234,18 @@ void GEnemyPlane::Tick(float dt) {
 
     if (!(nextPosition == gx::Pt(0, 0))) {
         gx::Pt w = WorldPos();
-        if (w == nextPosition) {
+        // Arrival is judged in the parent's space: the battle layer under the plane shifts by a
+        // fraction of a pixel whenever the player moves, so the world position of a plane put on its
+        // point last frame need not equal the point any more.
+        if (w == nextPosition || (placedOnTarget && Pos() == placedAt)) {
             nextPosition = gx::Pt(0, 0);
+            placedOnTarget = false;
         } else if (w.Dist(nextPosition) <= speed) {
-            SetPos(toLocal(nextPosition));
+            placedAt = toLocal(nextPosition);
+            placedOnTarget = true;
+            SetPos(placedAt);
         } else {
+            placedOnTarget = false;
             SetPos(toLocal(StepTowards(w, nextPosition, speed)));
         }
     } else if (!path.empty()) {
@@ -420,7 +428,13 @@ void GEnemyPlane::Hurt() {
                 layer->ShowBossHp(ENUM_MAIN_BAR_2, static_cast<int>(static_cast<float>(hp) / h * 100));
         }
     }
-    PlayEffect(4);
+    // A plane under a stream of bullets ticks at most once every few frames.
+    const uint64_t now = gx::Runner::Get().FrameCount();
+    if (!hurtSounded || now - lastHurtSoundFrame >= kHurtSoundGapFrames) {
+        hurtSounded = true;
+        lastHurtSoundFrame = now;
+        PlayEffect(4);
+    }
 }
 
 void GEnemyPlane::ResumeBulletsIfTransforming() {

@@ -1,6 +1,7 @@
 // Every hostile plane of a battle: the enemies of the waves and the bosses.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -129,6 +130,7 @@ class GEnemyPlane : public GBaseObj {
     int GetPlaneType() const { return planeType; }
     const sEnemyPlaneData* GetPlaneData() const { return planeData; }
     bool DropsLevelUp() const { return dropLevelUp; }
+    static constexpr uint64_t kHurtSoundGapFrames = 4;  // one new hit tick per plane at most this often
 
   protected:
     GEnemyPlane() = default;
@@ -145,6 +147,8 @@ class GEnemyPlane : public GBaseObj {
     int planeType = 0;
     int level = 0;
     int state = eEnemyStateNew;
+    gx::Pt placedAt;              // where (in the parent's space) the plane was put on `nextPosition`
+    bool placedOnTarget = false;  // put there last frame: it has arrived unless moved since
     gx::Puppet* aimMarker = nullptr;
     int aimCount = 0;
     const sEnemyPlaneData* planeData = nullptr;
@@ -160,4 +164,6 @@ class GEnemyPlane : public GBaseObj {
     int moveCount = 0;
     int cycleCount = 0;
     int maxCycles = 0;
+    bool hurtSounded = false;
+    uint64_t lastHurtSoundFrame = 0;
 };

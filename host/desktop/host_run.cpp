@@ -235,8 +235,14 @@ int RunHost(const HostOptions& opts) {
     bool shotFailed = false;
 #if SKYBOLT_HAVE_SDL
     std::unique_ptr<gx::sdl::Platform> platform;
+    auto drawing = opts.drawing == "gles"  ? gx::sdl::Drawing::Gles
+                   : opts.drawing == "sdl" ? gx::sdl::Drawing::SdlRenderer
+                                           : gx::sdl::Drawing::Auto;
     if (!headless) {
         gx::sdl::PlatformOptions po;
+        po.width = opts.width;
+        po.height = opts.height;
+        po.drawing = drawing;
         platform = gx::sdl::Platform::Open(po);
         if (!platform) {
             std::fprintf(stderr, "skybolt: cannot open a window; running headless\n");
@@ -248,6 +254,9 @@ int RunHost(const HostOptions& opts) {
         gx::sdl::PlatformOptions po;
         po.offscreen = true;
         po.sound = false;
+        po.width = opts.width;
+        po.height = opts.height;
+        po.drawing = drawing;
         platform = gx::sdl::Platform::Open(po);
         if (!platform) shotFailed = true;
     }
@@ -303,7 +312,7 @@ int RunHost(const HostOptions& opts) {
     }
 #if SKYBOLT_HAVE_SDL
     else {
-        gx::sdl::FramePacer pacer;
+        gx::FramePacer pacer;
         pacer.Reset(platform->Now());
         while (!done()) {
             platform->Pump(0);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cmath>
+#include <locale>
 #include <sstream>
 
 namespace skybolt::desktop {
@@ -13,9 +15,17 @@ bool ToLong(const std::string& s, long& out) {
     return ec == std::errc() && end == s.data() + s.size();
 }
 
+// Not std::from_chars: libc++ has no floating-point from_chars. The stream reads with the "C" locale
+// whatever the program's locale is; the sign rule and the whole-string rule are from_chars's.
 bool ToFloat(const std::string& s, float& out) {
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+    if (s.empty() || s[0] == '+' || std::isspace(static_cast<unsigned char>(s[0]))) return false;
+    std::istringstream in(s);
+    in.imbue(std::locale::classic());
+    float v = 0;
+    in >> v;
+    if (in.fail() || in.peek() != std::char_traits<char>::eof() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
 }
 
 std::string Trim(const std::string& s) {

@@ -43,6 +43,22 @@ const std::vector<OptionRow>& Rows() {
              o.inputScript = v;
              return !v.empty();
          }},
+        {"--screen", "WxH", "window size, or the size of the off-screen picture (default 480x800)",
+         [](HostOptions& o, const std::string& v) {
+             auto x = v.find('x');
+             if (x == std::string::npos) return false;
+             int w = 0, h = 0;
+             if (!ToCount(v.substr(0, x), w) || !ToCount(v.substr(x + 1), h)) return false;
+             if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+             o.width = w;
+             o.height = h;
+             return true;
+         }},
+        {"--drawing", "KIND", "auto (OpenGL ES 2, else SDL_Renderer), gles or sdl",
+         [](HostOptions& o, const std::string& v) {
+             o.drawing = v;
+             return v == "auto" || v == "gles" || v == "sdl";
+         }},
         {"--log", nullptr, "engine log to stderr, plus 'scene <tag>' on every screen change",
          [](HostOptions& o, const std::string&) { return o.log = true; }},
         {"--assets", "DIR", "content folder (default: found beside the program, see above)",

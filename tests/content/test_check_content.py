@@ -69,8 +69,8 @@ class Broken:
 
 def stop_after_warning(text):
     """Moves the stop that clears the screen before the warning to just after it."""
-    m = re.search(r'(<object name="stop\d+" x="0" y=")(\d+)("/>\n  <object name="warning01" x="0" y=")(\d+)',
-                  text)
+    m = re.search(r'(<object id="\d+" name="stop\d+" x="0" y=")(\d+)(">\n   <point/>\n  </object>\n'
+                  r'  <object id="\d+" name="warning01" x="0" y=")(\d+)', text)
     return text[:m.start()] + m.group(1) + str(int(m.group(4)) - 1) + m.group(3) + m.group(4) + text[m.end():]
 
 
@@ -133,9 +133,8 @@ class SourceErrors(unittest.TestCase):
 
     def test_broken_sources(self):
         cases = [
-            ("stages/normal.stage", lambda t: t.replace("wave row3 ", "wave rowz ", 1), r"normal\.stage:\d+: .*shape"),
-            ("stages/tutorial.stage", lambda t: t.replace("wave row3 1001", "wave row3 9999", 1),
-             r"tutorial\.stage:\d+: monster 9999"),
+            ("maps/stage_01.tmx", lambda t: t.replace('gid="1002"', 'gid="10000"', 1),
+             r"stage_01\.tmx: object \d+.*monster 9999"),
             ("tables/missions.csv", lambda t: t.replace("击落敌机100架", "击落敌机,100架", 1), r"missions\.csv:\d+: .*comma"),
             ("tables/lottery.csv", lambda t: t.replace(",1900", ",1901", 1), r"lottery\.csv: .*10001"),
             ("tables/bullets.txt", lambda t: t.replace("art=101", "art=150", 1), r"bullets\.txt:\d+: art 150"),
@@ -190,9 +189,9 @@ class BrokenCopies(unittest.TestCase):
     def test_map_faults(self):
         cases = [
             # (map, edit, object, words)
-            ("Map/stage_03.tmx", lambda t: t.replace('<object name="pass"', '<object name="continue01"'),
+            ("Map/stage_03.tmx", lambda t: t.replace('name="pass"', 'name="continue01"'),
              "continue", "normal stage"),
-            ("Map/map1203.tmx", lambda t: re.sub(r'<object name="continue"[^>]*/>', "", t), "", "no continue"),
+            ("Map/map1203.tmx", lambda t: re.sub(r'  <object id="\d+" name="continue"[^>]*>\n   <point/>\n  </object>\n', "", t), "", "no continue"),
             ("Map/stage_02.tmx", lambda t: t.replace('name="disY" value="', 'name="disY" value="9', 1),
              "monster01", "off screen"),
             ("Map/stage_12.tmx", stop_after_warning, "stop", "can never die"),

@@ -5,7 +5,11 @@
 //   - the child writes rounds of three sets, "a" = i, "blob" = Blob(i), "b" = i, so a surviving
 //     state has a == b with blob == Blob(b), or a == b + 1 with blob == Blob(b) or Blob(a);
 //   - the GBK name is intact and no other key exists;
-//   - "b" never goes backwards from one kill to the next (a set that returned stays set).
+//   - "b" never goes backwards from one kill to the next (a set that returned stays set);
+//   - the last good copy ("prefs.json.bak") is there once a second write happened, and is a complete
+//     state at most one write behind;
+//   - every fifth kill the parent damages the file (a flipped bit or a cut): the next start loads the
+//     copy (the damaged file is moved aside) and "b" goes back by at most the one write the copy lags.
 // Usage: store_crash [--rounds N] [--seconds S] [--seed K] [--dir DIR]   (parent)
 //        store_crash --child FILE                                        (child, started by the parent)
 #include <poll.h>
@@ -116,7 +120,7 @@ int Parent(int rounds, double seconds, unsigned seed, std::string dir) {
     std::printf("store_crash: seed %u, up to %d rounds in %.0f s, file %s\n", seed, rounds, seconds,
                 file.c_str());
     auto t0 = std::chrono::steady_clock::now();
-    int lastB = 0, done = 0, mid = 0, whole = 0;
+    int lastB = 0, done = 0, mid = 0, whole = 0, damaged = 0;
     bool existed = false;
     for (int r = 0; r < rounds; ++r) {
         if (std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() > seconds) break;
@@ -153,11 +157,12 @@ int Parent(int rounds, double seconds, unsigned seed, std::string dir) {
             return 1;
         }
         ++done;
-        for (auto& e : fs::directory_iterator(fs::path(file).parent_path())) {
-            if (e.path().filename().string().find(".broken") != std::string::npos) {
-                std::printf("round %d: the store moved a file aside: %s\n", r, e.path().c_str());
-                return 1;
-            }
+        int aside = 0;
+        for (auto& e : fs::directory_iterator(fs::path(file).parent_path()))
+            if (e.path().filename().string().find(".broken") != std::string::npos) ++aside;
+        if (aside != damaged) {
+            std::printf("round %d: %d files moved aside, %d damaged\n", r, aside, damaged);
+            return 1;
         }
         if (!fs::exists(file)) {
             if (existed) {
@@ -184,6 +189,29 @@ int Parent(int rounds, double seconds, unsigned seed, std::string dir) {
             return 1;
         }
         lastB = b;
+        const std::string bak = file + ".bak";
+        if (fs::exists(bak)) {
+            std::map<std::string, std::string> copy;
+            int bakB = 0;
+            if (!gx::Prefs::Decode(Slurp(bak), copy) || !CheckState(copy, bakB).empty() || bakB > b ||
+                bakB < b - 1) {
+                std::printf("round %d: the last good copy is not a complete state one write behind\n", r);
+                return 1;
+            }
+            if (r % 5 == 4) {
+                std::string cut = bytes;
+                if (rng() % 2)
+                    cut[rng() % cut.size()] ^= static_cast<char>(1 << (rng() % 8));
+                else
+                    cut.resize(rng() % cut.size());
+                std::map<std::string, std::string> still;
+                if (!gx::Prefs::Decode(cut, still)) {
+                    std::ofstream(file, std::ios::binary | std::ios::trunc) << cut;
+                    ++damaged;
+                    lastB = bakB;
+                }
+            }
+        }
         if (values.count("a") && std::atoi(values.at("a").c_str()) != b)
             ++mid;
         else
@@ -192,8 +220,8 @@ int Parent(int rounds, double seconds, unsigned seed, std::string dir) {
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf(
         "store_crash: %d kills in %.1f s; last complete round %d; states cut mid-round %d, between "
-        "rounds %d\n",
-        done, took, lastB, mid, whole);
+        "rounds %d; files damaged %d (each loaded from its last good copy)\n",
+        done, took, lastB, mid, whole, damaged);
     if (done < 20 || lastB < 5) {
         std::printf("store_crash: too few kills or rounds to mean anything\n");
         return 1;

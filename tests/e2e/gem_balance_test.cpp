@@ -7,11 +7,11 @@
 #include "Manager/GItemManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
-#include "q1_fixture.h"
+#include "pilot_run.h"
 
 namespace {
 
-class GemBalance : public q1::PilotRun, public ::testing::WithParamInterface<int> {};
+class GemBalance : public pilot_run::PilotRun, public ::testing::WithParamInterface<int> {};
 
 TEST_P(GemBalance, PickedUpGemsAreSavedWhenTheResultsAppearWithABonusOfZero) {
     const int mode = GetParam();

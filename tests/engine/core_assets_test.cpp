@@ -12,6 +12,7 @@
 #include "../../engine/src/core/cellbook_internal.h"
 #include "core_fixture.h"
 #include "gx/draw.h"
+#include "support/assets_scope.h"
 
 namespace {
 
@@ -30,8 +31,11 @@ std::string PngHeader(uint32_t w, uint32_t h) {
 
 class AssetsTest : public CoreTest {
   protected:
+    AssetsScope assetsScope_;  // the root and search paths come back when the test ends
     void SetUp() override {
         CoreTest::SetUp();
+        gx::ImageStore::Purge();  // images another test left behind would count here
+        gx::CellBook::Purge();
         char tmpl[] = "/tmp/gx_assets_XXXXXX";
         root = mkdtemp(tmpl);
         gx::Assets::SetRoot(root);

@@ -1,5 +1,6 @@
 // Touch routing: priorities, recency of attach and show, registration order, swallowing, claimed touches,
-// the dispatcher switched off mid-touch; keys in registration order.
+// the dispatcher switched off mid-touch; keys in registration order; screen pixels through the
+// letterboxed picture.
 #include <string>
 #include <vector>
 
@@ -155,6 +156,65 @@ TEST_F(CoreTest, HandlersLeavingTheStageMidTouch) {
     Touch(2, 3);
     Frames(1);
     EXPECT_EQ(g_got, (std::vector<std::string>{"b.down", "a.down"}));
+}
+
+// The design area keeps its shape on every screen: scaled uniformly, centred inside the safe insets.
+TEST_F(CoreTest, ThePictureFitsEveryScreenShapeUniformly) {
+    struct Case {
+        const char* name;
+        gx::Extent frame;
+        gx::Box insets;  // left, top, right, bottom
+        gx::Box rect;
+    };
+    const Case cases[] = {
+        {"the design shape fills the frame", {480, 800}, {0, 0, 0, 0}, {0, 0, 480, 800}},
+        {"a tall phone: bands above and below", {1080, 2340}, {0, 0, 0, 0}, {0, 270, 1080, 1800}},
+        {"a tablet: bands left and right", {1536, 2048}, {0, 0, 0, 0}, {153.6f, 0, 1228.8f, 2048}},
+        {"a cutout at the top pushes the picture down", {1080, 2340}, {0, 300, 0, 0}, {0, 420, 1080, 1800}},
+        {"insets larger than the frame are ignored", {480, 800}, {0, 900, 0, 0}, {0, 0, 480, 800}},
+    };
+    gx::Runner& run = gx::Runner::Get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run.SetFrameSize(c.frame);
+        run.SetSafeInsets(c.insets.x, c.insets.y, c.insets.w, c.insets.h);
+        gx::Box r = run.PictureRect();
+        EXPECT_NEAR(r.x, c.rect.x, 0.01);
+        EXPECT_NEAR(r.y, c.rect.y, 0.01);
+        EXPECT_NEAR(r.w, c.rect.w, 0.01);
+        EXPECT_NEAR(r.h, c.rect.h, 0.01);
+        EXPECT_NEAR(r.w / r.h, 480.0 / 800.0, 1e-4);  // never stretched
+        // The picture's corners are the design area's corners (design y up, pixels y down).
+        gx::Pt tl = run.PixelToDesign({r.x, r.y}), br = run.PixelToDesign({r.x + r.w, r.y + r.h});
+        EXPECT_NEAR(tl.x, 0, 0.01);
+        EXPECT_NEAR(tl.y, 800, 0.01);
+        EXPECT_NEAR(br.x, 480, 0.01);
+        EXPECT_NEAR(br.y, 0, 0.01);
+    }
+}
+
+// Pixels reach the game through the same transform; a touch that goes down in a margin goes nowhere,
+// with its moves and its lift, while another finger inside the picture carries on.
+TEST_F(CoreTest, TouchesInTheMarginsGoNowhere) {
+    auto* pad = gx::Make<Pad>("p", true);
+    pad->EnableTouch();
+    stage->Attach(pad);
+    gx::Runner& run = gx::Runner::Get();
+    run.SetFrameSize({1080, 2340});  // picture rows 270 ... 2070, 2.25 pixels a point
+    g_got.clear();
+    run.QueuePixelTouch(0, 0, {540, 100});   // in the top band
+    run.QueuePixelTouch(1, 0, {540, 1000});  // dragged into the picture: still nowhere
+    run.QueuePixelTouch(2, 0, {540, 1000});
+    run.QueuePixelTouch(0, 1, {540, 1170});  // inside: design (240, 400)
+    run.QueuePixelTouch(1, 1, {562.5f, 1170});
+    run.QueuePixelTouch(2, 1, {585, 1170});
+    Frames(1);
+    EXPECT_EQ(g_got, (std::vector<std::string>{"p.down", "p.move10", "p.up20"}));
+    g_got.clear();
+    run.QueuePixelTouch(0, 0, {540, 1170});  // the same finger, now inside
+    run.QueuePixelTouch(2, 0, {540, 1170});
+    Frames(1);
+    EXPECT_EQ(g_got, (std::vector<std::string>{"p.down", "p.up0"}));
 }
 
 TEST_F(CoreTest, KeysGoInRegistrationOrderWhileTheDispatcherIsOff) {

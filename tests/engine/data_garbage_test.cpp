@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gx/assets.h"
+#include "support/assets_scope.h"
 #include "gx/data.h"
 #include "gx/runner.h"
 #include "gx/ui.h"
@@ -68,7 +69,7 @@ TEST(Garbage, DamagedFilesNeverCrashAReader) {
     gx::Runner::ResetForTests();
     gx::SetLogSink([](const std::string&) {});
     gx::Assets::ClearVirtual();
-    gx::Assets::SetRoot("/virtual_garbage");
+    AssetsScope assets("/virtual_garbage", {});
     std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x40\0\0\0\x40\x08\x06\0\0\0", 29);
     gx::Assets::PutVirtual("Scene/t.png", png);
     const std::string prefs = gx::Prefs::Encode({{"pk_name", "\xd5\xc5"}, {"PN_gem", "12"}});

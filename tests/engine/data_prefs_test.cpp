@@ -1,7 +1,13 @@
 // The settings store: text values read with the C conversions, byte-safe strings, durable sets,
-// broken files moved aside.
+// broken files moved aside, the last good copy, salvage, read errors that are not damage.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <random>
 
 #include <cstdio>
 #include <filesystem>
@@ -134,10 +140,15 @@ TEST_F(PrefsFile, TheFileIsOneJsonObjectOfLowercaseHex) {
     p.UseFile(path_);
     p.SetBool("unMusic", true);
     p.SetText("pk_name", "\xd5\xc5\xc8\xfd");
-    EXPECT_EQ(Slurp(path_), "{\"pk_name\":\"d5c5c8fd\",\"unMusic\":\"31\"}\n");
+    const std::string file = Slurp(path_);
+    // The checksum entry sorts first; the store's own keys follow.
+    ASSERT_EQ(file.rfind("{\"#sum\":\"", 0), 0u) << file;
+    EXPECT_EQ(file.substr(file.find(',')), ",\"pk_name\":\"d5c5c8fd\",\"unMusic\":\"31\"}\n");
     std::map<std::string, std::string> back;
+    // A file of an older build has no checksum and still loads.
     ASSERT_TRUE(gx::Prefs::Decode("{\"unMusic\": \"31\", \"pk_name\": \"D5C5C8FD\"}", back));
     EXPECT_EQ(back.at("pk_name"), "\xd5\xc5\xc8\xfd");
+    EXPECT_EQ(back.size(), 2u);
 }
 
 TEST_F(PrefsFile, EverySetReachesTheFileBeforeItReturns) {
@@ -213,6 +224,167 @@ TEST_F(PrefsFile, AFailedWriteIsLoggedAndTheValueStaysInMemory) {
     gx::Prefs q;
     q.UseFile(path_);
     EXPECT_EQ(q.GetInt("PN_gem"), 2);
+}
+
+// A save of a few stages, then one more write: the file holds `after`, the last good copy `before`.
+struct TwoStates {
+    std::map<std::string, std::string> before, after;
+};
+
+TwoStates WriteTwoStates(const std::string& path) {
+    gx::Prefs p;
+    p.UseFile(path);
+    p.SetInt("passCheckPoints", 20);
+    p.SetInt("PN_life", 4);
+    p.SetText("pk_name", "\xd5\xc5\xc8\xfd");
+    p.SetInt("PN_gem", 8484);
+    TwoStates t;
+    t.before = p.All();
+    p.SetInt("PN_gem", 8600);
+    t.after = p.All();
+    return t;
+}
+
+// Any damage to the file (a flipped bit anywhere, a cut anywhere) loads either what it held or the copy
+// it replaced, never defaults; the damaged bytes are kept aside and the recovered state is the file again.
+TEST_F(PrefsFile, DamageLoadsTheLastGoodCopy) {
+    const TwoStates t = WriteTwoStates(path_);
+    const std::string good = Slurp(path_);
+    ASSERT_EQ(Slurp(path_ + ".bak"), gx::Prefs::Encode(t.before));
+    std::mt19937 rng(7);
+    std::vector<std::string> damaged;
+    for (int i = 0; i < 200; ++i) {
+        std::string b = good;
+        b[rng() % b.size()] ^= static_cast<char>(1 << (rng() % 8));
+        damaged.push_back(b);
+    }
+    for (size_t cut = 0; cut + 1 < good.size(); cut += 3) damaged.push_back(good.substr(0, cut));
+    const std::string bak = Slurp(path_ + ".bak");
+    int fromCopy = 0;
+    for (size_t i = 0; i < damaged.size(); ++i) {
+        Spit(path_, damaged[i]);
+        Spit(path_ + ".bak", bak);
+        logs_.clear();
+        gx::Prefs p;
+        p.UseFile(path_);
+        // A flip that the reader cannot see (hex 'a' read as 'A') leaves the very same values.
+        ASSERT_TRUE(p.All() == t.before || p.All() == t.after) << i;
+        if (p.All() != t.before) continue;
+        ++fromCopy;
+        EXPECT_EQ(p.TakeNotice(), gx::Prefs::Notice::Recovered) << i;
+        EXPECT_EQ(p.TakeNotice(), gx::Prefs::Notice::None) << i;  // told once
+        EXPECT_TRUE(Logged("loaded the last good copy")) << i;
+        std::map<std::string, std::string> onDisk;
+        ASSERT_TRUE(gx::Prefs::Decode(Slurp(path_), onDisk)) << i;
+        EXPECT_EQ(onDisk, t.before) << i;
+        EXPECT_EQ(Slurp(path_ + ".bak"), bak) << i;  // the copy is not replaced by the damaged file
+        bool keptAside = false;
+        for (const auto& e : fs::directory_iterator(fs::path(path_).parent_path()))
+            if (e.path().filename().string().find(".broken-") != std::string::npos &&
+                Slurp(e.path().string()) == damaged[i])
+                keptAside = true;
+        EXPECT_TRUE(keptAside) << i;
+    }
+    EXPECT_GT(fromCopy, 200);  // the rest: flips the reader cannot see, the cut of the last newline
+}
+
+TEST_F(PrefsFile, BothCopiesDamagedKeepsEveryEntryThatStillReads) {
+    const TwoStates t = WriteTwoStates(path_);
+    std::string file = Slurp(path_);
+    // Cut inside the PN_life value; flip the copy's checksum.
+    size_t life = file.find("\"PN_life\"");
+    ASSERT_NE(life, std::string::npos);
+    Spit(path_, file.substr(0, life + 13));
+    std::string bak = Slurp(path_ + ".bak");
+    bak[10] ^= 1;
+    Spit(path_ + ".bak", bak);
+    gx::Prefs p;
+    p.UseFile(path_);
+    EXPECT_EQ(p.GetInt("PN_gem"), 8600);         // read from the newer file
+    EXPECT_EQ(p.GetInt("PN_life", 1), 4);        // cut there, read from the copy
+    EXPECT_EQ(p.GetInt("passCheckPoints"), 20);  // from the copy too (it sorts after the cut)
+    EXPECT_EQ(p.GetText("pk_name"), "\xd5\xc5\xc8\xfd");
+    EXPECT_EQ(p.TakeNotice(), gx::Prefs::Notice::Salvaged);
+    EXPECT_TRUE(Logged("salvaged 4 entries"));
+    gx::Prefs q;  // written back whole
+    q.UseFile(path_);
+    EXPECT_EQ(q.All(), p.All());
+
+    struct Case {
+        std::string bytes;
+        std::map<std::string, std::string> kept;
+    };
+    const std::vector<Case> cases = {
+        {"{\"a\":\"31\",\"b\":\"3", {{"a", "1"}}},                                 // torn in a value
+        {"{\"a\":\"3z\",\"b\":\"32\"}", {{"b", "2"}}},                             // one value not hex
+        {"{\"a\":\"31X,\"b\":\"32\"}", {{"b", "2"}}},                              // a quote lost
+        {"\x01\x02{ \"a\" : \"31\" ,\n\"b\" :\"32\"}", {{"a", "1"}, {"b", "2"}}},  // noise
+        {"{\"a\":31,\"b\":\"323\"}", {}},                                          // nothing whole
+        {"{\"#sum\":\"00\",\"k\\\"q\":\"33\"}", {{"k\"q", "3"}}},                  // escaped key
+    };
+    for (const auto& c : cases) EXPECT_EQ(gx::Prefs::Salvage(c.bytes), c.kept) << c.bytes;
+}
+
+// A read error is not damage: a passing one is retried; a lasting one leaves the file alone, saves
+// nothing and says so. A FIFO in the file's place is refused at once instead of blocking the start.
+TEST_F(PrefsFile, AReadErrorNeverResetsTheSave) {
+    const TwoStates t = WriteTwoStates(path_);
+    const std::string file = Slurp(path_), bak = Slurp(path_ + ".bak");
+    for (int err : {EMFILE, EIO, EACCES}) {
+        logs_.clear();
+        gx::Prefs::InjectReadErrors(3, err);
+        gx::Prefs p;
+        p.UseFile(path_);
+        EXPECT_EQ(p.All(), t.after) << err;
+        EXPECT_TRUE(p.Saving());
+        EXPECT_EQ(p.TakeNotice(), gx::Prefs::Notice::None);
+
+        gx::Prefs::InjectReadErrors(-1, err);
+        gx::Prefs q;
+        q.UseFile(path_);
+        gx::Prefs::InjectReadErrors(0, 0);
+        EXPECT_FALSE(q.Saving()) << err;
+        EXPECT_TRUE(q.All().empty());
+        EXPECT_EQ(q.TakeNotice(), gx::Prefs::Notice::Unreadable);
+        EXPECT_TRUE(Logged("cannot be read (" + std::string(std::strerror(err)))) << err;
+        EXPECT_TRUE(Logged("without saving"));
+        q.SetInt("PN_gem", 0);
+        { gx::PrefsBatch batch; }
+        EXPECT_EQ(Slurp(path_), file) << err;  // not touched
+        EXPECT_EQ(Slurp(path_ + ".bak"), bak);
+        for (const auto& e : fs::directory_iterator(fs::path(path_).parent_path()))
+            EXPECT_EQ(e.path().filename().string().find(".broken"), std::string::npos);
+    }
+    fs::rename(path_, path_ + ".kept");
+    ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+    auto t0 = std::chrono::steady_clock::now();
+    gx::Prefs f;
+    f.UseFile(path_);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+    EXPECT_FALSE(f.Saving());
+    EXPECT_TRUE(Logged("not a regular file"));
+    EXPECT_TRUE(fs::is_fifo(path_));
+}
+
+TEST_F(PrefsFile, AFailedWriteIsToldOnceAndRetried) {
+    gx::Prefs p;
+    p.UseFile(path_);
+    p.SetInt("PN_gem", 1);
+    fs::create_directory(path_ + ".tmp");  // the temporary cannot be created (even as root)
+    logs_.clear();
+    for (int i = 2; i < 6; ++i) p.SetInt("PN_gem", i);
+    EXPECT_EQ(p.TakeNotice(), gx::Prefs::Notice::Unwritable);
+    EXPECT_EQ(p.TakeNotice(), gx::Prefs::Notice::None);
+    EXPECT_EQ(logs_.size(), 1u);  // one line for the whole run of failures
+    EXPECT_TRUE(p.Unsaved());
+    EXPECT_FALSE(p.RetrySave());
+    fs::remove(path_ + ".tmp");
+    EXPECT_TRUE(p.RetrySave());
+    EXPECT_EQ(p.TakeNotice(), gx::Prefs::Notice::SavingAgain);
+    EXPECT_TRUE(Logged("saved again"));
+    gx::Prefs q;
+    q.UseFile(path_);
+    EXPECT_EQ(q.GetInt("PN_gem"), 5);
 }
 
 }  // namespace

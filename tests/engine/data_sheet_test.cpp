@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gx/assets.h"
+#include "support/assets_scope.h"
 #include "gx/core.h"
 
 namespace {
@@ -34,6 +35,7 @@ std::string Sheet(const std::string& frames, const std::string& texture = "") {
 
 class Sheets : public ::testing::Test {
   protected:
+    AssetsScope assetsScope_;  // the root and search paths come back when the test ends
     void SetUp() override {
         gx::Assets::ClearVirtual();
         gx::Assets::SetRoot("/virtual_sheets");

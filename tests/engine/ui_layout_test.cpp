@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gx/assets.h"
+#include "support/assets_scope.h"
 #include "gx/runner.h"
 #include "gx/ui.h"
 
@@ -47,6 +48,7 @@ const char* kPause = R"({
 
 class Layouts : public ::testing::Test {
   protected:
+    AssetsScope assetsScope_;  // the root and search paths come back when the test ends
     void SetUp() override {
         Runner::ResetForTests();
         gx::Assets::ClearVirtual();

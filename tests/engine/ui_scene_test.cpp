@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gx/assets.h"
+#include "support/assets_scope.h"
 #include "gx/puppet.h"
 #include "gx/runner.h"
 #include "gx/ui.h"
@@ -37,6 +38,7 @@ const char* kScene = R"({"kind": "scene", "kids": [
 
 class Scenes : public ::testing::Test {
   protected:
+    AssetsScope assetsScope_;  // the root and search paths come back when the test ends
     void SetUp() override {
         Runner::ResetForTests();
         gx::Assets::ClearVirtual();

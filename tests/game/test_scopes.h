@@ -1,5 +1,5 @@
 // Keeps what a test changes in the program's shared state from reaching the tests after it: the hook
-// slots that other parts register at start-up, and the asset root with its search paths.
+// slots that other parts register at start-up (the asset root and search paths: support/assets_scope.h).
 #pragma once
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "Common/GGameHooks.h"
 #include "Layer/GScreenHelper.h"
 #include "gx/assets.h"
+#include "support/assets_scope.h"
 
 // Saves every slot of a hook table and puts the saved ones back when it goes, whatever the test plugged
 // in or emptied meanwhile. By default the slots start empty, as a unit test without those parts wants them.
@@ -28,18 +29,3 @@ struct SlotsScope {
 
 using HooksScope = SlotsScope<GGameHooks, GameHooks>;
 using ScreenHooksScope = SlotsScope<GScreenHooks, ScreenHooks>;
-
-// Puts the asset root and search paths back as they were when the test ends.
-struct AssetsScope {
-    AssetsScope(const std::string& root, std::vector<std::string> paths)
-        : oldRoot(gx::Assets::Root()), oldPaths(gx::Assets::SearchPaths()) {
-        gx::Assets::SetRoot(root);
-        gx::Assets::SetSearchPaths(std::move(paths));
-    }
-    ~AssetsScope() {
-        gx::Assets::SetRoot(oldRoot);
-        gx::Assets::SetSearchPaths(oldPaths);
-    }
-    std::string oldRoot;
-    std::vector<std::string> oldPaths;
-};

@@ -124,25 +124,6 @@ TEST(InputScript, ParsesEventsSkipsBadLinesAndSortsByFrame) {
     EXPECT_TRUE(log.Has("line 12 skipped"));
 }
 
-#if SKYBOLT_HAVE_SDL
-TEST(FramePacer, RunsFixedStepsAndCatchesUpAtMostFour) {
-    struct Case {
-        double now;
-        int due;
-    };
-    const double s = 1.0 / 60;
-    // Starts at t = 10: one frame at once, then one per step; a long stall gives four frames and the
-    // rest of the lag is dropped (the next frame is one step after the stall).
-    const Case cases[] = {
-        {10.0, 1},           {10.0 + 0.5 * s, 0}, {10.0 + 1.01 * s, 1}, {10.0 + 3.02 * s, 2},
-        {10.0 + 3.5 * s, 0}, {12.0, 4},           {12.0 + 0.5 * s, 0},  {12.0 + 1.01 * s, 1}};
-    gx::sdl::FramePacer pacer;
-    for (const auto& c : cases) EXPECT_EQ(pacer.Due(c.now), c.due) << c.now;
-    EXPECT_GT(pacer.UntilNext(12.0 + 1.01 * s), 0);
-    EXPECT_LE(pacer.UntilNext(12.0 + 1.01 * s), s);
-}
-#endif
-
 class CountingApp : public gx::AppHooks {
   public:
     int launched = 0, back = 0, fore = 0;

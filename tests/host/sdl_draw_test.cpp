@@ -10,6 +10,9 @@
 
 #include "gx/gx.h"
 #include "gx/rig.h"
+#if SKYBOLT_HAVE_GLES
+#include "gx/gles.h"
+#endif
 #include "gx/sdl.h"
 #include "sample_scene.h"
 
@@ -80,6 +83,30 @@ TEST_F(SdlDraw, PicturesOutsideTheScreenAreNotDrawn) {
     EXPECT_EQ(st.drawn, 2);
     EXPECT_EQ(st.culled, 5);
 }
+
+// A phone that comes back to the foreground may or may not have kept its GL context: a kept one costs
+// nothing, a lost one is rebuilt from the decoded pictures held in memory (no file is read again).
+#if SKYBOLT_HAVE_GLES
+TEST_F(SdlDraw, ALostContextIsRebuiltFromThePicturesInMemory) {
+    if (!platform->DrawsWithGles()) GTEST_SKIP() << "no OpenGL ES context here";
+    rig.Launch(*sample::CreateSampleApp());
+    gx::Runner::Get().Clock().SetTimeScale(0);  // the same picture every frame
+    rig.Step(1);
+    std::string before = Shot("skybolt_lost_a.png");
+    gx::Runner::Get().ContextRestored();  // the context is still there
+    rig.Step(1);
+    EXPECT_EQ(Shot("skybolt_lost_b.png"), before);
+    auto* gl = dynamic_cast<gx::gles::Renderer*>(gx::Runner::Get().GetBackend());
+    ASSERT_NE(gl, nullptr);
+    EXPECT_EQ(gl->Rebuilds(), 0);
+
+    gx::Assets::ClearVirtual();  // the sample's files are gone: only memory can bring the pictures back
+    ASSERT_TRUE(platform->RecreateContext());
+    rig.Step(1);
+    EXPECT_EQ(gl->Rebuilds(), 1);
+    EXPECT_EQ(Shot("skybolt_lost_c.png"), before);
+}
+#endif
 
 TEST_F(SdlDraw, TexturesComeBackAfterTheContextIsRebuilt) {
     rig.Launch(*sample::CreateSampleApp());

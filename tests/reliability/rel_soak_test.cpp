@@ -1,6 +1,7 @@
-// Soak: an endless run at full speed with the pilot, then many screen switches. Live nodes, bullets and
+// Soak: an endless run at full speed with the pilot, many battles one after another, and many screen
+// switches. Live nodes, bullets and
 // memory stay flat after the warm-up, and no error line is logged. Short by default (CI);
-// SKYBOLT_SOAK_LONG=1 runs one hour of game time and 10,000 switches.
+// SKYBOLT_SOAK_LONG=1 runs one hour of game time, 240 battles and 10,000 switches.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,6 +96,35 @@ TEST(Soak, AnEndlessRunStaysFlat) {
         ExpectFlat(samples, "endless");
         auto errors = ErrorLines(rig.Logs());
         EXPECT_TRUE(errors.empty()) << errors.front();
+    }
+    GSingletonRegistry::ResetForTests();
+}
+
+// Battle after battle the way a player goes, each stage to its pass point and out through the results:
+// what one battle leaves behind (audio calls, records, pooled objects) would show as a climb here.
+TEST(Soak, ManyBattlesStayFlat) {
+    if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+    const int battles = Long() ? 240 : (kSanitized ? 10 : 45);  // 45: every stage once
+    GSingletonRegistry::ResetForTests();
+    {
+        gx::TestRig rig(ContentRig());
+        LoadEverything();
+        SkipTutorial();
+        rig.ClearLogs();
+        std::vector<Sample> samples;
+        for (int i = 0; i < battles; ++i) {
+            int stage = 1 + i % 45;
+            ASSERT_TRUE(OpenBattle(rig, stage)) << "battle " << i << ", stage " << stage;
+            ASSERT_TRUE(PlayToPass(rig)) << "battle " << i << ", stage " << stage << " not passed";
+            samples.push_back(Take());
+        }
+        ExpectFlat(samples, "battles");
+        // The headless sound saw every cue of every battle and kept only its bounded tail.
+        gx::RecordingSound& audio = rig.Audio();
+        EXPECT_GT(audio.CallCount(), 4 * gx::RecordingSound::kKeptCalls);
+        EXPECT_EQ(audio.Calls().size(), gx::RecordingSound::kKeptCalls);
+        auto errors = ErrorLines(rig.Logs());
+        EXPECT_TRUE(errors.empty()) << errors.size() << " error lines, the first: " << errors.front();
     }
     GSingletonRegistry::ResetForTests();
 }

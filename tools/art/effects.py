@@ -45,17 +45,23 @@ def common_fx(out):
 
 
 def stage_names(content):
-    """Stage number → name, from the designer's stage scripts when they are there."""
+    """Stage number → name, from the properties of the designer's stage maps when they are there."""
     import os
-    import re
+    import xml.etree.ElementTree as ET
     names = {}
-    for f in ("tutorial.stage", "normal.stage"):
-        p = os.path.join(content or "", "stages", f)
-        if content and os.path.exists(p):
-            for line in open(p, encoding="utf-8"):
-                m = re.match(r"\s*stage\s+(\d+)\b.*?\bname=(\S+)", line)
-                if m:
-                    names[int(m.group(1))] = m.group(2)
+    folder = os.path.join(content or "", "maps")
+    if not content or not os.path.isdir(folder):
+        return names
+    for f in sorted(os.listdir(folder)):
+        if not f.endswith(".tmx"):
+            continue
+        try:
+            root = ET.parse(os.path.join(folder, f)).getroot()
+        except (ET.ParseError, OSError):
+            continue  # the data generator reports a broken map
+        props = {p.get("name"): p.get("value", "") for p in root.findall("properties/property")}
+        if props.get("stage", "").isdigit() and props.get("name"):
+            names[int(props["stage"])] = props["name"]
     return names
 
 

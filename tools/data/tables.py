@@ -1,7 +1,7 @@
 """All game tables from the designer sources in content/tables/ and the built stage maps."""
 import os
 
-from . import bullets, stages
+from . import bullets, maps
 from .common import (SourceError, parse_reward, read_rows, reward_kind, to_int, write_table)
 
 THEMES = {n: (f"Map/Map_{n}_1.png", f"Map/Map_{n}_2.png", f"Music_battle_{n}.ogg", f"Music_boss_{n}.ogg")
@@ -87,23 +87,25 @@ class Rewards:
 
 
 def build_maps(content, out, roster):
-    shapes = stages.load_shapes(os.path.join(content, "stages", "waves.txt"))
-    scripts, modes = [], []
-    for fn in sorted(os.listdir(os.path.join(content, "stages"))):
-        if fn.endswith(".stage"):
-            m, md = stages.parse_script(os.path.join(content, "stages", fn))
-            scripts += m
-            modes += md
-    built = {}
-    for sc in scripts:
-        if sc.file_name in built:
-            raise SourceError(f"{sc.where}: map {sc.file_name} scripted twice")
-        b = stages.build_map(sc, shapes, roster.rows, roster.drops, roster.class_of)
-        built[sc.file_name] = b
-        path = os.path.join(out, "Map", sc.file_name)
+    """Reads every designer map of content/maps and writes the game's map of each."""
+    folder = os.path.join(content, "maps")
+    built, modes = {}, []
+    for fn in sorted(os.listdir(folder)):
+        if not fn.endswith(".tmx"):
+            continue
+        src_map = maps.read_source(os.path.join(folder, fn))
+        if src_map.kind == "stage" and fn != src_map.file_name:
+            raise SourceError(f"{fn}: the map of stage {src_map.key} is named {src_map.file_name}")
+        if src_map.file_name in built:
+            raise SourceError(f"{fn}: stage {src_map.key} has a second map")
+        b = maps.build_map(src_map, roster.rows, roster.drops, roster.class_of)
+        built[src_map.file_name] = b
+        if "mode" in src_map.opts:
+            modes.append((int(src_map.opts["mode"]), dict(src_map.opts, first=src_map.key), fn))
+        path = os.path.join(out, "Map", src_map.file_name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8", newline="\n") as f:
-            f.write(stages.tmx_text(b))
+            f.write(maps.game_tmx_text(b))
     return built, modes
 
 

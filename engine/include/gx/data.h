@@ -52,6 +52,10 @@ class TmxMap {
 
 // Named values kept as text. Every set is durable by the end of the call (temporary file, sync, rename).
 // Integers are written with "%d" and read with atoi; booleans are "1"/"0" (read as atoi != 0).
+// The file carries a checksum, and the copy it replaced is kept beside it as "<file>.bak": a damaged
+// file loads the last good copy, and when both are damaged every entry that still reads is kept.
+// A file that cannot be read (as opposed to one that reads but is damaged) is left alone: the store
+// runs from defaults without saving, and says so once through TakeNotice.
 class Prefs {
   public:
     static Prefs& Get();
@@ -63,26 +67,52 @@ class Prefs {
     void SetBool(const std::string& k, bool v);
     void SetText(const std::string& k, std::string v);
     void Remove(const std::string& k);
-    // Use a file (loaded now; a broken file is moved aside and the store starts empty).
+    // Use a file, loaded now. A damaged file is moved aside ("<file>.broken-N", never deleted) and the
+    // last good copy or what can be salvaged is loaded and written back; a file that cannot be read
+    // (after a few tries) is not touched and nothing is saved until the next UseFile.
     void UseFile(const std::string& path);
     void UseMemory();  // no file (tests)
     const std::string& FilePath() const { return path_; }
     const std::map<std::string, std::string>& All() const { return values_; }
-    // Serialisation used by the file (hex values); exposed for tests and tools.
+    // Serialisation used by the file (hex values and a checksum); exposed for tests and tools. Decode
+    // refuses a file whose checksum does not match; files without one (older builds) are accepted.
     static std::string Encode(const std::map<std::string, std::string>& values);
     static bool Decode(const std::string& bytes, std::map<std::string, std::string>& out);
+    // The tolerant reader: every entry of a damaged file that still reads as a key and a hex value.
+    static std::map<std::string, std::string> Salvage(const std::string& bytes);
     size_t Writes() const { return writes_; }  // changes since the last UseFile / UseMemory
     // Groups the changes made until the matching EndBatch into one write of the file (nested batches
     // write once, at the outermost end). Use PrefsBatch rather than calling these by hand.
     void BeginBatch() { ++batchDepth_; }
     void EndBatch();
 
+    // False while the file could not be read: changes stay in memory and the file is left as it is.
+    bool Saving() const { return !readFailed_; }
+    // True while the last write failed (the next change, or RetrySave, writes everything again).
+    bool Unsaved() const { return unsaved_; }
+    bool RetrySave();  // writes now when the last write failed; true when the file is up to date
+    // What the player should be told about their save, handed out once per event (None: nothing new).
+    // Recovered: the last good copy was loaded; Salvaged: part of a damaged save was kept; Lost: nothing of
+    // it could be read; Unreadable: the file could not be read and nothing is saved this session.
+    enum class Notice { None, Recovered, Salvaged, Lost, Unreadable, Unwritable, SavingAgain };
+    Notice TakeNotice();
+    // Testing aid: the next `count` reads of the settings file (or of its last good copy) fail with
+    // `err`, as EMFILE or EIO would; a negative count makes every read fail until the next call.
+    static void InjectReadErrors(int count, int err);
+
   private:
     void Persist();
+    void Write();
+    void Load();
     std::map<std::string, std::string> values_;
     std::string path_;
+    std::string onDisk_;  // the bytes of the file when diskGood_
+    Notice notice_ = Notice::None;
     size_t writes_ = 0;
-    bool unsaved_ = false;  // the last write failed: the next change rewrites the whole file
+    bool unsaved_ = false;      // the last write failed: the next change rewrites the whole file
+    bool toldUnsaved_ = false;  // the player was told that progress is not being saved
+    bool readFailed_ = false;
+    bool diskGood_ = false;  // the file on disk is known to parse: it may become the last good copy
     int batchDepth_ = 0;
     bool batchDirty_ = false;  // a change is waiting for the end of the batch
 };

@@ -112,6 +112,8 @@ class Sparks : public Visual {
   protected:
     ~Sparks() override;
     std::shared_ptr<const SparkDesc> desc_;
+    mutable Ptr<Image> texture_;  // resolved by name on first use, then held
+    mutable bool textureResolved_ = false;
     std::vector<Spark> live_;
     double elapsed_ = 0, emitAcc_ = 0;
     bool emitting_ = true, autoRemove_ = false;

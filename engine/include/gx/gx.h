@@ -6,6 +6,7 @@
 #include "gx/data.h"
 #include "gx/draw.h"
 #include "gx/node.h"
+#include "gx/pacer.h"
 #include "gx/puppet.h"
 #include "gx/runner.h"
 #include "gx/sound.h"

@@ -99,6 +99,8 @@ class Puppet : public Visual {
         int z = 0;
     };
     std::vector<Pose> CurrentPose() const;
+    // The same into the caller's buffers (kept between frames, so a drawn frame allocates nothing).
+    void PoseInto(std::vector<Pose>& out, std::vector<Pose>& scratch) const;
 
     DrawKind Kind() const override { return DrawKind::Puppet; }
     void SelfUpdate(float dt) override;

@@ -212,7 +212,15 @@ class Runner {
 
     void SetFrameSize(Extent px) { frame_ = px; }
     Extent FrameSize() const { return frame_; }
-    void SetDesign(Extent design) { design_ = design; }  // exact fit
+    void SetDesign(Extent design) { design_ = design; }
+    // Pixels along each edge the picture keeps clear of (display cutouts, system bars).
+    void SetSafeInsets(float left, float top, float right, float bottom) {
+        insets_ = {left, top, right, bottom};
+    }
+    // Where the design area lands in the frame: scaled uniformly to fit the frame inside the safe
+    // insets, centred; the margins around it belong to no one. Pixels, top-left origin, y down.
+    Box PictureRect() const;
+    float PictureScale() const;  // frame pixels per design point
     Extent VisibleSize() const { return design_; }
     Pt VisibleOrigin() const { return {0, 0}; }
     void SetFrameInterval(double s) { interval_ = s; }
@@ -247,6 +255,9 @@ class Runner {
     KeyRouter& Keys() { return keys_; }
 
     void QueueTouch(int phase, int id, Pt design);
+    // A touch in frame pixels (y down), through the picture's transform; one that goes down in the
+    // margins around the picture goes nowhere, and neither do its moves and its lift.
+    void QueuePixelTouch(int phase, int id, Pt px);
     void QueueKey(Key k);
     // Text typed into the focused entry field (delivered with the input of the next frame).
     void QueueText(const std::string& utf8);
@@ -257,11 +268,15 @@ class Runner {
     void SetInputFilter(InputFilter f) { inputFilter_ = std::move(f); }
 
     // One frame: (1) a Quit asked for earlier; (2) a swap asked for earlier; (3) queued input;
-    // (4) unless paused, the ticker (timers, then tweens, then the fade); (5) draw; (6) deferred releases.
-    void Frame(double dt);
+    // (4) unless paused, the ticker (timers, then tweens, then the fade); (5) draw, unless `draw` is false
+    // (catch-up steps of one drawn frame); (6) deferred releases.
+    void Frame(double dt, bool draw = true);
+    // Draws the stage as it stands, without a step (a drawn frame for which no step is due).
+    void Redraw();
     uint64_t FrameCount() const { return frames_; }
 
-    // Design point from a window pixel (exact fit; window y grows downwards).
+    // Design point from a window pixel (through the picture's rectangle; window y grows downwards).
+    // Points in the margins map outside the design area.
     Pt PixelToDesign(Pt px) const;
 
   private:
@@ -271,6 +286,8 @@ class Runner {
     void EndFade();
 
     Extent frame_{480, 800}, design_{480, 800};
+    Box insets_{0, 0, 0, 0};   // left, top, right, bottom
+    uint32_t offTouches_ = 0;  // touch ids (below 32) that went down in the margins
     double interval_ = 1.0 / 60;
     bool stats_ = false;
     Ptr<Stage> current_, outgoing_, pending_, starting_;

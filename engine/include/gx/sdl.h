@@ -1,19 +1,29 @@
-// The SDL2 backend: a window (or an off-screen surface) that draws the running stage, the mouse as one
-// finger, keys, text input, window state, TrueType text, PNG decoding and SDL2_mixer audio.
+// The desktop platform on SDL2: a window (or an off-screen target) that draws the running stage, the
+// mouse as one finger, keys, text input, window state and SDL2_mixer audio. Drawing goes through the
+// OpenGL ES 2 backend (gx/gles.h) in a GL ES context of the window, or of EGL off-screen; where no
+// such context can be had, through SDL_Renderer with SDL2_image and SDL2_ttf.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "gx/pacer.h"
 #include "gx/runner.h"
 
 namespace gx::sdl {
 
+enum class Drawing {
+    Auto,        // OpenGL ES 2, else SDL_Renderer
+    Gles,        // OpenGL ES 2 only (Open fails without a context)
+    SdlRenderer  // SDL_Renderer only
+};
+
 struct PlatformOptions {
-    // No window: a software renderer draws into a surface of the design size (tests, screenshots).
+    // No window: the picture is drawn into an off-screen target of width × height (tests, screenshots).
     bool offscreen = false;
-    int width = 480, height = 800;  // initial window size in pixels
+    int width = 480, height = 800;  // initial window size in pixels, or the off-screen size
+    Drawing drawing = Drawing::Auto;
     std::string title = "Skybolt";
     bool sound = true;  // SDL2_mixer; when the device cannot open: one log line and silence
 };
@@ -30,6 +40,7 @@ class Drawer;
 // Quads drawn and quads skipped as off-screen (or outside the scroller being drawn) in the last frame.
 struct DrawStats {
     int drawn = 0, culled = 0;
+    int drawCalls = 0;  // GL ES draw calls (SDL_Renderer: one per quad drawn)
 };
 
 class Platform {
@@ -52,6 +63,10 @@ class Platform {
     void Present();
     void ToggleFullscreen();
     bool Offscreen() const { return offscreen_; }
+    bool DrawsWithGles() const { return gles_ != nullptr; }
+    // What a phone goes through on a return to the foreground: the GL context is thrown away and a
+    // new one made, then the backend is told (off-screen GL ES only; false elsewhere).
+    bool RecreateContext();
     DrawStats LastFrameStats() const;
     double Now() const;  // monotonic seconds
     void Sleep(double seconds);
@@ -62,33 +77,17 @@ class Platform {
     bool offscreen_ = false;
     bool hadFocus_ = false, inBackground_ = false, mouseDown_ = false, textOn_ = false;
     bool mixerOpen_ = false;
-    void* window_ = nullptr;    // SDL_Window*
-    void* renderer_ = nullptr;  // SDL_Renderer*
-    void* surface_ = nullptr;   // SDL_Surface* (off-screen)
+    void* window_ = nullptr;     // SDL_Window*
+    void* renderer_ = nullptr;   // SDL_Renderer*
+    void* surface_ = nullptr;    // SDL_Surface* (off-screen)
+    void* glContext_ = nullptr;  // SDL_GLContext of the window
     std::unique_ptr<Drawer> drawer_;
+    struct Gles;
+    std::unique_ptr<Gles> gles_;
     PlatformEvents events_;
 };
 
 // Whether a window can be opened here (a display is set and the video driver starts).
 bool DisplayAvailable();
-
-// 60 Hz pacing with a fixed step: how many frames are due at a moment of the wall clock. When the
-// program falls behind, at most `maxCatchUp` frames run at once and the rest of the lag is dropped.
-class FramePacer {
-  public:
-    explicit FramePacer(double step = 1.0 / 60, int maxCatchUp = 4) : step_(step), max_(maxCatchUp) {}
-    void Reset(double now) {
-        next_ = now;
-        started_ = true;
-    }
-    int Due(double now);
-    double UntilNext(double now) const;  // seconds until the next frame is due (0 if one is due)
-
-  private:
-    double step_;
-    int max_;
-    double next_ = 0;
-    bool started_ = false;
-};
 
 }  // namespace gx::sdl

@@ -331,12 +331,19 @@ std::optional<T> Sample(const std::vector<PuppetKey>& keys, double h, Get get) {
 }  // namespace
 
 std::vector<Puppet::Pose> Puppet::CurrentPose() const {
-    std::vector<Pose> out;
-    if (!data_) return out;
+    std::vector<Pose> out, scratch;
+    PoseInto(out, scratch);
+    return out;
+}
+
+void Puppet::PoseInto(std::vector<Pose>& out, std::vector<Pose>& local) const {
+    out.clear();
+    local.clear();
+    if (!data_) return;
     const auto& bones = data_->bones;
     const PuppetClip* clip = clip_ >= 0 ? &data_->clips[static_cast<size_t>(clip_)] : nullptr;
     double h = std::max(0.0, head_);
-    std::vector<Pose> local(bones.size());
+    local.resize(bones.size());
     for (size_t i = 0; i < bones.size(); ++i) {
         const PuppetBone& b = bones[i];
         Pose p;
@@ -344,7 +351,7 @@ std::vector<Puppet::Pose> Puppet::CurrentPose() const {
         p.scale = b.scale;
         p.rot = b.rot;
         p.z = b.z;
-        std::string cell = b.cell;
+        const std::string* cell = &b.cell;
         if (clip)
             for (const PuppetTrack& t : clip->tracks) {
                 if (t.bone != b.name) continue;
@@ -358,24 +365,26 @@ std::vector<Puppet::Pose> Puppet::CurrentPose() const {
                     return k.alpha ? std::optional<float>(static_cast<float>(*k.alpha)) : std::nullopt;
                 });
                 if (alpha) p.alpha = static_cast<uint8_t>(std::clamp(std::lround(*alpha), 0L, 255L));
-                if (auto v = Sample<std::string, false>(t.keys, h, [](const PuppetKey& k) { return k.cell; }))
+                if (auto v = Sample<const std::string*, false>(t.keys, h, [](const PuppetKey& k) {
+                        return k.cell ? std::optional<const std::string*>(&*k.cell) : std::nullopt;
+                    }))
                     cell = *v;
                 if (auto v = Sample<bool, false>(t.keys, h, [](const PuppetKey& k) { return k.shown; }))
                     p.shown = *v;
                 if (auto v = Sample<Rgb, false>(t.keys, h, [](const PuppetKey& k) { return k.tint; }))
                     p.tint = *v;
             }
-        p.cell = cell.empty() ? nullptr : CellBook::Find(cell);
+        p.cell = cell->empty() ? nullptr : CellBook::Find(*cell);
         local[i] = p;
     }
     // Bones hang from their parents: compose down the chain (a broken chain stops at the root).
     out.resize(bones.size());
     for (size_t i = 0; i < bones.size(); ++i) {
         Pose p = local[i];
-        std::string parent = bones[i].parent;
-        for (int depth = 0; !parent.empty() && depth < 64; ++depth) {
+        const std::string* parent = &bones[i].parent;
+        for (int depth = 0; !parent->empty() && depth < 64; ++depth) {
             auto it = std::find_if(bones.begin(), bones.end(),
-                                   [&](const PuppetBone& b) { return b.name == parent; });
+                                   [&](const PuppetBone& b) { return b.name == *parent; });
             if (it == bones.end() || it == bones.begin() + static_cast<long>(i)) break;
             const Pose& q = local[static_cast<size_t>(it - bones.begin())];
             double rad = q.rot * M_PI / 180.0;
@@ -386,11 +395,10 @@ std::vector<Puppet::Pose> Puppet::CurrentPose() const {
             p.scale = Pt{p.scale.x * q.scale.x, p.scale.y * q.scale.y};
             p.alpha = static_cast<uint8_t>(p.alpha * q.alpha / 255);
             p.shown = p.shown && q.shown;
-            parent = it->parent;
+            parent = &it->parent;
         }
         out[i] = p;
     }
-    return out;
 }
 
 }  // namespace gx

@@ -307,6 +307,8 @@ void Runner::ResetForTests() {
     r.frames_ = 0;
     r.frame_ = {480, 800};
     r.design_ = {480, 800};
+    r.insets_ = {0, 0, 0, 0};
+    r.offTouches_ = 0;
     r.interval_ = 1.0 / 60;
     EngineRandom().seed(0x5eed1234u);
 }
@@ -351,13 +353,33 @@ void Runner::Quit() {
 }
 
 void Runner::ContextRestored() {
-    ImageStore::ReloadAll();
+    // The backend knows whether its textures died with the old context (and keeps what it can);
+    // without one, images simply forget their backend data.
+    if (backend_) {
+        backend_->ContextRestored();
+    } else {
+        ImageStore::ReloadAll();
+    }
     ShaderBook::LoadDefaults();
-    if (backend_) backend_->ContextRestored();
 }
 
 void Runner::QueueTouch(int phase, int id, Pt design) {
     queue_.push_back(Input{0, phase, id, design, Key::Back, {}});
+}
+
+void Runner::QueuePixelTouch(int phase, int id, Pt px) {
+    // A touch that goes down in a margin around the picture is dropped with all its moves.
+    uint32_t bit = id >= 0 && id < 32 ? 1u << id : 0;
+    if (phase == 0) {
+        Box r = PictureRect();
+        bool outside = !(px.x >= r.x && px.x <= r.x + r.w && px.y >= r.y && px.y <= r.y + r.h);
+        offTouches_ = outside ? (offTouches_ | bit) : (offTouches_ & ~bit);
+        if (outside) return;
+    } else if (offTouches_ & bit) {
+        if (phase >= 2) offTouches_ &= ~bit;
+        return;
+    }
+    QueueTouch(phase, id, PixelToDesign(px));
 }
 
 void Runner::QueueKey(Key k) {
@@ -434,7 +456,7 @@ void Runner::DoSwap() {
     current_->OnEnterStage();
 }
 
-void Runner::Frame(double dt) {
+void Runner::Frame(double dt, bool draw) {
     if (finished_) return;
     ++frames_;
     // (1) a Quit asked for during an earlier frame
@@ -474,29 +496,54 @@ void Runner::Frame(double dt) {
         }
     }
     // (5) draw
-    if (backend_) {
-        float alpha = 0;
-        Stage* shown = current_.get();
-        if (fading_ && fadeTotal_ > 0) {
-            double t = fadeTime_ / fadeTotal_;
-            // To black over the old stage, then from black over the new one.
-            if (t < 0.5) {
-                shown = outgoing_ ? outgoing_.get() : shown;
-                alpha = static_cast<float>(t * 2 * 255);
-            } else {
-                alpha = static_cast<float>((1 - t) * 2 * 255);
-            }
-        }
-        if (shown) backend_->Draw(shown, alpha, fadeColor_);
-    }
+    if (draw) Redraw();
     // (6) deferred releases
     DeferPool::Drain();
 }
 
+Box Runner::PictureRect() const {
+    // Uniform scale: the design area keeps its shape on every screen (a stretch would turn round
+    // buttons into ovals); the rest of the frame is margin.
+    float x0 = std::max(0.0f, insets_.x), y0 = std::max(0.0f, insets_.y);
+    float aw = frame_.w - x0 - std::max(0.0f, insets_.w), ah = frame_.h - y0 - std::max(0.0f, insets_.h);
+    if (!(aw > 0) || !(ah > 0)) {
+        x0 = y0 = 0;
+        aw = frame_.w;
+        ah = frame_.h;
+    }
+    if (!(aw > 0) || !(ah > 0) || !(design_.w > 0) || !(design_.h > 0))
+        return Box{0, 0, design_.w, design_.h};
+    float s = std::min(aw / design_.w, ah / design_.h);
+    float w = design_.w * s, h = design_.h * s;
+    return Box{x0 + (aw - w) / 2, y0 + (ah - h) / 2, w, h};
+}
+
+float Runner::PictureScale() const {
+    Box r = PictureRect();
+    return design_.w > 0 ? r.w / design_.w : 1;
+}
+
+void Runner::Redraw() {
+    if (!backend_) return;
+    float alpha = 0;
+    Stage* shown = current_.get();
+    if (fading_ && fadeTotal_ > 0) {
+        double t = fadeTime_ / fadeTotal_;
+        // To black over the old stage, then from black over the new one.
+        if (t < 0.5) {
+            shown = outgoing_ ? outgoing_.get() : shown;
+            alpha = static_cast<float>(t * 2 * 255);
+        } else {
+            alpha = static_cast<float>((1 - t) * 2 * 255);
+        }
+    }
+    if (shown) backend_->Draw(shown, alpha, fadeColor_);
+}
+
 Pt Runner::PixelToDesign(Pt px) const {
-    float sx = frame_.w > 0 ? design_.w / frame_.w : 1;
-    float sy = frame_.h > 0 ? design_.h / frame_.h : 1;
-    return {px.x * sx, design_.h - px.y * sy};
+    Box r = PictureRect();
+    float s = design_.w > 0 && r.w > 0 ? r.w / design_.w : 1;
+    return {(px.x - r.x) / s, design_.h - (px.y - r.y) / s};
 }
 
 }  // namespace gx

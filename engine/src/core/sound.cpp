@@ -26,9 +26,28 @@ void Sound::Install(std::unique_ptr<Sound> s) {
 
 // The recording implementation keeps the state a real mixer would have and logs every call. It does not
 // look for the files: headless runs need no audio content.
+void RecordingSound::Note(const char* what, const std::string& file, const char* suffix) {
+    if (ring_.size() < kKeptCalls) ring_.emplace_back();
+    std::string& slot = ring_[head_];
+    slot.assign(what);  // the slot's old capacity is reused
+    if (!file.empty()) slot.append(" ").append(file);
+    slot.append(suffix);
+    head_ = (head_ + 1) % kKeptCalls;
+    if (kept_ < kKeptCalls) ++kept_;
+    ++total_;
+}
+
+std::vector<std::string> RecordingSound::Calls() const {
+    std::vector<std::string> out;
+    out.reserve(kept_);
+    size_t n = ring_.size();
+    for (size_t i = kept_; i > 0; --i) out.push_back(ring_[(head_ + n - i) % n]);
+    return out;
+}
+
 void RecordingSound::PlayMusic(const std::string& file, bool loop) {
     if (shut_) return;
-    calls_.push_back("PlayMusic " + file + (loop ? " loop" : ""));
+    Note("PlayMusic", file, loop ? " loop" : "");
     music_ = file;
     playing_ = true;
     paused_ = false;
@@ -36,20 +55,20 @@ void RecordingSound::PlayMusic(const std::string& file, bool loop) {
 
 void RecordingSound::StopMusic(bool releaseData) {
     if (shut_) return;
-    calls_.push_back(releaseData ? "StopMusic release" : "StopMusic");
+    Note(releaseData ? "StopMusic release" : "StopMusic");
     playing_ = false;
     paused_ = false;
 }
 
 void RecordingSound::PauseMusic() {
     if (shut_) return;
-    calls_.push_back("PauseMusic");
+    Note("PauseMusic");
     if (playing_) paused_ = true;
 }
 
 void RecordingSound::ResumeMusic() {
     if (shut_) return;
-    calls_.push_back("ResumeMusic");
+    Note("ResumeMusic");
     paused_ = false;
 }
 
@@ -59,25 +78,25 @@ bool RecordingSound::MusicPlaying() const {
 
 int RecordingSound::PlayCue(const std::string& file, bool loop) {
     if (shut_) return 0;
-    calls_.push_back("PlayCue " + file + (loop ? " loop" : ""));
+    Note("PlayCue", file, loop ? " loop" : "");
     return nextCue_++;
 }
 
 void RecordingSound::PauseCues() {
-    if (!shut_) calls_.push_back("PauseCues");
+    if (!shut_) Note("PauseCues");
 }
 
 void RecordingSound::ResumeCues() {
-    if (!shut_) calls_.push_back("ResumeCues");
+    if (!shut_) Note("ResumeCues");
 }
 
 void RecordingSound::StopCues() {
-    if (!shut_) calls_.push_back("StopCues");
+    if (!shut_) Note("StopCues");
 }
 
 void RecordingSound::Shutdown() {
     if (shut_) return;
-    calls_.push_back("Shutdown");
+    Note("Shutdown");
     playing_ = paused_ = false;
     music_.clear();
     shut_ = true;

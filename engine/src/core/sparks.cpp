@@ -179,9 +179,13 @@ void Sparks::ColorAt(const Spark& s, uint8_t out[4]) const {
 }
 
 Image* Sparks::Texture() const {
-    if (!desc_->cell.empty())
-        if (const Cell* c = CellBook::Find(desc_->cell)) return c->image.get();
-    return desc_->image.empty() ? nullptr : ImageStore::Load(desc_->image);
+    if (!textureResolved_) {
+        textureResolved_ = true;
+        if (!desc_->cell.empty())
+            if (const Cell* c = CellBook::Find(desc_->cell)) texture_ = c->image;
+        if (!texture_ && !desc_->image.empty()) texture_ = ImageStore::Load(desc_->image);
+    }
+    return texture_.get();
 }
 
 }  // namespace gx

@@ -73,14 +73,28 @@ void Drawer::Draw(Stage* stage, float fadeAlpha, Rgb fadeColor) {
     SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
     SDL_RenderClear(r_);
 
-    // Exact fit: the design area is stretched over the whole output on both axes; design y points up.
+    // The design area scaled uniformly and centred (design y points up); the margins stay dark and
+    // nothing is drawn into them.
     Extent design = Runner::Get().VisibleSize();
     if (design.w <= 0 || design.h <= 0) design = {480, 800};
-    float sx = static_cast<float>(outW_) / design.w, sy = static_cast<float>(outH_) / design.h;
+    Box pic = Runner::Get().PictureRect();
+    Extent frame = Runner::Get().FrameSize();
+    float fx = frame.w > 0 ? outW_ / frame.w : 1, fy = frame.h > 0 ? outH_ / frame.h : 1;
+    Box px{pic.x * fx, pic.y * fy, pic.w * fx, pic.h * fy};
+    float k = px.w / design.w;
     Affine screen;
-    screen.a = sx;
-    screen.d = -sy;
-    screen.ty = design.h * sy;
+    screen.a = k;
+    screen.d = -k;
+    screen.tx = px.x;
+    screen.ty = px.y + design.h * k;
+    if (px.x > 0.5f || px.y > 0.5f) {
+        SDL_SetRenderDrawColor(r_, 14, 15, 22, 255);
+        SDL_RenderClear(r_);
+        SDL_FRect inner{px.x, px.y, px.w, px.h};
+        SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+        SDL_RenderFillRectF(r_, &inner);
+    }
+    PushClip(screen, Box{0, 0, design.w, design.h});
     if (stage) Walk(stage, screen);
 
     if (fadeAlpha > 0) {  // 0..255

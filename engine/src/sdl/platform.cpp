@@ -5,6 +5,9 @@
 
 #include "gx/sdl.h"
 #include "gx/sound.h"
+#if GX_HAVE_GLES
+#include "gx/gles.h"
+#endif
 #include "gx/ui.h"
 #include "sdl/draw.h"
 #include "sdl/sound.h"
@@ -35,6 +38,32 @@ bool DisplayAvailable() {
     return true;
 }
 
+#if GX_HAVE_GLES
+struct Platform::Gles {
+    std::unique_ptr<gles::Offscreen> offscreen;
+    std::unique_ptr<gles::Renderer> renderer;
+};
+#else
+struct Platform::Gles {};
+#endif
+
+namespace {
+
+#if GX_HAVE_GLES
+// A GL ES 2 context for the window, from SDL (EGL or GLX, whichever the video driver offers).
+void* MakeGlContext(SDL_Window* w) {
+    SDL_GLContext ctx = SDL_GL_CreateContext(w);
+    if (!ctx) {
+        Log("sdl: no OpenGL ES 2 context for the window (%s)", SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_SetSwapInterval(1);
+    return ctx;
+}
+#endif
+
+}  // namespace
+
 std::unique_ptr<Platform> Platform::Open(const PlatformOptions& opts) {
     if (g_open) {
         Log("sdl: a platform is already open");
@@ -42,19 +71,42 @@ std::unique_ptr<Platform> Platform::Open(const PlatformOptions& opts) {
     }
     std::unique_ptr<Platform> p(new Platform());
     p->offscreen_ = opts.offscreen;
+    bool tryGles = opts.drawing != Drawing::SdlRenderer;
+#if !GX_HAVE_GLES
+    if (opts.drawing == Drawing::Gles) {
+        Log("sdl: built without the OpenGL ES backend");
+        return nullptr;
+    }
+    tryGles = false;
+#endif
+    int w = opts.width > 0 ? opts.width : 480, h = opts.height > 0 ? opts.height : 800;
     if (opts.offscreen) {
-        Extent design = Runner::Get().VisibleSize();
-        int w = design.w > 0 ? static_cast<int>(design.w) : 480,
-            h = design.h > 0 ? static_cast<int>(design.h) : 800;
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
-        if (!r) {
-            Log("sdl: cannot make the off-screen renderer (%s)", SDL_GetError());
-            if (s) SDL_FreeSurface(s);
-            return nullptr;
+#if GX_HAVE_GLES
+        if (tryGles) {
+            auto g = std::make_unique<Gles>();
+            g->offscreen = gles::Offscreen::Open(w, h);
+            if (g->offscreen) g->renderer = gles::Renderer::Create();
+            if (g->renderer) {
+                g->renderer->SetOutputSize(w, h);
+                p->gles_ = std::move(g);
+            } else if (opts.drawing == Drawing::Gles) {
+                return nullptr;
+            } else {
+                Log("sdl: off-screen drawing falls back to the software renderer");
+            }
         }
-        p->surface_ = s;
-        p->renderer_ = r;
+#endif
+        if (!p->gles_) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+            SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
+            if (!r) {
+                Log("sdl: cannot make the off-screen renderer (%s)", SDL_GetError());
+                if (s) SDL_FreeSurface(s);
+                return nullptr;
+            }
+            p->surface_ = s;
+            p->renderer_ = r;
+        }
         Runner::Get().SetFrameSize(Extent{static_cast<float>(w), static_cast<float>(h)});
     } else {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -62,34 +114,84 @@ std::unique_ptr<Platform> Platform::Open(const PlatformOptions& opts) {
             return nullptr;
         }
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        SDL_Window* w = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                         opts.width, opts.height, SDL_WINDOW_RESIZABLE);
-        if (!w) {
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (tryGles) {
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+            SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+            flags |= SDL_WINDOW_OPENGL;
+        }
+        SDL_Window* win =
+            SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!win && tryGles) {
+            Log("sdl: no OpenGL window (%s); trying without", SDL_GetError());
+            tryGles = false;
+            win = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   SDL_WINDOW_RESIZABLE);
+        }
+        if (!win) {
             Log("sdl: cannot open a window (%s)", SDL_GetError());
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
             return nullptr;
         }
-        SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
-        if (!r) {
-            Log("sdl: cannot make a renderer (%s)", SDL_GetError());
-            SDL_DestroyWindow(w);
-            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-            return nullptr;
+        p->window_ = win;
+#if GX_HAVE_GLES
+        if (tryGles) {
+            p->glContext_ = MakeGlContext(win);
+            auto g = std::make_unique<Gles>();
+            if (p->glContext_) g->renderer = gles::Renderer::Create();
+            if (g->renderer) {
+                int dw = 0, dh = 0;
+                SDL_GL_GetDrawableSize(win, &dw, &dh);
+                g->renderer->SetOutputSize(dw, dh);
+                p->gles_ = std::move(g);
+            } else {
+                if (p->glContext_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(p->glContext_));
+                p->glContext_ = nullptr;
+                if (opts.drawing == Drawing::Gles) {
+                    SDL_DestroyWindow(win);
+                    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+                    p->window_ = nullptr;
+                    return nullptr;
+                }
+                Log("sdl: drawing falls back to SDL_Renderer");
+            }
         }
-        p->window_ = w;
-        p->renderer_ = r;
+#endif
+        if (!p->gles_) {
+            SDL_Renderer* r =
+                SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+            if (!r) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+            if (!r) {
+                Log("sdl: cannot make a renderer (%s)", SDL_GetError());
+                SDL_DestroyWindow(win);
+                SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+                p->window_ = nullptr;
+                return nullptr;
+            }
+            p->renderer_ = r;
+        }
         int ww = 0, wh = 0;
-        SDL_GetWindowSize(w, &ww, &wh);
+        SDL_GetWindowSize(win, &ww, &wh);
         Runner::Get().SetFrameSize(Extent{static_cast<float>(ww), static_cast<float>(wh)});
         SDL_StopTextInput();  // on while an entry field has the focus
         SDL_RendererInfo info{};
-        if (SDL_GetRendererInfo(r, &info) == 0) Log("sdl: window %dx%d, renderer %s", ww, wh, info.name);
+        if (p->renderer_ && SDL_GetRendererInfo(Ren(p->renderer_), &info) == 0)
+            Log("sdl: window %dx%d, renderer %s", ww, wh, info.name);
+        if (p->gles_) Log("sdl: window %dx%d, OpenGL ES 2", ww, wh);
     }
-    IMG_Init(IMG_INIT_PNG);
-    TextBank::Start();
-    p->drawer_ = std::make_unique<Drawer>(Ren(p->renderer_));
-    Runner::Get().SetBackend(p->drawer_.get());
+    if (!p->gles_) {
+        IMG_Init(IMG_INIT_PNG);
+        TextBank::Start();
+        p->drawer_ = std::make_unique<Drawer>(Ren(p->renderer_));
+        Runner::Get().SetBackend(p->drawer_.get());
+    }
+#if GX_HAVE_GLES
+    else {
+        Runner::Get().SetBackend(p->gles_->renderer.get());
+    }
+#endif
     if (opts.sound) {
         bool opened = false;
         Sound::Install(OpenSound(opened));
@@ -100,37 +202,85 @@ std::unique_ptr<Platform> Platform::Open(const PlatformOptions& opts) {
 }
 
 Platform::~Platform() {
-    if (Runner::Get().GetBackend() == drawer_.get()) Runner::Get().SetBackend(nullptr);
+    Backend* mine = drawer_ ? static_cast<Backend*>(drawer_.get()) : nullptr;
+#if GX_HAVE_GLES
+    if (gles_) mine = gles_->renderer.get();
+#endif
+    if (Runner::Get().GetBackend() == mine) Runner::Get().SetBackend(nullptr);
     if (mixerOpen_) {
         Sound::Get().Shutdown();
         Sound::Install(std::make_unique<RecordingSound>());
     }
-    drawer_.reset();
-    TextBank::Stop();
-    TextureBank::Bind(nullptr);
+    if (drawer_) {
+        drawer_.reset();
+        TextBank::Stop();
+        TextureBank::Bind(nullptr);
+        IMG_Quit();
+    }
+#if GX_HAVE_GLES
+    if (gles_) {
+        gles_->renderer.reset();  // with its context still current
+        gles_->offscreen.reset();
+        gles_.reset();
+    }
+#endif
+    if (glContext_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext_));
     if (renderer_) SDL_DestroyRenderer(Ren(renderer_));
     if (surface_) SDL_FreeSurface(static_cast<SDL_Surface*>(surface_));
     if (window_) {
         SDL_DestroyWindow(Win(window_));
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
-    IMG_Quit();
     g_open = false;
 }
 
 void Platform::SetDrawing(bool on) {
-    drawer_->SetEnabled(on);
+    if (drawer_) drawer_->SetEnabled(on);
+#if GX_HAVE_GLES
+    if (gles_) gles_->renderer->SetEnabled(on);
+#endif
 }
 
 DrawStats Platform::LastFrameStats() const {
-    return DrawStats{drawer_->DrawnLastFrame(), drawer_->CulledLastFrame()};
+#if GX_HAVE_GLES
+    if (gles_) {
+        gles::FrameStats f = gles_->renderer->LastFrame();
+        return DrawStats{f.drawn, f.culled, f.drawCalls};
+    }
+#endif
+    return DrawStats{drawer_->DrawnLastFrame(), drawer_->CulledLastFrame(), drawer_->DrawnLastFrame()};
+}
+
+bool Platform::RecreateContext() {
+#if GX_HAVE_GLES
+    if (gles_ && gles_->offscreen) {
+        if (!gles_->offscreen->Recreate()) return false;
+        Runner::Get().ContextRestored();
+        return true;
+    }
+#endif
+    return false;
 }
 
 void Platform::Present() {
+#if GX_HAVE_GLES
+    if (gles_ && window_) {
+        SDL_GL_SwapWindow(Win(window_));
+        return;
+    }
+#endif
     if (window_) SDL_RenderPresent(Ren(renderer_));
 }
 
 bool Platform::SaveScreenshot(const std::string& file) {
+#if GX_HAVE_GLES
+    if (gles_) {
+        gles::Pixels px;
+        bool ok = gles_->renderer->ReadPixels(px) && gles::WritePng(file, px);
+        if (!ok) Log("sdl: cannot write the screenshot %s", file.c_str());
+        return ok;
+    }
+#endif
     SDL_Renderer* r = Ren(renderer_);
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(r, &w, &h) != 0 || w <= 0 || h <= 0) return false;
@@ -198,6 +348,10 @@ void Platform::Pump(double waitSeconds) {
     SDL_Event e;
     bool have = waitSeconds > 0 ? SDL_WaitEventTimeout(&e, static_cast<int>(waitSeconds * 1000)) != 0
                                 : SDL_PollEvent(&e) != 0;
+    auto inPicture = [&](int x, int y) {
+        Box r = run.PictureRect();
+        return x >= r.x && y >= r.y && x <= r.x + r.w && y <= r.y + r.h;
+    };
     auto toDesign = [&](int x, int y) {
         return run.PixelToDesign(Pt{static_cast<float>(x), static_cast<float>(y)});
     };
@@ -226,6 +380,13 @@ void Platform::Pump(double waitSeconds) {
                         int ww = 0, wh = 0;
                         SDL_GetWindowSize(Win(window_), &ww, &wh);
                         run.SetFrameSize(Extent{static_cast<float>(ww), static_cast<float>(wh)});
+#if GX_HAVE_GLES
+                        if (gles_) {
+                            int dw = 0, dh = 0;
+                            SDL_GL_GetDrawableSize(Win(window_), &dw, &dh);
+                            gles_->renderer->SetOutputSize(dw, dh);
+                        }
+#endif
                         break;
                     }
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -246,7 +407,9 @@ void Platform::Pump(double waitSeconds) {
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_ && !inBackground_) {
+                // A press in the margins around the picture goes nowhere.
+                if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_ && !inBackground_ &&
+                    inPicture(e.button.x, e.button.y)) {
                     mouseDown_ = true;
                     run.QueueTouch(0, 0, toDesign(e.button.x, e.button.y));
                 }

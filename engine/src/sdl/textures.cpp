@@ -43,9 +43,13 @@ void TextureBank::DropAll() {
 
 SDL_Texture* TextureBank::Get(Image* img) {
     if (!img || !g_renderer) return nullptr;
+    if (img->backendData && img->backendFree != &FreeHolder) {
+        // Another backend's texture (an earlier platform in the same process): ours from now on.
+        if (img->backendFree) img->backendFree(img->backendData);
+        img->backendData = nullptr;
+    }
     auto* h = static_cast<Holder*>(img->backendData);
     if (!h) {
-        if (img->backendData) return nullptr;  // someone else's data
         h = new Holder();
         img->backendData = h;
         img->backendFree = &FreeHolder;

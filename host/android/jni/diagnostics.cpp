@@ -1,11 +1,73 @@
-// Entries for test hosts: what is running, and a round trip through every kind of host call.
+// Entries for test hosts: what is running, where a control is, what the focused field holds, how
+// often the graphics context was rebuilt, and a round trip through every kind of host call. They
+// only look; nothing here changes the game.
 #include <cstdio>
 
 #include "Common/GHostBridge.h"
 #include "gx/gx.h"
 #include "jni_glue.h"
 
+namespace {
+
+// The first control named `name` below `v`: each UI layer's controls, depth-first in child order.
+gx::Control* FindBelow(const gx::Visual* v, const std::string& name) {
+    for (const gx::Visual* k : v->Kids()) {
+        if (auto* c = dynamic_cast<const gx::Control*>(k)) {
+            if (c->Name() == name) return const_cast<gx::Control*>(c);
+            if (gx::Control* hit = c->Find(name)) return hit;
+        } else if (gx::Control* hit = FindBelow(k, name)) {
+            return hit;
+        }
+    }
+    return nullptr;
+}
+
+// A control of the running stage by its name path ("layer_cover/bottom/normalBattle").
+gx::Control* FindControl(const std::string& path) {
+    gx::Stage* s = gx::Runner::Get().Current();
+    if (!s || path.empty()) return nullptr;
+    gx::Control* cur = nullptr;
+    size_t from = 0;
+    while (from <= path.size()) {
+        size_t slash = path.find('/', from);
+        std::string part = path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        if (!part.empty()) {
+            cur = cur ? cur->Find(part) : FindBelow(s, part);
+            if (!cur) return nullptr;
+        }
+        if (slash == std::string::npos) break;
+        from = slash + 1;
+    }
+    return cur;
+}
+
+}  // namespace
+
 extern "C" {
+
+// The centre of a shown control in surface pixels (y down), or null when there is none.
+JNIEXPORT jfloatArray JNICALL Java_com_vk_brontel_GameRenderer_nativeControlCenter(JNIEnv* env, jclass,
+                                                                                   jstring path) {
+    gx::Control* c = FindControl(skybolt::jni::JStringToUtf8(env, path));
+    if (!c || !c->ShownInTree()) return nullptr;
+    gx::Runner& run = gx::Runner::Get();
+    gx::Box b = c->WorldBox();
+    gx::Extent frame = run.FrameSize(), design = run.VisibleSize();
+    jfloat xy[2] = {(b.x + b.w / 2) * frame.w / design.w, (design.h - (b.y + b.h / 2)) * frame.h / design.h};
+    jfloatArray out = env->NewFloatArray(2);
+    if (out) env->SetFloatArrayRegion(out, 0, 2, xy);
+    return out;
+}
+
+// The text of the focused entry field, null when no field has the focus.
+JNIEXPORT jstring JNICALL Java_com_vk_brontel_GameRenderer_nativeFocusedText(JNIEnv* env, jclass) {
+    gx::EntryField* f = gx::EntryField::FocusedField();
+    return f ? skybolt::jni::Utf8ToJString(env, f->Text()) : nullptr;
+}
+
+JNIEXPORT jint JNICALL Java_com_vk_brontel_GameRenderer_nativeContextRestores(JNIEnv*, jclass) {
+    return skybolt::jni::ContextRestores();
+}
 
 // The tag of the running stage, -1 when none.
 JNIEXPORT jint JNICALL Java_com_vk_brontel_GameRenderer_nativeSceneTag(JNIEnv*, jclass) {

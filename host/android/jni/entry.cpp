@@ -1,12 +1,18 @@
 // Entry points of the Android-side library: the library load, the renderer's calls (initialisation,
 // frames, input, pause and resume) from com.vk.brontel.GameRenderer. The host class's exit callback
 // comes with the game's host bridge (bridge.cpp).
+//
+// One game per process: after nativeShutdown the activity ends the process (the game's managers and
+// caches are process-wide and made for one launch), so the next launch starts afresh from the save.
+// A nativeInit after the shutdown in the same process starts nothing and says so.
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "Common/AppEntry.h"
 #include "gx/gx.h"
 #include "jni_glue.h"
+#include "logcat.h"
 
 namespace {
 
@@ -16,6 +22,9 @@ constexpr jint kKeyMenu = 82;  // android.view.KeyEvent.KEYCODE_MENU
 
 gx::AppHooks* g_app = nullptr;  // owned by the game
 bool g_started = false;
+bool g_shutDown = false;    // nativeShutdown ran: this process runs no second game
+int g_contextRestores = 0;  // graphics contexts rebuilt since the start
+gx::FramePacer g_pacer;     // the steps of nativeRender
 
 void Background() {
     gx::Runner& run = gx::Runner::Get();
@@ -49,6 +58,11 @@ int Step(int n) {
 extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    skybolt::jni::SendLogToLogcat();
+#ifndef __ANDROID__
+    // Desktop test hosts: SKYBOLT_LOG_STDERR=1 shows the game's log on stderr.
+    if (std::getenv("SKYBOLT_LOG_STDERR")) gx::SetLogToStderr(true);
+#endif
     skybolt::jni::Start(vm);
     return JNI_VERSION_1_4;
 }
@@ -62,14 +76,20 @@ JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativeSetPaths(JNIEnv* e
     if (!dir.empty()) gx::Assets::SetWritableDir(dir);
 }
 
-// The renderer's initialisation, with the surface size in pixels. The first call starts the game; a
-// later call means the graphics context was rebuilt (after a return to the foreground).
+// The renderer's initialisation with a new graphics context, with the surface size in pixels. The
+// first call starts the game; a later call means the context was really lost and made again (the
+// renderer calls nativeResize for a plain size change).
 JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativeInit(JNIEnv*, jclass, jint width, jint height) {
     gx::Runner& run = gx::Runner::Get();
+    if (g_shutDown) {
+        gx::Log("app: the game has ended in this process; it starts again with a new process");
+        return;
+    }
     run.SetFrameSize(gx::Extent{static_cast<float>(width), static_cast<float>(height)});
     if (g_started) {
         // Shaders, primitive drawing and every texture are made again; the default state comes back.
         run.ContextRestored();
+        ++g_contextRestores;
         return;
     }
     std::error_code ec;
@@ -86,10 +106,19 @@ JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativeInit(JNIEnv*, jcla
     g_app->OnLaunched();
 }
 
-// One frame of the render loop; false once the game has ended.
+// One drawn frame of the render loop, whatever the screen's refresh rate: the steps the monotonic clock
+// says are due (0, 1 or a few, at 60 a second), or the stage drawn again when none is. False once the
+// game has ended.
 JNIEXPORT jboolean JNICALL Java_com_vk_brontel_GameRenderer_nativeRender(JNIEnv*, jclass) {
-    Step(1);
+    if (g_started) gx::RunDrawnFrame(g_pacer, gx::FramePacer::MonotonicNow());
     return gx::Runner::Get().Finished() ? JNI_FALSE : JNI_TRUE;
+}
+
+// The surface changed size with its graphics context kept: nothing is reloaded.
+JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativeResize(JNIEnv*, jclass, jint width,
+                                                                     jint height) {
+    if (width <= 0 || height <= 0) return;
+    gx::Runner::Get().SetFrameSize(gx::Extent{static_cast<float>(width), static_cast<float>(height)});
 }
 
 // n frames at once (test hosts); returns how many ran.
@@ -98,7 +127,7 @@ JNIEXPORT jint JNICALL Java_com_vk_brontel_GameRenderer_nativeStep(JNIEnv*, jcla
 }
 
 JNIEXPORT jboolean JNICALL Java_com_vk_brontel_GameRenderer_nativeFinished(JNIEnv*, jclass) {
-    return gx::Runner::Get().Finished() ? JNI_TRUE : JNI_FALSE;
+    return g_shutDown || gx::Runner::Get().Finished() ? JNI_TRUE : JNI_FALSE;
 }
 
 // A touch in surface pixels (y down): phase 0 down, 1 move, 2 up, 3 cancel.
@@ -109,14 +138,36 @@ JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativeTouch(JNIEnv*, jcl
     run.QueueTouch(phase, id, run.PixelToDesign(gx::Pt{x, y}));
 }
 
-JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativeKey(JNIEnv*, jclass, jint keyCode) {
-    if (keyCode == kKeyBack) gx::Runner::Get().QueueKey(gx::Key::Back);
+// A key press: the key code and the event's repeat count. A held key's repeats are dropped (one press,
+// one action, as on the desktop). BACK while an entry field has the focus only closes the keyboard.
+JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativeKey(JNIEnv*, jclass, jint keyCode,
+                                                                  jint repeat) {
+    if (repeat > 0) return;
+    if (keyCode == kKeyBack) {
+        if (gx::EntryField* field = gx::EntryField::FocusedField()) {
+            field->Blur();
+            return;
+        }
+        gx::Runner::Get().QueueKey(gx::Key::Back);
+    }
     if (keyCode == kKeyMenu) gx::Runner::Get().QueueKey(gx::Key::Menu);
 }
 
+// Text committed by the keyboard (an input method's composition arrives whole, once committed); "\b"
+// deletes the last character.
 JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativeText(JNIEnv* env, jclass, jstring text) {
     std::string s = skybolt::jni::JStringToUtf8(env, text);
     if (!s.empty()) gx::Runner::Get().QueueText(s);
+}
+
+// Whether an entry field has the focus: the renderer shows the soft keyboard while it has.
+JNIEXPORT jboolean JNICALL Java_com_vk_brontel_GameRenderer_nativeWantsKeyboard(JNIEnv*, jclass) {
+    return g_started && !g_shutDown && gx::EntryField::FocusedField() ? JNI_TRUE : JNI_FALSE;
+}
+
+// The keyboard was closed by the system or the player: the field gives up the focus.
+JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativeKeyboardClosed(JNIEnv*, jclass) {
+    if (gx::EntryField* field = gx::EntryField::FocusedField()) field->Blur();
 }
 
 JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativePause(JNIEnv*, jclass) {
@@ -129,6 +180,8 @@ JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativeResume(JNIEnv*, jc
 // Orderly end of the library: the director quits, the stages are released, the audio ends.
 JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativeShutdown(JNIEnv*, jclass) {
     gx::Runner& run = gx::Runner::Get();
+    if (g_shutDown) return;
+    g_shutDown = true;
     if (g_started && !run.Finished()) {
         run.Quit();
         run.StartLoop();
@@ -141,3 +194,7 @@ JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativeShutdown(JNIEnv*, 
 }
 
 }  // extern "C"
+
+int skybolt::jni::ContextRestores() {
+    return g_contextRestores;
+}

@@ -1,10 +1,13 @@
 // The headless player of the kill test: plays normal stages one after another with the pilot and does
 // what a player does between battles (results, upgrades, claims, a plane unlock), saving as the game
 // does, until it is killed. Every start continues from the save it finds.
-// Usage: reliability_player --save-dir DIR [--seed N] [--ready-fd FD] [--rounds N]
+// Usage: reliability_player --save-dir DIR [--seed N] [--ready-fd FD] [--rounds N] [--read-errors N]
 //   --ready-fd: one byte is written there once loading is done (the parent's kills land after it);
-//   --rounds:   stop after N battles with an orderly shutdown (default: never).
+//   --rounds:   stop after N battles with an orderly shutdown (default: never);
+//   --read-errors: the first N reads of the save fail with EIO (-1: every read), as a bad card would.
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <cstring>
@@ -44,11 +47,13 @@ int main(int argc, char** argv) {
     long seed = 1;
     int readyFd = -1;
     long rounds = -1;
+    int readErrors = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--save-dir")) dir = argv[i + 1];
         if (!std::strcmp(argv[i], "--seed")) seed = std::atol(argv[i + 1]);
         if (!std::strcmp(argv[i], "--ready-fd")) readyFd = std::atoi(argv[i + 1]);
         if (!std::strcmp(argv[i], "--rounds")) rounds = std::atol(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--read-errors")) readErrors = std::atoi(argv[i + 1]);
     }
     if (dir.empty()) {
         std::fprintf(stderr,
@@ -59,7 +64,9 @@ int main(int argc, char** argv) {
     {
         gx::TestRig rig(rel::ContentRig(false));
         gx::SetLogToStderr(true);
+        gx::Prefs::InjectReadErrors(readErrors, EIO);
         gx::Prefs::Get().UseFile(dir + "/prefs.json");
+        gx::Prefs::InjectReadErrors(0, 0);
         rel::LoadEverything();
         rel::SkipTutorial();
         srand48(seed);

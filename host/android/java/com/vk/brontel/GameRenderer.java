@@ -2,8 +2,9 @@ package com.vk.brontel;
 
 /**
  * The native side of the game's renderer. On a device the activity's GL renderer calls these from its
- * render thread (nativeInit from onSurfaceCreated/onSurfaceChanged, nativeRender from onDrawFrame);
- * touches and keys are handed over on the same thread.
+ * render thread (nativeInit after onSurfaceCreated made a context, nativeResize for a later size
+ * change, nativeRender from onDrawFrame); touches, keys and text are handed over on the same thread.
+ * One game runs per process: after nativeShutdown the activity ends the process.
  */
 public final class GameRenderer {
     private GameRenderer() {}
@@ -13,8 +14,11 @@ public final class GameRenderer {
     /** Where the content was unpacked and where the settings store lives; before the first nativeInit. */
     public static native void nativeSetPaths(String assetDir, String dataDir);
 
-    /** Surface ready: the first call starts the game, later calls rebuild the graphics state. */
+    /** A new graphics context: the first call starts the game, later calls rebuild the graphics state. */
     public static native void nativeInit(int width, int height);
+
+    /** The surface changed size; the graphics context was kept. */
+    public static native void nativeResize(int width, int height);
 
     /** One frame; false once the game has ended. */
     public static native boolean nativeRender();
@@ -27,11 +31,17 @@ public final class GameRenderer {
     /** A touch in surface pixels (y down). */
     public static native void nativeTouch(int phase, int id, float x, float y);
 
-    /** An Android key code (KEYCODE_BACK, KEYCODE_MENU). */
-    public static native void nativeKey(int keyCode);
+    /** A key press: the Android key code (KEYCODE_BACK, KEYCODE_MENU) and the event's repeat count. */
+    public static native void nativeKey(int keyCode, int repeatCount);
 
-    /** Text typed into the focused entry field. */
+    /** Text committed by the keyboard into the focused entry field; "\b" deletes a character. */
     public static native void nativeText(String text);
+
+    /** Whether an entry field has the focus (the soft keyboard shows while it has). */
+    public static native boolean nativeWantsKeyboard();
+
+    /** The soft keyboard was closed: the field gives up the focus. */
+    public static native void nativeKeyboardClosed();
 
     /** The activity paused / resumed. */
     public static native void nativePause();
@@ -43,6 +53,15 @@ public final class GameRenderer {
 
     /** Test hosts: the running stage's tag, -1 when none. */
     public static native int nativeSceneTag();
+
+    /** Test hosts: a shown control's centre in surface pixels, by its name path; null when none. */
+    public static native float[] nativeControlCenter(String path);
+
+    /** Test hosts: the focused entry field's text, null when no field has the focus. */
+    public static native String nativeFocusedText();
+
+    /** Test hosts: how many times the graphics context was rebuilt. */
+    public static native int nativeContextRestores();
 
     /** Test hosts: one call of each kind into the host class; see the library for the answer's shape. */
     public static native String nativeBridgeCheck(String probe);

@@ -7,8 +7,13 @@ import android.content.res.AssetManager;
 import android.opengl.GLSurfaceView;
 import android.os.Bundle;
 import android.os.Vibrator;
+import android.text.InputType;
 import android.view.KeyEvent;
 import android.view.MotionEvent;
+import android.view.inputmethod.BaseInputConnection;
+import android.view.inputmethod.EditorInfo;
+import android.view.inputmethod.InputConnection;
+import android.view.inputmethod.InputMethodManager;
 
 import java.io.File;
 import java.io.FileOutputStream;
@@ -22,6 +27,10 @@ import javax.microedition.khronos.opengles.GL10;
 /**
  * The host activity. It owns the window and the system services; the game calls its static FromC_
  * methods over JNI from the render thread and answers the exit request through FromJavaZulExitGame.
+ *
+ * One game per process: when the activity is destroyed for good (the in-game exit, or the system
+ * closing it) the native side shuts down, the save is written, and the process ends, so the next
+ * launch starts afresh from the save.
  */
 public class mbrontel extends Activity {
     static {
@@ -29,7 +38,96 @@ public class mbrontel extends Activity {
     }
 
     private static mbrontel current;
-    private GLSurfaceView view;
+    private GameView view;
+    private boolean keyboardShown;  // UI thread
+
+    /**
+     * The game's surface; while the game's name field has the focus it is the soft keyboard's editor.
+     * Committed text (an input method's composition once it is committed, as whole characters) goes to
+     * nativeText; a composition in progress stays with the input method.
+     */
+    private final class GameView extends GLSurfaceView {
+        GameView() {
+            super(mbrontel.this);
+            setFocusableInTouchMode(true);
+        }
+
+        @Override
+        public boolean onCheckIsTextEditor() {
+            return keyboardShown;
+        }
+
+        @Override
+        public InputConnection onCreateInputConnection(EditorInfo info) {
+            info.inputType = InputType.TYPE_CLASS_TEXT;
+            info.imeOptions = EditorInfo.IME_ACTION_DONE | EditorInfo.IME_FLAG_NO_FULLSCREEN;
+            return new BaseInputConnection(this, false) {
+                @Override
+                public boolean commitText(CharSequence text, int newCursorPosition) {
+                    send(text.toString());
+                    return true;
+                }
+
+                @Override
+                public boolean deleteSurroundingText(int before, int after) {
+                    for (int i = 0; i < before; i++) send("\b");
+                    return true;
+                }
+
+                @Override
+                public boolean sendKeyEvent(KeyEvent e) {
+                    if (e.getAction() == KeyEvent.ACTION_DOWN && e.getKeyCode() == KeyEvent.KEYCODE_DEL) {
+                        send("\b");
+                        return true;
+                    }
+                    return super.sendKeyEvent(e);
+                }
+
+                @Override
+                public boolean performEditorAction(int action) {
+                    hideKeyboard(true);
+                    return true;
+                }
+            };
+        }
+
+        @Override
+        public boolean onKeyPreIme(int keyCode, KeyEvent e) {
+            // BACK with the keyboard up closes the keyboard (the field gives up the focus), nothing more.
+            if (keyCode == KeyEvent.KEYCODE_BACK && keyboardShown) {
+                if (e.getAction() == KeyEvent.ACTION_UP) hideKeyboard(true);
+                return true;
+            }
+            return super.onKeyPreIme(keyCode, e);
+        }
+
+        private void send(String text) {
+            if (!text.isEmpty()) queueEvent(() -> GameRenderer.nativeText(text));
+        }
+    }
+
+    private void showKeyboard() {
+        if (keyboardShown) return;
+        keyboardShown = true;
+        view.requestFocus();
+        InputMethodManager imm = (InputMethodManager) getSystemService(Context.INPUT_METHOD_SERVICE);
+        if (imm != null) {
+            imm.restartInput(view);
+            imm.showSoftInput(view, InputMethodManager.SHOW_IMPLICIT);
+        }
+    }
+
+    /** Hides the keyboard; `tellGame` when the player or the system closed it (the field loses focus). */
+    private void hideKeyboard(boolean tellGame) {
+        if (!keyboardShown) return;
+        keyboardShown = false;
+        InputMethodManager imm = (InputMethodManager) getSystemService(Context.INPUT_METHOD_SERVICE);
+        if (imm != null) {
+            imm.hideSoftInputFromWindow(view.getWindowToken(), 0);
+            imm.restartInput(view);
+        }
+        if (tellGame) view.queueEvent(GameRenderer::nativeKeyboardClosed);
+    }
 
     @Override
     protected void onCreate(Bundle state) {
@@ -39,23 +137,56 @@ public class mbrontel extends Activity {
         File assets = new File(data, "assets");
         unpackAssets(getAssets(), "", assets);  // the game reads plain files
         GameRenderer.nativeSetPaths(assets.getAbsolutePath(), data.getAbsolutePath());
-        view = new GLSurfaceView(this);
+        view = new GameView();
         view.setEGLContextClientVersion(2);
+        // Keep the context (and every texture in it) over a pause where the device allows it.
+        view.setPreserveEGLContextOnPause(true);
         view.setRenderer(new GLSurfaceView.Renderer() {
+            private boolean newContext;  // render thread
+            private boolean wantedKeyboard;
+
             @Override
-            public void onSurfaceCreated(GL10 gl, EGLConfig config) {}
+            public void onSurfaceCreated(GL10 gl, EGLConfig config) {
+                newContext = true;  // the first context, or the old one was really lost
+            }
 
             @Override
             public void onSurfaceChanged(GL10 gl, int width, int height) {
-                GameRenderer.nativeInit(width, height);  // first call starts, later calls rebuild
+                if (newContext) {
+                    newContext = false;
+                    GameRenderer.nativeInit(width, height);  // first call starts, later calls rebuild
+                } else {
+                    GameRenderer.nativeResize(width, height);
+                }
             }
 
             @Override
             public void onDrawFrame(GL10 gl) {
-                if (!GameRenderer.nativeRender()) runOnUiThread(() -> finish());
+                if (!GameRenderer.nativeRender()) {
+                    runOnUiThread(() -> finish());
+                    return;
+                }
+                boolean want = GameRenderer.nativeWantsKeyboard();
+                if (want != wantedKeyboard) {
+                    wantedKeyboard = want;
+                    runOnUiThread(() -> {
+                        if (want) showKeyboard(); else hideKeyboard(false);
+                    });
+                }
             }
         });
         setContentView(view);
+    }
+
+    @Override
+    protected void onDestroy() {
+        super.onDestroy();
+        if (isChangingConfigurations()) return;  // the manifest takes every change itself; kept for safety
+        // The render thread is stopped (onPause ran): the native side ends on this thread, the save is
+        // written, and the process ends so that the next launch starts afresh from the save.
+        GameRenderer.nativeShutdown();
+        current = null;
+        System.exit(0);
     }
 
     @Override
@@ -95,7 +226,8 @@ public class mbrontel extends Activity {
     @Override
     public boolean onKeyDown(int keyCode, KeyEvent event) {
         if (keyCode == KeyEvent.KEYCODE_BACK || keyCode == KeyEvent.KEYCODE_MENU) {
-            view.queueEvent(() -> GameRenderer.nativeKey(keyCode));
+            final int repeat = event.getRepeatCount();  // a held key's repeats are dropped by the game
+            view.queueEvent(() -> GameRenderer.nativeKey(keyCode, repeat));
             return true;
         }
         return super.onKeyDown(keyCode, event);
@@ -121,8 +253,10 @@ public class mbrontel extends Activity {
 
     // ---- game to host (called on the render thread)
 
+    /** The in-game exit was confirmed: the activity closes (onDestroy ends the process). */
     public static void FromC_endGame() {
-        if (current != null) current.runOnUiThread(() -> current.finish());
+        final mbrontel a = current;
+        if (a != null) a.runOnUiThread(a::finish);
     }
 
     public static void FromC_ReadyEndZulGame() {

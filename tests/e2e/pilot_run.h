@@ -1,0 +1,84 @@
+// The whole game on the headless rig with the generated content, played by the autoplay pilot.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "Common/Common.h"
+#include "Common/GAutoPilot.h"
+#include "Common/GDevOptions.h"
+#include "Common/GGameApp.h"
+#include "Common/GReplay.h"
+#include "Manager/GSceneManager.h"
+#include "gx/rig.h"
+
+namespace pilot_run {
+
+inline bool HaveContent() {
+    namespace fs = std::filesystem;
+    return fs::exists(fs::path(SKYBOLT_ASSETS) / "Scene/scene_cover.json") &&
+           fs::exists(fs::path(SKYBOLT_ASSETS) / "Config/CheckPoints_data.csv");
+}
+
+class PilotRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+        Fresh();
+    }
+    void TearDown() override {
+        GAutoPilot::Get().Stop();
+        GReplay::Get().Stop();
+        Common::SetSeedHook(nullptr);
+        rig.reset();
+        GSingletonRegistry::ResetForTests();
+        Common::UseSystemClock();
+        GDevOptions::Get() = GDevOptions{};
+    }
+    // A new director, registry and in-memory save; the tutorial done, the clock fixed.
+    void Fresh() {
+        GAutoPilot::Get().Stop();
+        rig.reset();
+        GSingletonRegistry::ResetForTests();
+        Common::SetFixedClock(1767000000);
+        GDevOptions::Get() = GDevOptions{};
+        gx::RigOptions o;
+        o.assetRoot = SKYBOLT_ASSETS;
+        o.searchPaths = GGameApp::SearchPaths();
+        rig = std::make_unique<gx::TestRig>(o);
+        rig->Store().SetInt("game_guide", 63);
+    }
+    int Tag() const {
+        GSceneManager* sm = GSingleton<GSceneManager>::Peek();
+        return sm ? sm->Get_CurMainLayerTag() : -1;
+    }
+    // Launches and lets the pilot play until it is done (or `frames` frames passed); whether it finished.
+    bool PlayUntilDone(int frames) {
+        bool done = false;
+        GAutoPilot::Get().onDone = [&done] { done = true; };
+        rig->Launch(GGameApp::Get());
+        for (int i = 0; i < frames && !done; ++i) rig->Step();
+        GAutoPilot::Get().onDone = nullptr;
+        return done;
+    }
+    std::unique_ptr<gx::TestRig> rig;
+};
+
+// Long runs are left to the optimised build: the sanitizer build plays one stage of each kind.
+inline bool Sanitized() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
+}  // namespace pilot_run

@@ -1,0 +1,119 @@
+// A recorded stage replays identically (every state hash every 300 frames matches); a replay that
+// parts from its recording names the first frame whose hash differs.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Common/AppEntry.h"
+#include "e2e/pilot_run.h"
+
+namespace {
+
+class RecordedReplay : public pilot_run::PilotRun {
+  protected:
+    // From the launch to the results of stage 3 with the pilot (mortal), recorded.
+    void Record(const std::string& path) {
+        rig->Store().SetInt("passCheckPoints", 2);
+        ASSERT_TRUE(GReplay::Get().StartRecording(path));
+        GAutoPilot::Options o;
+        o.battles = 1;
+        GAutoPilot::Get().Start(o);
+        ASSERT_TRUE(PlayUntilDone(60 * 60 * 20));
+        GAutoPilot::Get().Stop();
+        rig->Step(30);
+        GReplay::Get().Stop();
+    }
+    // The same start, the recording's input instead of the pilot's.
+    void Replay(const std::string& path) {
+        Fresh();
+        rig->Store().SetInt("passCheckPoints", 2);
+        ASSERT_TRUE(GReplay::Get().StartReplay(path));
+        rig->Launch(GGameApp::Get());
+        for (int i = 0; i < 60 * 60 * 20 && !GReplay::Get().ReachedEnd(); ++i) rig->Step();
+    }
+    // One file per test: ctest runs the cases side by side.
+    std::string path = ::testing::TempDir() + "q1_replay_" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+};
+
+TEST_F(RecordedReplay, ARecordedStageReplaysIdentically) {
+    Record(path);
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(text.rfind("skybolt-replay 1\n", 0), 0u);
+    int hashes = 0;
+    for (size_t at = text.find("\nhash "); at != std::string::npos; at = text.find("\nhash ", at + 1))
+        ++hashes;
+    ASSERT_GT(hashes, 5) << "a stage is thousands of frames long";
+    EXPECT_NE(text.find("\ntouch "), std::string::npos);
+    EXPECT_NE(text.find("\nseed "), std::string::npos);
+
+    Replay(path);
+    EXPECT_TRUE(GReplay::Get().ReachedEnd());
+    EXPECT_EQ(GReplay::Get().PartedAt(), 0);
+    EXPECT_EQ(GReplay::Get().Checks(), hashes);
+    EXPECT_EQ(Tag(), eSceneTagWin);  // the same run ends on the same screen
+}
+
+TEST_F(RecordedReplay, APartingReplayNamesTheFirstFrameThatDiffers) {
+    Record(path);
+    // Another build of the game would move differently from some frame on: here every drag of the
+    // recording from the middle of the battle on goes 60 points further to one side.
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    int changed = 0;
+    for (auto& l : lines) {
+        int frame = 0, phase = 0, id = 0;
+        float x = 0, y = 0;
+        if (std::sscanf(l.c_str(), "touch %d %d %d %f %f", &frame, &phase, &id, &x, &y) == 5 &&
+            frame > 1500 && phase == 1) {
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "touch %d %d %d %.9g %.9g", frame, phase, id,
+                          x > 240 ? x - 60 : x + 60, y);
+            l = buf;
+            if (!changed) changed = frame;
+        }
+    }
+    ASSERT_GT(changed, 0);
+    std::ofstream out(path, std::ios::trunc);
+    for (auto& l : lines) out << l << '\n';
+    out.close();
+
+    Replay(path);
+    const int expected = (changed / GReplay::kHashEvery + 1) * GReplay::kHashEvery;
+    EXPECT_EQ(GReplay::Get().PartedAt(), expected) << "changed at frame " << changed;
+    EXPECT_EQ(GReplay::Get().Checks(), expected / GReplay::kHashEvery - 1);
+    EXPECT_TRUE(rig->Logged("replay: parted from the recording at frame " + std::to_string(expected)));
+}
+
+TEST_F(RecordedReplay, AFileOfAnotherVersionIsRefused) {
+    std::ofstream(path) << "skybolt-replay 99\nseed 1\n";
+    EXPECT_FALSE(GReplay::Get().StartReplay(path));
+    EXPECT_FALSE(GReplay::Get().Replaying());
+    EXPECT_FALSE(GReplay::Get().StartReplay(path + ".missing"));
+}
+
+// --seed: the pilot's mortal run of stage 3 twice on the live clock, the same seed both times.
+TEST_F(RecordedReplay, AFixedSeedRepeatsARunOnTheLiveClock) {
+    auto run = [this] {
+        Fresh();
+        Common::UseSystemClock();
+        skybolt::SetDeveloperOptions({{"seed", "11"}, {"stage", "3"}});
+        GAutoPilot::Options o;
+        o.battles = 1;
+        GAutoPilot::Get().Start(o);
+        EXPECT_TRUE(PlayUntilDone(60 * 60 * 20));
+        const auto& b = GAutoPilot::Get().Battles();
+        std::string line = b.empty() ? "" : GAutoPilot::Describe(b[0]);
+        GAutoPilot::Get().Stop();
+        return line;
+    };
+    std::string first = run();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(run(), first);
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// Battle effects: the bomb turns every live enemy bullet into a gem and hurts every enemy; the support
+// shield absorbs hits and ends on time; the beam stops at the nearest enemy above; the aura, marker and
+// banner listeners; hit sparks.
+#include "game/battle/battle_world.h"
+
+namespace battle_world {
+namespace {
+
+class Effects : public World {
+  protected:
+    // An enemy emitter that fires one volley of `n` bullets straight down on its first frame.
+    void Volley(GBaseObj* owner, int n) {
+        bullets()->CreateBulletUnion(owner, BULLET_TYPE_LINE, BULLET_101, 1, 100, {0, 0}, 180, 100000, n, 0,
+                                     {0, 0}, 0, 0, 0, false, 0, 0);
+    }
+    size_t LiveEnemyBullets() const {
+        size_t n = 0;
+        for (GBaseBullet* b : bullets()->GetBulletList()) {
+            GBaseObj* o = b->GetOwner();
+            if (!b->IsDieOut() && !(o && (o->IsSelfPlane() || o->IsFriendPlane()))) ++n;
+        }
+        return n;
+    }
+};
+
+TEST_F(Effects, ABombTurnsEveryLiveEnemyBulletIntoAGemAndHurtsEveryEnemy) {
+    SetStocks(0, 0, 0, 2, 0);
+    blastValues = {100, 250};  // 100 × 45 / 100 + 45 = 90 damage; 250 / 100 + 1 = 3 gems a bullet
+    GSelfPlane* player = MakePlayer(1, {240, 100});
+    Target* a = Target::Make(enemyLayer, {100, 700});
+    Target* b = Target::Make(enemyLayer, {380, 700});
+    Volley(a, 30);
+    Volley(b, 20);
+    Frame();
+    ASSERT_EQ(LiveEnemyBullets(), 50u);
+    size_t playerBullets = bullets()->GetBulletList().size() - 50;
+    ASSERT_GT(playerBullets, 0u);
+
+    ASSERT_TRUE(items()->UseItemByIndex(ITEM_NUM_BLAST));
+    player->SetPropState(ePropStateBlast);  // the battle layer's part
+    GEffect* bomb = player->GetSelfPlaneEffect(eEffectIndexBlast);
+    ASSERT_NE(bomb, nullptr);
+    Frame(7);  // the "gem" event at frame 6
+    EXPECT_EQ(LiveEnemyBullets(), 0u);
+    int gems = 0, value = 0;
+    for (GBaseItem* i : drops()->GetLiveList()) {
+        auto* g = dynamic_cast<GItemGem*>(i);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->GetItemType(), DROP_GEM_1);
+        ++gems;
+        value += g->GetValue();
+    }
+    EXPECT_EQ(gems, 50);
+    EXPECT_EQ(value, 150);
+    size_t stillPlayers = 0;
+    for (GBaseBullet* bl : bullets()->GetBulletList())
+        if (bl->GetOwner() == player && !bl->IsDieOut()) ++stillPlayers;
+    EXPECT_GT(stillPlayers, 0u);  // the player's own bullets fly on
+
+    Frame(30);  // "blast_1" and "blast_2"
+    EXPECT_EQ(a->blastDamage, 180);
+    EXPECT_EQ(b->blastDamage, 180);
+    Frame(60);  // the movement ends: the bomb hides and the player's bomb state clears
+    EXPECT_FALSE(bomb->isVisible());
+    EXPECT_FALSE(player->CheckPropState(ePropStateBlast));
+    EXPECT_EQ(player->GetSelfPlaneEffect(eEffectIndexBlast), nullptr);
+
+    // The second bomb shows and replays the same effect.
+    ASSERT_TRUE(items()->UseItemByIndex(ITEM_NUM_BLAST));
+    EXPECT_EQ(player->GetSelfPlaneEffect(eEffectIndexBlast), bomb);
+    EXPECT_TRUE(bomb->isVisible());
+    Frame(21);
+    EXPECT_EQ(a->blastDamage, 270);
+}
+
+TEST_F(Effects, TheSupportShieldAbsorbsHitsUntilItsTimeIsUp) {
+    // Control: with no shield the bullet reaches the plane (no energy, no life: it dies).
+    SetStocks(0, 0, 1, 0, 0);
+    GSelfPlane* player = MakePlayer(1, {240, 200});
+    Target* enemy = Target::Make(enemyLayer, {240, 780});
+    bullets()->CreateBulletUnion(enemy, BULLET_TYPE_LINE, BULLET_101, 12, 100, {0, 0}, 180, 120, 1, 0, {0, 0},
+                                 0, 0, 0, false, 0, 0);
+    for (int f = 0; f < 60 && !player->IsDead(); ++f) Frame();
+    ASSERT_TRUE(player->IsDead());
+
+    player->Revive(false);
+    Frame(20);  // the revive animation ends
+    ASSERT_TRUE(items()->UseItemByIndex(ITEM_NUM_PLANE_HELP));
+    player->SetPropState(ePropStatePlaneHelp);
+    auto* help = dynamic_cast<GPHelpEffect*>(player->GetSelfPlaneEffect(eEffectIndexPlaneHelp));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->GetDuration(), 240);  // no support upgrade
+    // Rising 20 px a frame from the bottom, then holding above y 300.
+    Frame(17);
+    EXPECT_EQ(help->GetPhase(), GPHelpEffect::ePhaseHolding);
+    EXPECT_FLOAT_EQ(help->GetNode()->WorldPos().y, 320);
+    // Edges of the shield belong to it: the full-width band, the block and the column.
+    EXPECT_TRUE(help->CrashByPoint({-50, 20}));
+    EXPECT_TRUE(help->CrashByPoint({530, 270}));
+    EXPECT_FALSE(help->CrashByPoint({79, 271}));
+    EXPECT_TRUE(help->CrashByPoint({80, 320}));
+    EXPECT_TRUE(help->CrashByPoint({290, 380}));
+    EXPECT_FALSE(help->CrashByPoint({291, 380}));
+    EXPECT_FALSE(help->CrashByPoint({240, 381}));
+
+    // Every later bullet of the emitter dies in the shield (with its spark), the plane takes no hit.
+    int absorbed = 0;
+    GBattleLinks::Get().createParticle = [&absorbed](const std::string&, gx::Pt w) {
+        if (w.y > 250) ++absorbed;
+    };
+    for (int f = 0; f < 200; ++f) {
+        Frame();
+        ASSERT_FALSE(player->IsDead()) << f;
+    }
+    EXPECT_GE(absorbed, 1);
+    EXPECT_EQ(help->GetPhase(), GPHelpEffect::ePhaseClimbing);
+    // At 240 frames the formation is gone: the effect, the player's slot and the support state.
+    Frame(30);
+    EXPECT_EQ(player->GetSelfPlaneEffect(eEffectIndexPlaneHelp), nullptr);
+    EXPECT_FALSE(player->CheckPropState(ePropStatePlaneHelp));
+    for (GEffect* e : effects()->GetEffects()) EXPECT_EQ(dynamic_cast<GPHelpEffect*>(e), nullptr);
+    EXPECT_FALSE(GBattleLinks::Get().shieldContains(help, {240, 200}));  // a stale pointer is refused
+}
+
+TEST_F(Effects, TheBeamStopsAtTheNearestEnemyAboveThePlaneInItsColumn) {
+    GSelfPlane* player = MakePlayer(1, {240, 200});
+    player->SetEruptionFrames(500);
+    GEffect* beam = effects()->AddEffect(EFFECT_ERUPTION_1, player);
+    GEffect* hit = effects()->AddEffect(EFFECT_ERUPTION_HIT_1, player);
+    ASSERT_NE(beam, nullptr);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(beam->GetNode()->Parent(), bulletNodeLayer);
+    beam->SetAuxNode(hit->GetNode());
+
+    Target::Make(enemyLayer, {240, 199});                 // just below the plane: ignored
+    Target* edge = Target::Make(enemyLayer, {210, 700});  // box edge exactly on the plane's x (60 wide)
+    Target* far = Target::Make(enemyLayer, {240, 750});
+    Target::Make(enemyLayer, {300, 400});  // not in the column
+    Frame();
+    EXPECT_EQ(beam->GetArmObj(), edge);
+    EXPECT_FLOAT_EQ(beam->GetNode()->ScaleY(), 500.0f / 100);
+    EXPECT_TRUE(hit->GetNode()->Shown());
+    EXPECT_FLOAT_EQ(hit->GetNode()->WorldPos().y, 650);
+    EXPECT_FLOAT_EQ(beam->GetNode()->WorldPos().x, 240);
+
+    // The target dies: the beam forgets it at once and then finds the next.
+    GEnemyLinks::Get().removeArmObjFromList(beam->GetArmObj());
+    EXPECT_EQ(beam->GetArmObj(), nullptr);
+    edge->dead = true;
+    Frame();
+    EXPECT_EQ(beam->GetArmObj(), far);
+
+    // Stopped bullets: the beam keeps its scale; no target: it runs off the top.
+    float kept = beam->GetNode()->ScaleY();
+    bullets()->SetStopBullet(true);
+    far->dead = true;
+    Frame();
+    EXPECT_FLOAT_EQ(beam->GetNode()->ScaleY(), kept);
+    bullets()->SetStopBullet(false);
+    beam->setVisible(true);
+    Frame();
+    EXPECT_EQ(beam->GetArmObj(), nullptr);
+    EXPECT_FLOAT_EQ(beam->GetNode()->ScaleY(), 1600.0f / 100);
+    EXPECT_FALSE(hit->GetNode()->Shown());
+
+    // A beam picture without height is placed but never scaled.
+    PutCell("Pl_02_Eruption_0.png", 40, 0);
+    GEffect* flat = effects()->AddEffect(EFFECT_ERUPTION_2, player);
+    ASSERT_NE(flat, nullptr);
+    Frame();
+    EXPECT_FLOAT_EQ(flat->GetNode()->ScaleY(), 1);
+    EXPECT_FLOAT_EQ(flat->GetNode()->WorldPos().x, 240);
+
+    // The eruption over: the impact hides.
+    player->SetEruptionFrames(0);
+    hit->setVisible(true);
+    Frame();
+    EXPECT_FALSE(hit->GetNode()->Shown());
+}
+
+TEST_F(Effects, AuraMarkerAndBannerListenersAndHitSparks) {
+    SetStocks(0, 0, 0, 0, 1);
+    GSelfPlane* player = MakePlayer(1, {240, 200});
+    player->AddEnergyEffect();
+    GEffect* aura = player->GetSelfPlaneEffect(eEffectIndexEnergy);
+    ASSERT_NE(dynamic_cast<GEnergyEffect*>(aura), nullptr);
+    EXPECT_EQ(aura->GetNode()->Parent(), playerLayer);
+    player->ShowEnergyEffectByIndex(0);
+    Frame(21);  // "hood_01" completes: "hood_02" loops
+    EXPECT_EQ(aura->GetPuppet()->ClipIndex(), 1);
+    player->SetPos({100, 300});
+    player->SetNextPosition({100, 300}, false);
+    Frame();
+    EXPECT_FLOAT_EQ(aura->GetNode()->WorldPos().x, 100);
+    // A hit spends the last charge and flashes; when the flash ends the aura goes.
+    items()->AddItemNum(ITEM_NUM_ENERGY, -1, true);
+    player->ShowEnergyEffectByIndex(2);
+    Frame(19);
+    EXPECT_FALSE(aura->isVisible());
+
+    // The lock-on marker hides when its movement completes.
+    gx::Puppet* marker = gx::Puppet::Create("tx_miaozhunquan");
+    enemyLayer->Attach(marker);
+    GEnemyLinks::Get().listenAimMarker(marker);
+    marker->PlayIndex(0, true);
+    Frame(31);
+    EXPECT_FALSE(marker->Shown());
+
+    // A banner removes itself; an unknown one is not made.
+    gx::Ptr<gx::Visual> banner(GBattleLinks::Get().createPrompt(ePromptAniEruption));
+    ASSERT_TRUE(banner);
+    effectLayer->Attach(banner.get());
+    EXPECT_EQ(GBattleLinks::Get().createPrompt(7), nullptr);
+    Frame(31);
+    EXPECT_EQ(banner->Parent(), nullptr);
+
+    // Sparks: only with a particle file, near the hit point.
+    GBattleLinks::Get().createParticle("Bullet_99_Blast", {100, 100});
+    EXPECT_TRUE(fireBatch->Kids().empty());
+    GBattleLinks::Get().createParticle("Spark_Blast", {100, 100});
+    ASSERT_EQ(fireBatch->Kids().size(), 1u);
+    gx::Pt p = fireBatch->Kids()[0]->Pos();
+    EXPECT_LE(std::fabs(p.x - 100), 9);
+    EXPECT_LE(std::fabs(p.y - 100), 9);
+}
+
+TEST_F(Effects, APlaneThatGoesAwayIsNoEffectsOwnerAndAResetDestroysThemAll) {
+    SetStocks(0, 0, 1, 1, 0);
+    GSelfPlane* player = MakePlayer(1);
+    ASSERT_TRUE(items()->UseItemByIndex(ITEM_NUM_PLANE_HELP));
+    ASSERT_TRUE(items()->UseItemByIndex(ITEM_NUM_BLAST));
+    ASSERT_EQ(effects()->GetEffects().size(), 2u);
+    player->RemoveFromList();
+    objs()->SetSelfPlane(nullptr);
+    for (GEffect* e : effects()->GetEffects()) EXPECT_EQ(e->GetOwner(), nullptr);
+    Frame(300);  // the support ends without its owner
+    EXPECT_EQ(effects()->GetEffects().size(), 1u);
+    effects()->Reset();
+    EXPECT_TRUE(effects()->GetEffects().empty());
+    EXPECT_EQ(effects()->GetBlastEffect(), nullptr);
+    EXPECT_TRUE(effectLayer->Kids().empty());
+    EXPECT_EQ(effects()->AddEffect(EFFECT_PLANE_HELP, player), nullptr);  // no parent any more
+    EXPECT_EQ(effects()->AddEffect(-1, player), nullptr);
+    EXPECT_EQ(effects()->AddEffect(7, player), nullptr);
+}
+
+}  // namespace
+}  // namespace battle_world

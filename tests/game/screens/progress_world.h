@@ -1,0 +1,114 @@
+// Shared set-up of the achievement and daily-mission tests: the generated content (or small tables
+// laid over it), a fresh save store in memory, a fixed clock and a current screen to announce on.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Common/Common.h"
+#include "Common/GGameApp.h"
+#include "Common/GGameHooks.h"
+#include "Common/GPromptText.h"
+#include "Data/GPlayerLimit.h"
+#include "Layer/GBaseLayer.h"
+#include "Manager/GAchievementManager.h"
+#include "Manager/GGameManager.h"
+#include "Manager/GMissionManager.h"
+#include "Manager/GSaveManager.h"
+#include "Manager/GSceneManager.h"
+#include "gx/assets.h"
+#include "gx/data.h"
+#include "gx/puppet.h"
+#include "gx/rig.h"
+
+namespace progress_world {
+
+// A bare main screen that records the shared-display updates it receives.
+class HostScreen : public GBaseLayer {
+  public:
+    bool EnterNextScene() override { return true; }
+    bool BackPreviousScene() override { return true; }
+    void UpdateInformation(int bits) override { info |= bits; }
+    int info = 0;
+};
+
+inline GBaseLayer* MakeHostScreen() {
+    return gx::Make<HostScreen>();
+}
+
+inline bool HaveContent() {
+    return gx::Assets::Exists(std::string(SKYBOLT_ASSETS) + "/Config/Achievement_data.csv");
+}
+
+class Fixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+        GSingletonRegistry::ResetForTests();
+        savedFactory = GSceneManager::GetLayerFactory(kHostTag);
+        savedHooks = GameHooks();
+        GAchievementManager::InstallHooks();
+        GMissionManager::InstallHooks();
+        gx::RigOptions o;
+        o.assetRoot = SKYBOLT_ASSETS;
+        o.searchPaths = GGameApp::SearchPaths();
+        rig = std::make_unique<gx::TestRig>(o);
+        gx::Prefs::Get().UseMemory();
+        GPlayerLimit::Reload();
+        Common::SetFixedClock(1767000000, 250000);
+    }
+    void TearDown() override {
+        if (!rig) return;
+        GSingletonRegistry::ResetForTests();
+        rig.reset();
+        gx::Assets::ClearVirtual();
+        GPlayerLimit::Reload();
+        GSceneManager::RegisterLayer(kHostTag, savedFactory);
+        GameHooks() = savedHooks;
+        gx::Prefs::Get().UseMemory();
+        Common::UseSystemClock();
+    }
+
+    // Loads the three tables as load step 0 does and restores the daily slots from the save.
+    void LoadTables() {
+        Ach()->LoadData();
+        Mis()->LoadMissionData();
+        Mis()->InitDailyMissionScted();
+    }
+    // A running main screen (tag = the cover's) that the banner and floating texts go to.
+    HostScreen* ShowHost() {
+        gx::PuppetStore::AddFile("Scene/ani_Prompt.ExportJson");
+        GSceneManager::RegisterLayer(kHostTag, &MakeHostScreen);
+        GSingleton<GSceneManager>::Instance()->Enter_Scene(static_cast<eSceneTag>(kHostTag));
+        rig->Step();
+        return dynamic_cast<HostScreen*>(GSingleton<GSceneManager>::Instance()->Get_CurMainLayer());
+    }
+    // The banner's clip index while it shows, else -1.
+    static int BannerShowing() {
+        gx::Puppet* p = GSingleton<GGameManager>::Instance()->GetPromptArmature();
+        return p && p->Shown() ? p->ClipIndex() : -1;
+    }
+
+    static GAchievementManager* Ach() { return GSingleton<GAchievementManager>::Instance(); }
+    static GMissionManager* Mis() { return GSingleton<GMissionManager>::Instance(); }
+    static GSaveManager* Save() { return GSingleton<GSaveManager>::Instance(); }
+    // The gem balance as the game sees it: the item manager's when it runs, else the save store's.
+    static int Gems() {
+        if (auto& f = GameHooks().itemGetNum) return f(ITEM_NUM_GEM);
+        return Save()->GetPropNum(ITEM_NUM_GEM);
+    }
+    static void SetGems(int n) {
+        if (auto& f = GameHooks().itemAddNum)
+            f(ITEM_NUM_GEM, n - Gems(), true);
+        else
+            Save()->SavePropNum(ITEM_NUM_GEM, n);
+    }
+
+    static constexpr int kHostTag = eSceneTagCover;
+    std::unique_ptr<gx::TestRig> rig;
+    GSceneManager::LayerFactory savedFactory = nullptr;
+    GGameHooks savedHooks;
+};
+
+}  // namespace progress_world

@@ -1,0 +1,25 @@
+// Puts the engine's asset root and search paths back as they were when a test ends, whatever the test
+// set meanwhile, so a virtual or temporary folder never reaches the tests after it.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gx/assets.h"
+
+struct AssetsScope {
+    AssetsScope() : oldRoot(gx::Assets::Root()), oldPaths(gx::Assets::SearchPaths()) {}
+    AssetsScope(const std::string& root, std::vector<std::string> paths) : AssetsScope() {
+        gx::Assets::SetRoot(root);
+        gx::Assets::SetSearchPaths(std::move(paths));
+    }
+    ~AssetsScope() {
+        gx::Assets::SetRoot(oldRoot);
+        gx::Assets::SetSearchPaths(oldPaths);
+    }
+    AssetsScope(const AssetsScope&) = delete;
+    AssetsScope& operator=(const AssetsScope&) = delete;
+    std::string oldRoot;
+    std::vector<std::string> oldPaths;
+};
