@@ -30,6 +30,29 @@ std::function<GClockValue()>& ClockFn() {
 
 GClockValue g_fixed;
 
+std::function<GBootClock()>& BootClockFn() {
+    static std::function<GBootClock()> fn;
+    return fn;
+}
+
+GBootClock SystemBootNow() {
+    // The kernel's id of this boot; where it cannot be read the boot clock is of no use across runs.
+    static const std::string id = [] {
+        std::string s;
+        if (FILE* f = std::fopen("/proc/sys/kernel/random/boot_id", "rb")) {
+            char buf[64] = {};
+            size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+            std::fclose(f);
+            s.assign(buf, n);
+            while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+        }
+        return s;
+    }();
+    timespec ts{};
+    if (id.empty() || clock_gettime(CLOCK_BOOTTIME, &ts) != 0) return {};
+    return {id, static_cast<int64_t>(ts.tv_sec)};
+}
+
 GClockValue SystemNow() {
     timeval tv{};
     gettimeofday(&tv, nullptr);
@@ -213,6 +236,17 @@ void Common::AdvanceFixedClock(double seconds) {
 
 void Common::UseSystemClock() {
     ClockFn() = nullptr;
+    BootClockFn() = nullptr;
+}
+
+GBootClock Common::BootNow() {
+    if (auto& fn = BootClockFn()) return fn();
+    if (ClockFn()) return {};  // a test's wall clock: a boot clock that disagrees with it would be a lie
+    return SystemBootNow();
+}
+
+void Common::SetBootClock(std::function<GBootClock()> clock) {
+    BootClockFn() = std::move(clock);
 }
 
 int32_t Common::GetMillisecondNow() {

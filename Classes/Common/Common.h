@@ -28,6 +28,13 @@ struct GClockValue {
     int64_t microseconds = 0;  // 0 … 999999
 };
 
+// The clock since boot, which the user cannot set: the boot it belongs to and the seconds since then
+// (sleep included). An empty id means unknown (no such clock here).
+struct GBootClock {
+    std::string id;
+    int64_t seconds = 0;
+};
+
 class Common {
   public:
     static constexpr int kTeardownOrder = eTeardownCommon;
@@ -41,6 +48,10 @@ class Common {
     static void SetFixedClock(int64_t unixSeconds, int64_t micros = 0);
     static void AdvanceFixedClock(double seconds);
     static void UseSystemClock();
+    // The clock since boot. While a test clock replaces the wall clock, the boot clock is unknown unless
+    // a test sets one too; an empty function restores the system's.
+    static GBootClock BootNow();
+    static void SetBootClock(std::function<GBootClock()> clock);
 
     // ---- time and calendar
     // seconds × 1000 + microseconds / 1000, truncated to 32 bits (wraps; only differences matter).

@@ -52,6 +52,9 @@ class Renderer : public Backend {
     // and textures are made again from the decoded pixels kept in memory (no file is read again).
     void ContextRestored() override;
     void SetEnabled(bool on) { enabled_ = on; }
+    // Off: frames are built (walk, vertex array, batches) but not handed to GL; benchmarks use it to
+    // tell the renderer's own cost from the driver's.
+    void SetSubmitting(bool on);
     FrameStats LastFrame() const { return stats_; }
     // Times the GL objects were made again since creation (0 while the first context lives).
     int Rebuilds() const { return rebuilds_; }

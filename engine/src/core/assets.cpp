@@ -185,6 +185,19 @@ std::string Assets::Resolve(const std::string& name) {
     return found;
 }
 
+const std::string& Assets::ResolveRef(const std::string& name) {
+    static const std::string kNone;
+    if (name.empty() || IsAbsolute(name)) {
+        if (name.empty() || Refuse(name) || !FileExists(name)) return kNone;
+        return name;
+    }
+    AssetState& s = St();
+    if (auto hit = s.cache.find(name); hit != s.cache.end()) return hit->second;
+    if (Resolve(name).empty()) return kNone;
+    auto hit = s.cache.find(name);
+    return hit != s.cache.end() ? hit->second : kNone;
+}
+
 std::string Assets::ResolveBeside(const std::string& name, const std::string& fullPathOfOther) {
     if (name.empty() || Refuse(name)) return "";
     if (IsAbsolute(name)) return FileExists(name) ? name : "";
