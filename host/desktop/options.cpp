@@ -26,7 +26,7 @@ const std::vector<OptionRow>& Rows() {
     static const std::vector<OptionRow> rows = {
         {"--headless", nullptr, "run without a window (no display, no sound card)",
          [](HostOptions& o, const std::string&) { return o.headless = true; }},
-        {"--frames", "N", "stop after N frames",
+        {"--frames", "N", "stop after N frames (headless: 600 unless given; with --autoplay-once, 216000)",
          [](HostOptions& o, const std::string& v) { return ToCount(v, o.frames); }},
         {"--screenshot", "FILE", "write a PNG of the last frame",
          [](HostOptions& o, const std::string& v) {
@@ -81,6 +81,14 @@ const std::vector<OptionRow>& Rows() {
         {"--autoplay-once", nullptr, "the pilot plays one battle, prints its summary line and quits",
          [](HostOptions& o, const std::string&) {
              o.dev["autoplay-once"] = "1";
+             return true;
+         }},
+        {"--pilot", "KIND",
+         "the autoplay pilot's hand: sharp (default; sees every bullet's future) or novice (a new "
+         "player's reaction time, aim and drag speed)",
+         [](HostOptions& o, const std::string& v) {
+             if (v != "sharp" && v != "novice") return false;
+             o.dev["pilot"] = v;
              return true;
          }},
         {"--invulnerable", nullptr,

@@ -82,6 +82,8 @@ class Offscreen {
     int Width() const { return w_; }
     int Height() const { return h_; }
     bool MakeCurrent();
+    // A new size for the picture (what a phone does when it turns); the context stays.
+    bool Resize(int w, int h);
     // Forgets the context and makes a new one (what a phone does on a return to the foreground).
     bool Recreate();
 
