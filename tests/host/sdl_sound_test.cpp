@@ -19,6 +19,7 @@
 #include "gx/gx.h"
 #include "gx/mixer.h"
 #include "gx/sdl.h"
+#include "support/assets_scope.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ TEST(SdlSound, MusicAndEffectsFollowTheRulesOfTheAudioFacility) {
     if (!std::filesystem::exists(music) || !std::filesystem::exists(effect))
         GTEST_SKIP() << "no content built";
     gx::Runner::ResetForTests();
-    gx::Assets::SetRoot(SKYBOLT_ASSETS);
-    gx::Assets::SetSearchPaths({"Music"});
+    AssetsScope assets(SKYBOLT_ASSETS, {"Music"});
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     gx::sdl::PlatformOptions po;
     po.offscreen = true;
@@ -98,8 +98,7 @@ TEST(SdlSound, TheDeviceGetsTheMixedEffect) {
                        ("skybolt_disk_audio_" + std::to_string(::getpid()) + ".raw"))
                           .string();
     gx::Runner::ResetForTests();
-    gx::Assets::SetRoot(SKYBOLT_ASSETS);
-    gx::Assets::SetSearchPaths({"Music"});
+    AssetsScope assets(SKYBOLT_ASSETS, {"Music"});
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
     gx::sdl::PlatformOptions po;
