@@ -4,14 +4,15 @@
 set -euo pipefail
 PKGS=(
   cmake ninja-build g++ pkg-config python3                      # build
-  libexpat1-dev nlohmann-json3-dev                              # engine core
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev  # window, images, text, sound
+  libexpat1-dev nlohmann-json3-dev libvorbis-dev                # engine core (OGG Vorbis decoding)
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev                 # window, images, text, sound output
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri           # OpenGL ES 2 drawing (Mesa: also off-screen)
   libpng-dev libfreetype-dev                                    # PNG decoding, glyph rasterising
   libgtest-dev libgmock-dev libbenchmark-dev                    # tests and benchmarks
   libbulletml-dev                                               # bullet-pattern library the benchmarks compare with
   python3-cairo vorbis-tools fonts-wqy-zenhei fonts-dejavu-core # content generators, fonts
   python3-fonttools                                             # the Android font subset
+  python3-numpy python3-scipy                                   # sound synthesis and the sound check
   openjdk-17-jdk-headless                                       # the Java host test of the Android library
   xvfb xauth                                                    # the window screenshot test
   libxml2-utils                                                 # the Android manifest check (xmllint)
@@ -20,6 +21,7 @@ PKGS=(
   clang-16 libc++-16-dev libc++abi-16-dev                       # the device's compiler family (clang + libc++)
   g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user       # the phone's CPUs: cross builds, run under qemu
   dpkg-dev                                                      # the Debian package (cpack's dpkg-shlibdeps)
+  faketime libfaketime tzdata                                   # clock moves between runs of the game (reliability tests)
 )
 missing=()
 for p in "${PKGS[@]}"; do

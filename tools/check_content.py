@@ -14,7 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from check import art, maps, prop, screens, tables  # noqa: E402
+from check import art, maps, prop, screens, sound, tables  # noqa: E402
 from check.context import Context  # noqa: E402
 
 # (pass name, group, function). "data" passes cover the tables, maps and animation pack;
@@ -33,6 +33,7 @@ PASSES = [
     ("armatures", "art", art.check_armatures),
     ("screens", "art", screens.check_screens),
     ("art-references", "art", art.check_art_refs),
+    ("sound", "art", sound.check_sound),
 ]
 
 

@@ -40,6 +40,7 @@ class GRandRwdLayer : public GPopupLayer {
     void ReceivedReward(const std::vector<int>& ids);
     void OpenRandRewardPrompt(const std::vector<int>& ids);
     void Tick(float dt);
+    void ShowTickerLinesInside();  // hides the ticker lines outside its panel
 
     // Read by tests.
     GModuleRandomReward* GetWheel() const { return wheel.get(); }
@@ -60,6 +61,7 @@ class GRandRwdLayer : public GPopupLayer {
     ~GRandRwdLayer() override;
 
   private:
+    std::string musicBefore;  // the menu track to give back on closing
     bool Build();
     void InitData();
     void OnButton(gx::Control& sender, gx::TouchKind kind);

@@ -1,13 +1,14 @@
 #include "Manager/GMusicManager.h"
 
 #include "gx/core.h"
+#include "gx/runner.h"
 #include "gx/sound.h"
 
 namespace {
 
 const char* const kBackground[GBACKGROUNDMIC_COUNT] = {
-    "Music_layer.ogg", "Music_layer.ogg", "Music_layer.ogg",
-    "Music_layer.ogg", "Music_layer.ogg", "Music_passChkpits.ogg",
+    "Music_layer.ogg", "Music_layer.ogg",       "Music_layer.ogg", "Music_layer.ogg",
+    "Music_layer.ogg", "Music_passChkpits.ogg", "Music_shop.ogg",
 };
 
 const char* const kEffects[GMICEFFECT_COUNT] = {
@@ -65,6 +66,11 @@ void GMusicManager::Play_MusicEft(GMICEFFECT index) {
                 static_cast<int>(index));
         return;
     }
+    const uint64_t now = gx::Runner::Get().FrameCount();
+    const int i = static_cast<int>(index);
+    if (index != GMICEFFECT_BUTTON && effectStarted[i] && now - lastEffectFrame[i] < kEffectGapFrames) return;
+    effectStarted[i] = true;
+    lastEffectFrame[i] = now;
     gx::Sound::Get().PlayCue(file, false);
 }
 

@@ -1,6 +1,7 @@
 // All music and sound effects, with the music and effect switches.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "Common/GSingleton.h"
@@ -13,7 +14,8 @@ enum GBACKGROUNDMIC {
     GBACKGROUNDMIC_UNUSED = 3,
     GBACKGROUNDMIC_ENDLESS = 4,
     GBACKGROUNDMIC_WIN = 5,
-    GBACKGROUNDMIC_COUNT = 6,
+    GBACKGROUNDMIC_SHOP = 6,  // the upgrade and lottery pop-ups over a menu
+    GBACKGROUNDMIC_COUNT = 7,
 };
 
 // One-shot sound effects by number.
@@ -66,8 +68,15 @@ class GMusicManager {
 
     const std::string& Get_CurMusicName() const { return curMusicName; }
 
+    // One effect starts again only this many frames after its last start: starts on the same or the
+    // next frames add up nearly in phase (louder, clipping) and sound like one anyway. The button
+    // sound answers every press.
+    static constexpr uint64_t kEffectGapFrames = 3;
+
   private:
     bool unMusic = false;
+    uint64_t lastEffectFrame[GMICEFFECT_COUNT] = {};
+    bool effectStarted[GMICEFFECT_COUNT] = {};
     bool unMusicEffect = false;
     std::string curMusicName;
 };

@@ -428,7 +428,13 @@ void GEnemyPlane::Hurt() {
                 layer->ShowBossHp(ENUM_MAIN_BAR_2, static_cast<int>(static_cast<float>(hp) / h * 100));
         }
     }
-    PlayEffect(4);
+    // A plane under a stream of bullets ticks at most once every few frames.
+    const uint64_t now = gx::Runner::Get().FrameCount();
+    if (!hurtSounded || now - lastHurtSoundFrame >= kHurtSoundGapFrames) {
+        hurtSounded = true;
+        lastHurtSoundFrame = now;
+        PlayEffect(4);
+    }
 }
 
 void GEnemyPlane::ResumeBulletsIfTransforming() {

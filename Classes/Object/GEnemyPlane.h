@@ -1,6 +1,7 @@
 // Every hostile plane of a battle: the enemies of the waves and the bosses.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -129,6 +130,7 @@ class GEnemyPlane : public GBaseObj {
     int GetPlaneType() const { return planeType; }
     const sEnemyPlaneData* GetPlaneData() const { return planeData; }
     bool DropsLevelUp() const { return dropLevelUp; }
+    static constexpr uint64_t kHurtSoundGapFrames = 4;  // one new hit tick per plane at most this often
 
   protected:
     GEnemyPlane() = default;
@@ -162,4 +164,6 @@ class GEnemyPlane : public GBaseObj {
     int moveCount = 0;
     int cycleCount = 0;
     int maxCycles = 0;
+    bool hurtSounded = false;
+    uint64_t lastHurtSoundFrame = 0;
 };

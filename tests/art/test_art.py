@@ -123,7 +123,7 @@ class ArtTest(unittest.TestCase):
     def test_sounds_are_ogg_vorbis(self):
         d = os.path.join(self.out, "Music")
         names = sorted(os.listdir(d))
-        self.assertEqual(len(names), 28)
+        self.assertEqual(len(names), 29)
         for n in names:
             with open(os.path.join(d, n), "rb") as fh:
                 head = fh.read(64)

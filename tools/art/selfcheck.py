@@ -50,7 +50,7 @@ FILES = (["Common/Map_3_1.png", "Common/Particle/Fire.png", "Common/Particle/pen
                                        "Eft_addItemBltUp", "Eft_addItemGem", "Eft_selfEruption", "Eft_selfDie",
                                        "Eft_selfRevive", "Eft_useItemEnergy", "Eft_useItemHelp", "Eft_useItemBlast",
                                        "Eft_energyBreach", "Eft_strongSuccess", "Eft_paySuccess", "Music_layer",
-                                       "Music_passChkpits")] +
+                                       "Music_passChkpits", "Music_shop")] +
          ["Music/Music_battle_%d.ogg" % i for i in range(1, 6)] + ["Music/Music_boss_%d.ogg" % i for i in range(1, 6)])
 
 BULLET_FRAMES = (["Bullet_1%d.png" % i for i in (1, 2, 3)] + ["Bullet_2%d.png" % i for i in range(1, 7)] +

@@ -49,7 +49,7 @@ def bare_manifest():
         names += [f"enemypl_{n:02d}0.plist", f"enemypl_{n:02d}0.png", f"enemypl_{n:02d}.ExportJson"]
     names += ["com4_bluecirde.ExportJson", "Bullet_Ptl_01.plist", "Bullet_Ptl_02.plist"]
     names += [f"{b}_Blast.plist" for b in blast_stems()] + ["_Blast.plist"]
-    names += [f"Eft_{e}.ogg" for e in EFFECTS] + ["Music_layer.ogg", "Music_passChkpits.ogg"]
+    names += [f"Eft_{e}.ogg" for e in EFFECTS] + ["Music_layer.ogg", "Music_passChkpits.ogg", "Music_shop.ogg"]
     return names
 
 

@@ -89,7 +89,7 @@ TEST_F(GameMusic, EffectsAndBounds) {
     gx::SetLogSink([&](const std::string& l) { logs.push_back(l); });
     m->Play_MusicEft(16);
     m->Play_MusicEft(-1);
-    m->Play_BackgroundMusic(6);
+    m->Play_BackgroundMusic(GBACKGROUNDMIC_COUNT);
     gx::SetLogSink({});
     EXPECT_EQ(logs.size(), 3u);
     EXPECT_EQ(Count("PlayCue"), 1);
