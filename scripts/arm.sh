@@ -27,6 +27,9 @@ export APT_CONFIG=$root/apt.conf
 if [ ! -f "$root/apt/updated" ] || [ -n "$(find "$root/apt/updated" -mmin +1440)" ]; then
   apt-get update -qq -o APT::Sandbox::User=root && touch "$root/apt/updated"
 fi
+# What the engine, the game and the tests link, as the target's Debian packages (libraries and headers).
+TARGET_PKGS=(libexpat1 libexpat1-dev libgtest-dev libgmock-dev libogg0 libogg-dev libvorbis0a libvorbisfile3
+  libvorbisenc2 libvorbis-dev)
 status=0
 recording=$root/x86_64-stage.txt
 rm -f "$recording"
@@ -58,14 +61,18 @@ for abi in "${abis[@]}"; do
   esac
   t0=$(date +%s)
   prefix=$root/$abi/prefix
-  if [ ! -f "$prefix/.done" ]; then
+  pkgs=()
+  for p in "${TARGET_PKGS[@]}"; do pkgs+=("$p:$abi"); done
+  if [ "$(cat "$prefix/.done" 2>/dev/null)" != "${pkgs[*]}" ]; then
     rm -rf "$root/$abi/debs" "$prefix"
     mkdir -p "$root/$abi/debs" "$prefix"
-    (cd "$root/$abi/debs" && apt-get download -qq -o APT::Sandbox::User=root \
-      "libexpat1:$abi" "libexpat1-dev:$abi" "libgtest-dev:$abi" "libgmock-dev:$abi")
+    (cd "$root/$abi/debs" && apt-get download -qq -o APT::Sandbox::User=root "${pkgs[@]}")
     for d in "$root/$abi/debs"/*.deb; do dpkg-deb -x "$d" "$prefix"; done
-    touch "$prefix/.done"
+    echo "${pkgs[*]}" >"$prefix/.done"
   fi
+  # The target's pkg-config files (libvorbisfile), with their paths below the prefix.
+  export PKG_CONFIG_LIBDIR=$prefix/usr/lib/$triple/pkgconfig:$prefix/usr/share/pkgconfig
+  export PKG_CONFIG_SYSROOT_DIR=$prefix
   build=build/$abi
   cmake -S . -B "$build" -G Ninja --toolchain cmake/toolchains/linux-cross.cmake \
     -DSKYBOLT_CROSS_TRIPLE=$triple -DSKYBOLT_CROSS_PREFIX="$prefix" \
