@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "AnimatePacker/GAnimatePacker.h"
@@ -113,6 +114,95 @@ TEST(DamagedContent, EachKindTruncatedEmptyOrGarbageIsLoggedAndTheGameGoesOn) {
             }
             GSingletonRegistry::ResetForTests();
         }
+    }
+}
+
+// Hostile content: documents built to cost unbounded time or memory (nesting a million levels deep, a
+// map of 300,000 objects, backdrop pictures one pixel or a thousandth of one high). Each is refused or
+// bounded with a log line naming the file, and the battle plays on.
+std::string Repeat(const std::string& s, size_t n) {
+    std::string out;
+    out.reserve(s.size() * n);
+    for (size_t i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+TEST(HostileContent, DeepNestingHugeMapsAndTinyBackdropsAreRefusedOrBounded) {
+    if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+    const std::string assets = SKYBOLT_ASSETS;
+    // The backdrops of stage 1 (a long picture) and stage 10 (cells laid end to end), from the stage table.
+    std::string png = Slurp(assets + "/Map/Map_1_1.png");
+    ASSERT_GT(png.size(), 24u);
+    std::string flatPng = png;
+    flatPng[20] = flatPng[21] = flatPng[22] = 0, flatPng[23] = 1;  // IHDR height 1
+    std::string flatSheet = Slurp(assets + "/Map/Map_2_2.plist");
+    for (size_t at; (at = flatSheet.find("480,560}")) != std::string::npos;)
+        flatSheet.replace(at, std::strlen("480,560}"), "480,0.001}");  // frame, colour rect and size
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string bytes;
+        std::function<void(const std::string&)> read;
+        const char* logged;  // besides the file's name
+        int stage = 1;
+    };
+    const std::vector<Case> cases = {
+        {"a map nested a million levels deep", "Map/stage_03.tmx",
+         "<map width=\"1\" height=\"1\">" + Repeat("<a>", 1000000) + Repeat("</a>", 1000000) + "</map>",
+         [](const std::string& f) { (void)gx::TmxMap::Load(f); }, "deeper than 100"},
+        {"a map of 300,000 objects", "Map/stage_03.tmx",
+         "<map width=\"1\" height=\"1\"><objectgroup name=\"enemy\">" +
+             Repeat("<object x=\"1\" y=\"2\" type=\"1\"/>", 300000) + "</objectgroup></map>",
+         [](const std::string& f) { (void)gx::TmxMap::Load(f); }, "refused"},
+        {"a map of 30,000 objects", "Map/stage_03.tmx",
+         "<map width=\"1\" height=\"1\"><objectgroup name=\"enemy\">" +
+             Repeat("<object x=\"1\" y=\"2\" type=\"1\"/>", 30000) + "</objectgroup></map>",
+         [](const std::string& f) { (void)gx::TmxMap::Load(f); }, "more than 20000 objects"},
+        {"a sheet nested deep", "Bullet/Bullet_Node_1.plist",
+         "<plist>" + Repeat("<dict>", 200000) + Repeat("</dict>", 200000) + "</plist>",
+         [](const std::string& f) { gx::CellBook::AddSheet(f); }, "deeper than 100"},
+        {"a layout nested a million levels deep", "Scene/layer_main_1.ExportJson",
+         R"({"kind":"layout","root":{"kind":"pane","name":"p","kids":)" + Repeat("[", 1000000) +
+             Repeat("]", 1000000) + "}}",
+         [](const std::string& f) { gx::LayoutLoader::Load(f); }, "deeper than 100"},
+        {"a scene file nested deep", "Scene/scene_main.json",
+         R"({"kind":"scene","kids":)" + Repeat("[{\"kids\":", 300000) + "[]" + Repeat("}]", 300000) + "}",
+         [](const std::string& f) { gx::SceneLoader::Load(f); }, "deeper than 100"},
+        {"a skeletal animation nested deep", "Obj/plane_01.ExportJson",
+         R"({"kind":"puppet","bones":)" + Repeat("[", 500000) + Repeat("]", 500000) + "}",
+         [](const std::string& f) { gx::PuppetStore::AddFile(f); }, "deeper than 100"},
+        {"a long backdrop picture 1 pixel high", "Map/Map_1_1.png", flatPng, nullptr,
+         "stopped at 16384 tiles"},
+        {"backdrop cells a thousandth of a pixel high", "Map/Map_2_2.plist", flatSheet, nullptr,
+         "stopped at 16384 tiles", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GSingletonRegistry::ResetForTests();
+        {
+            gx::TestRig rig(ContentRig());
+            gx::Assets::PutVirtual(c.file, c.bytes);
+            rig.Launch(GGameApp::Get());
+            rig.Step(300);
+            ASSERT_NE(rig.Current(), nullptr);
+            LoadEverything();
+            SkipTutorial();
+            const bool battle = OpenBattle(rig, c.stage);
+            if (!c.read) {
+                EXPECT_TRUE(battle) << "the battle did not open";
+            }
+            for (int f = 0; f < 200; ++f) PilotStep(rig);
+            if (c.read) c.read(c.file);
+            rig.Step(2);
+            EXPECT_FALSE(rig.Finished());
+            EXPECT_NE(rig.Current(), nullptr);
+            EXPECT_TRUE(rig.Logged(Stem(c.file))) << "no log line names " << c.file;
+            EXPECT_TRUE(rig.Logged(c.logged)) << "no log line says \"" << c.logged << "\"";
+            if (std::getenv("REL_DEBUG"))
+                for (const auto& l : rig.Logs()) std::fprintf(stderr, "LOG %s\n", l.c_str());
+            gx::Assets::ClearVirtual();
+        }
+        GSingletonRegistry::ResetForTests();
     }
 }
 
