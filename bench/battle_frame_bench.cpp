@@ -274,12 +274,12 @@ void BM_BattleFrameVsBulletML(benchmark::State& state) {
     const bool scripted = state.range(1) != 0;
     const std::vector<Shot> shots = StillField(bullets - 300, 300);
     Battle battle(shots, 120, scripted);
-    std::vector<bulletml_peer::MlField::Spec> specs;
-    for (const Shot& s : shots) specs.push_back({s.x, s.y, s.tx, s.ty, s.speed, s.enemy});
+    std::vector<bulletml_peer::MlField::Launch> launches;
+    for (const Shot& s : shots) launches.push_back({s.x, s.y, s.tx, s.ty, s.speed, s.enemy});
     std::vector<bulletml_peer::MlField::Box> boxes;
     for (int i = 0; i < kEnemies; ++i)
         boxes.push_back({EnemyAt(i).x - 30.0, EnemyAt(i).y - 40.0, EnemyAt(i).x + 30.0, EnemyAt(i).y + 40.0});
-    bulletml_peer::MlField ml(specs, scripted, {220, 40, 260, 80}, boxes);
+    bulletml_peer::MlField ml(launches, scripted, {220, 40, 260, 80}, boxes);
     using Clock = std::chrono::steady_clock;
     double battleNs = 0, mlNs = 0;
     long frames = 0;

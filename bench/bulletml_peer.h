@@ -72,13 +72,13 @@ class MlField {
         bool Contains(double px, double py) const { return px >= x0 && px <= x1 && py >= y0 && py <= y1; }
     };
     // One bullet as the field receives it: where, towards which point, how fast, whose.
-    struct Spec {
+    struct Launch {
         double x, y, tx, ty, speed;
         bool enemy;
     };
 
-    MlField(const std::vector<Spec>& specs, bool scripted, Box player, std::vector<Box> enemies)
-        : specs_(specs), playerBox(player), enemyBoxes(std::move(enemies)) {
+    MlField(const std::vector<Launch>& launches, bool scripted, Box player, std::vector<Box> enemies)
+        : launches_(launches), playerBox(player), enemyBoxes(std::move(enemies)) {
         path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/bulletml_peer_" +
                std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".xml";
         if (FILE* f = std::fopen(path.c_str(), "w")) {
@@ -89,28 +89,28 @@ class MlField {
                          "</action></repeat></action>\n"
                          "<bullet label=\"drift\"><action><changeSpeed><speed>2</speed><term>1000000</term>"
                          "</changeSpeed><wait>1000000</wait></action></bullet>\n</bulletml>\n",
-                         specs.size(), scripted ? "<bulletRef label=\"drift\"/>" : "<bullet/>");
+                         launches.size(), scripted ? "<bulletRef label=\"drift\"/>" : "<bullet/>");
             std::fclose(f);
         }
         parser = std::make_unique<BulletMLParserTinyXML>(path.c_str());
         parser->build();
-        shots.reserve(specs.size());
+        shots.reserve(launches.size());
         top = std::make_unique<Runner>(parser.get(), this);
-        top->run();  // fires the whole field at once, one bullet per spec in order
+        top->run();  // fires the whole field at once, one bullet per launch in order
     }
     ~MlField() { std::remove(path.c_str()); }
     void Add(BulletMLState* st, double, double) {
-        if (shots.size() >= specs_.size()) {
+        if (shots.size() >= launches_.size()) {
             delete st;
             return;
         }
-        const Spec& sp = specs_[shots.size()];
+        const Launch& ln = launches_[shots.size()];
         auto shot = std::make_unique<Shot>();
-        shot->x = sp.x;
-        shot->y = sp.y;
-        shot->dir = std::atan2(sp.tx - sp.x, sp.ty - sp.y) * 180 / 3.14159265358979;
-        shot->speed = sp.speed;
-        shot->enemy = sp.enemy;
+        shot->x = ln.x;
+        shot->y = ln.y;
+        shot->dir = std::atan2(ln.tx - ln.x, ln.ty - ln.y) * 180 / 3.14159265358979;
+        shot->speed = ln.speed;
+        shot->enemy = ln.enemy;
         shot->Aim();
         if (st) shot->runner = std::make_unique<Runner>(st, this, shot.get());
         shots.push_back(std::move(shot));
@@ -149,7 +149,7 @@ class MlField {
 
     int turn = 0;
     std::string path;
-    std::vector<Spec> specs_;
+    std::vector<Launch> launches_;
     Box playerBox;
     std::vector<Box> enemyBoxes;
     std::unique_ptr<BulletMLParser> parser;
