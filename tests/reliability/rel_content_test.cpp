@@ -206,6 +206,51 @@ TEST(HostileContent, DeepNestingHugeMapsAndTinyBackdropsAreRefusedOrBounded) {
     }
 }
 
+// A broken start screen: its scene file with no pieces, with other pieces, with the tags changed, or
+// not a scene at all. The start screen logs the file, goes on without what is missing and reaches the
+// cover (it used to wait on the logo for ever).
+TEST(BrokenLogoScene, TheStartScreenGoesOnWithoutTheMissingPieces) {
+    if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+    const std::string good = Slurp(std::string(SKYBOLT_ASSETS) + "/Scene/scene_logo.json");
+    std::string retagged = good;
+    for (const char* tag : {"10003", "10004"}) retagged.replace(retagged.find(tag), 5, "20001");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool tapToGoOn;  // the layout is there: the player taps as usual
+    };
+    const std::vector<Case> cases = {
+        {"no kids", R"({"kind": "scene", "kids": []})", false},
+        {"kids of another scene",
+         R"({"kind": "scene", "kids": [{"tag": 7, "attach": [{"kind": "ui", "name": "UI", "layout": "Scene/layer_main_1.ExportJson"}]}]})",
+         false},
+        {"the tags changed", retagged, false},
+        {"no logo animation", good.substr(0, good.find(", {\"tag\": 10004")) + "]}", true},
+        {"not a scene", "{\"kind\": \"layout\"}", false},
+    };
+    ASSERT_NE(cases[3].bytes.find("10003"), std::string::npos);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GSingletonRegistry::ResetForTests();
+        {
+            gx::TestRig rig(ContentRig());
+            gx::Assets::PutVirtual("Scene/scene_logo.json", c.bytes);
+            rig.Launch(GGameApp::Get());
+            rig.Step(300);
+            if (c.tapToGoOn) {
+                rig.Tap({240, 300});
+                rig.Step(2);
+            }
+            ASSERT_NE(rig.Current(), nullptr);
+            EXPECT_EQ(rig.Current()->Tag(), eSceneTagCover) << "stuck on the start screen";
+            EXPECT_TRUE(rig.Logged("scene_logo.json"));
+            EXPECT_TRUE(rig.Logged("going on without it"));
+            gx::Assets::ClearVirtual();
+        }
+        GSingletonRegistry::ResetForTests();
+    }
+}
+
 // The settings file: a damaged one is moved aside with a log line and the game starts from defaults.
 TEST(DamagedContent, ADamagedSaveIsMovedAsideAndTheGameStartsFresh) {
     const fs::path dir = fs::temp_directory_path() / ("skybolt_badsave_" + std::to_string(getpid()));
