@@ -78,7 +78,7 @@ void JumpToDevStage() {
 
 namespace skybolt {
 void SetDeveloperOptions(const std::map<std::string, std::string>& options) {
-    bool autoplay = false, once = false;
+    bool autoplay = false, once = false, novice = false;
     std::string record, replay, seed;
     for (const auto& [name, value] : options) {
         if (name == "stage") {
@@ -101,6 +101,8 @@ void SetDeveloperOptions(const std::map<std::string, std::string>& options) {
         } else if (name == "autoplay" || name == "autoplay-once") {
             autoplay = true;
             if (name == "autoplay-once") once = true;
+        } else if (name == "pilot") {
+            novice = value == "novice";
         } else if (name == "record") {
             record = value;
         } else if (name == "replay") {
@@ -155,6 +157,8 @@ void SetDeveloperOptions(const std::map<std::string, std::string>& options) {
     if (autoplay) {
         GAutoPilot::Options o;
         if (once) o.battles = 1;
+        if (novice) o.skill = GAutoPilot::Options::Skill::Novice;
+        if (!seed.empty()) o.seed = static_cast<unsigned>(std::atol(seed.c_str()));
         GAutoPilot& pilot = GAutoPilot::Get();
         pilot.onBattleEnd = [](const GPilotBattle& b) {
             std::printf("autoplay: %s\n", GAutoPilot::Describe(b).c_str());
@@ -345,6 +349,12 @@ void GMainLayer::InitCheckPoints() {
     GUsageReport::LevelStart(Game()->Get_SctCheckPointsIndexByString());
 }
 
+namespace {
+// Far more tiles than any stage's backdrop needs (some thousands at most); a picture so short that it would
+// take more (a cell or image height of 1 or less) stops the tiling there, with a log line.
+constexpr int kMaxBackdropTiles = 16384;
+}  // namespace
+
 void GMainLayer::InitLongMap() {
     if (!longMapBatch) return;
     gx::Extent v = gx::Runner::Get().VisibleSize();
@@ -355,6 +365,11 @@ void GMainLayer::InitLongMap() {
         if (!tile) break;
         float h = tile->Size().h;
         if (h <= 0) break;  // a zero-height tile would never fill the distance
+        if (n >= kMaxBackdropTiles) {
+            gx::Log("GMainLayer: the backdrop picture %s is %g high; stopped at %d tiles",
+                    longMapName.c_str(), static_cast<double>(h), kMaxBackdropTiles);
+            break;
+        }
         y = start + static_cast<float>(n) * h;
         tile->SetAnchor(gx::Pt(0.5f, 0));
         tile->SetPos(gx::Pt(v.w / 2, y));
@@ -378,7 +393,14 @@ void GMainLayer::InitNearMap() {
     gx::Pt cur = nearMapCursor;
     bool m12 = name == "Map_1_2", m22 = name == "Map_2_2", m52 = name == "Map_5_2";
     bool m32 = name == "Map_3_2", m42 = name == "Map_4_2";
-    while (cur.y < start + 1944000) {
+    for (int n = 0; cur.y < start + 1944000; ++n) {
+        if (n >= kMaxBackdropTiles) {
+            gx::Log(
+                "GMainLayer: the backdrop sheet %s has cells too short to cover the stage; stopped at %d "
+                "tiles",
+                nearMapName.c_str(), kMaxBackdropTiles);
+            break;
+        }
         int f = m12 ? static_cast<int>(lrand48() % 3) + 1 : 1;
         char frame[128];
         std::snprintf(frame, sizeof frame, "%s_%d.png", name.c_str(), f);
