@@ -36,6 +36,10 @@ seed particles "${sparks[@]}"
 seed layout "${layouts[@]}"
 seed puppet "${puppets[@]:0:40}"
 seed scene "$assets"/Scene/scene_*.json
+pngs=("$assets"/**/*.png)
+seed png "${pngs[@]:0:40}"
+# Fonts are larger than the seed limit: the font target starts from nothing but FreeType's checks.
+mkdir -p "$out/font"
 # The settings file and the saved records have no generated files: a typical save, written here.
 mkdir -p "$out/prefs" "$out/save_records"
 printf '{"unMusic": "31", "pk_name": "d5c5c8fd", "PN_gem": "313530"}' >"$out/prefs/typical.json"
