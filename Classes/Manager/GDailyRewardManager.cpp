@@ -58,7 +58,8 @@ void GDailyRewardManager::ReceviedReward(const sDailyRewardData* row, int factor
     };
     if (row->type1 != 0 && row->num1 > 0) GiveDailyReward(row->type1, scaled(row->num1));
     if (row->type2 != 0 && row->num2 > 0) GiveDailyReward(row->type2, scaled(row->num2));
-    if (factor == 1 && row->text1 && row->text1[0]) GScreenHelper::Prompt(row->text1, 200);
+    if (factor == 1 && row->text1 && row->text1[0])
+        GScreenHelper::Prompt(row->text1, GScreenHelper::kCoverTextY);
 }
 
 void GDailyRewardManager::GiveDailyReward(int rewardType, int amount) {

@@ -7,6 +7,7 @@
 
 #include "Layer/GDailyLandingLayer.h"
 #include "game/screens/daily_world.h"
+#include "game/screens/screen_overlap.h"
 
 namespace {
 
@@ -241,6 +242,14 @@ TEST_F(DailyLogin, TheCoverOffersTheRewardOnceADayAndThePopupOnlyCollects) {
     EXPECT_EQ(Stock(ITEM_NUM_GEM), gems + row->num1);
     EXPECT_EQ(Save()->conLandingDay, 7);
     EXPECT_EQ(Save()->conRewardTime, daily_world::LocalTime(2026, 3, 7));
+    // Its text rests clear of the cover's buttons and of the plane's name and line.
+    std::vector<gx::Control*> planeText;
+    for (const char* n : {"layer_cover/middle/plane01Text", "layer_cover/middle/plane02Text"})
+        if (gx::Control* c = rig->FindControl(n); c && c->ShownInTree()) planeText.push_back(c);
+    ASSERT_FALSE(planeText.empty());
+    const auto inTheWay = screen_overlap::WatchTexts(
+        *rig, 130, cover, [&] { return cover; }, planeText);
+    EXPECT_TRUE(inTheWay.empty()) << screen_overlap::Lines(inTheWay);
 
     // Back on the cover later the same day: nothing is offered.
     GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagCover, eChangeSceneEffectNone);
