@@ -1,6 +1,7 @@
-// One battle frame of the two registries with many live bullets, next to a minimal loop that moves and
-// hit-tests the same numbers of points in the same run. Counters: the ratio of the two, and the heap
-// allocations per steady-state frame.
+// One battle frame of the two registries with many live bullets, next to the structure-of-arrays
+// reference loop (soa_reference.h) that moves, keeps and hit-tests the same field by the same rules in the
+// same run; the two are first checked to end the same bullets on the same frames. Counters: the ratio of
+// the two, and the heap allocations per steady-state frame. Headless: nothing is drawn.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include <gx/gx.h>
@@ -16,6 +18,7 @@
 
 #include "Bullet/GLineBullet.h"
 #include "bench_enemy.h"
+#include "soa_reference.h"
 #include "Common/GSingleton.h"
 #include "Manager/GBulletManager.h"
 #include "Manager/GObjManager.h"
@@ -55,12 +58,51 @@ std::shared_ptr<gx::PuppetData> Puppet(const char* name, int clips) {
     return d;
 }
 
-// The battle: 50 enemies in a band, the player at the bottom, bullets spread over the screen away from the
-// planes so that the population stays constant (every bullet is still moved and hit-tested each frame).
+// One bullet of a field, as both the battle and the reference loop receive it.
+struct Shot {
+    float x, y, tx, ty, speed;
+    bool enemy;
+};
+
+// The benchmark's field: bullets spread over the screen away from the planes, each flying so slowly
+// towards a far target that the population stays constant (every bullet is still moved, kept and
+// hit-tested each frame).
+std::vector<Shot> StillField(int enemyBullets, int playerBullets) {
+    std::vector<Shot> shots;
+    srand48(7);
+    for (int i = 0; i < enemyBullets + playerBullets; ++i) {
+        float x = 20 + float(lrand48() % 440), y = 120 + float(lrand48() % 500);
+        float tx = x + (lrand48() % 2 ? 3000.0f : -3000.0f), ty = y + (lrand48() % 2 ? 3000.0f : -3000.0f);
+        shots.push_back({x, y, tx, ty, 0.0001f, i < enemyBullets});
+    }
+    return shots;
+}
+
+// A field that changes: player bullets fly up into the enemy band and hit, enemy bullets fly up or
+// sideways (never towards the player) until they leave. Used to check that both loops agree.
+std::vector<Shot> MovingField(int enemyBullets, int playerBullets) {
+    std::vector<Shot> shots;
+    srand48(11);
+    for (int i = 0; i < enemyBullets + playerBullets; ++i) {
+        float x = 20 + float(lrand48() % 440), y = 120 + float(lrand48() % 500);
+        bool enemy = i < enemyBullets;
+        float tx = enemy ? x + float(int(lrand48() % 3) - 1) * 3000 : x;
+        float ty = enemy && tx != x && lrand48() % 2 ? y : y + 3000;
+        shots.push_back({x, y, tx, ty, enemy ? 3.0f : 4.0f + float(lrand48() % 4), enemy});
+    }
+    return shots;
+}
+
+constexpr int kEnemies = 50;
+gx::Pt EnemyAt(int i) {
+    return {20.0f + 9 * i, 700.0f + (i % 5) * 10};
+}
+
+// The battle: 50 enemies in a band, the player at the bottom, the field's bullets as straight bullets.
 struct Battle {
     std::unique_ptr<gx::TestRig> rig;
     gx::Visual* parent = nullptr;
-    explicit Battle(int enemyBullets, int playerBullets) {
+    explicit Battle(const std::vector<Shot>& shots, int warmUp = 120, bool accelerating = false) {
         GSingletonRegistry::ResetForTests();
         rig = std::make_unique<gx::TestRig>(gx::RigOptions{"", {}, false});
         gx::Runner::Get().SetDesign(gx::Extent{480, 800});
@@ -90,26 +132,29 @@ struct Battle {
         om->SetSelfPlane(player);
         bm->RemoveFromBulletUnionList(player);
         std::vector<BenchEnemy*> enemies;
-        for (int i = 0; i < 50; ++i)
-            enemies.push_back(BenchEnemy::Make(parent, {20.0f + 9 * i, 700.0f + (i % 5) * 10}));
-        srand48(7);
-        for (int i = 0; i < enemyBullets; ++i)
-            Spawn(enemies[i % 50], {20 + float(lrand48() % 440), 120 + float(lrand48() % 500)});
-        for (int i = 0; i < playerBullets; ++i)
-            Spawn(player, {20 + float(lrand48() % 440), 120 + float(lrand48() % 500)});
-        for (int i = 0; i < 120; ++i) Frame();  // warm up: pools, lists and caches reach their sizes
+        for (int i = 0; i < kEnemies; ++i) enemies.push_back(BenchEnemy::Make(parent, EnemyAt(i)));
+        int n = 0;
+        for (const Shot& s : shots)
+            Spawn(s.enemy ? static_cast<GBaseObj*>(enemies[n++ % kEnemies]) : player, s, accelerating);
+        for (int i = 0; i < warmUp; ++i) Frame();  // warm up: pools, lists and caches reach their sizes
     }
-    void Spawn(GBaseObj* owner, gx::Pt at) {
+    void Spawn(GBaseObj* owner, const Shot& s, bool accelerating) {
         GBaseBullet* b = GLineBullet::Create(owner->IsSelfPlane() ? "Bullet_11.png" : "Bullet_101.png", owner,
                                              owner->IsSelfPlane() ? BULLET_11 : BULLET_101);
-        b->GetTextureNode()->SetPos(at);
-        b->SetNextPoint(at + gx::Pt(lrand48() % 2 ? 3000.0f : -3000.0f, lrand48() % 2 ? 3000.0f : -3000.0f));
-        b->SetSpeed(0.0001f);
+        b->GetTextureNode()->SetPos({s.x, s.y});
+        b->SetNextPoint({s.tx, s.ty});
+        b->SetSpeed(s.speed);
+        if (accelerating) b->SetAccel(1e-9f, 1 << 30);  // a speed change every frame, as a script would make
         b->SetAtk(10);
     }
     static void Frame() {
         GSingleton<GObjManager>::Instance()->Tick(1.0f / 60);
         GSingleton<GBulletManager>::Instance()->Tick(1.0f / 60);
+    }
+    static size_t Live() {
+        size_t n = 0;
+        for (GBaseBullet* b : GSingleton<GBulletManager>::Instance()->GetBulletList()) n += !b->IsDieOut();
+        return n;
     }
     ~Battle() {
         GSingleton<GBulletManager>::Instance()->Reset();
@@ -119,60 +164,48 @@ struct Battle {
     }
 };
 
-// The same work with nothing but arrays: move towards a target, keep-rectangle test, point-in-box tests
-// against the opposing planes.
-struct Minimal {
-    struct P {
-        float x, y, tx, ty, speed;
-        bool enemy, dead;
-    };
-    std::vector<P> pts;
-    std::vector<gx::Box> enemyBoxes;
-    gx::Box playerBox{220, 40, 40, 40};
-    Minimal(int enemyBullets, int playerBullets) {
-        srand48(7);
-        for (int i = 0; i < 50; ++i)
-            enemyBoxes.push_back({20.0f + 9 * i - 30, 700.0f + (i % 5) * 10 - 40, 60, 80});
-        for (int i = 0; i < enemyBullets + playerBullets; ++i) {
-            float x = 20 + float(lrand48() % 440), y = 120 + float(lrand48() % 500);
-            pts.push_back({x, y, x + 3000, y + 3000, 0.0001f, i < enemyBullets, false});
-        }
+// The same field on the structure-of-arrays reference loop, with the battle's boxes and keep rectangle.
+soa::Field Reference(const std::vector<Shot>& shots) {
+    std::vector<gx::Box> boxes;
+    for (int i = 0; i < kEnemies; ++i) boxes.push_back({EnemyAt(i).x - 30, EnemyAt(i).y - 40, 60, 80});
+    soa::Field f(gx::Box{-400, -200, 480 + 800, 800 + 400}, gx::Box{220, 40, 40, 40}, boxes);
+    for (const Shot& s : shots) (s.enemy ? f.enemy : f.player).Add(s.x, s.y, s.tx, s.ty, s.speed);
+    return f;
+}
+
+// Whether the battle and the reference loop end the same bullets on the same frames over a field where
+// bullets hit and leave; an empty string when they agree, else the first frame that differs.
+std::string Disagreement() {
+    const std::vector<Shot> shots = MovingField(600, 300);
+    Battle battle(shots, 0);
+    soa::Field ref = Reference(shots);
+    int hits = 0, exits = 0;
+    for (int frame = 1; frame <= 400; ++frame) {
+        Battle::Frame();
+        soa::FrameResult r = ref.Frame();
+        hits += r.hits;
+        exits += r.exits;
+        if (Battle::Live() != ref.Live())
+            return "frame " + std::to_string(frame) + ": battle " + std::to_string(Battle::Live()) +
+                   " live bullets, reference " + std::to_string(ref.Live());
     }
-    int Frame() {
-        int hits = 0;
-        for (auto& p : pts) {
-            if (p.dead) continue;
-            float dx = p.tx - p.x, dy = p.ty - p.y, len = std::sqrt(dx * dx + dy * dy);
-            if (len <= p.speed) {
-                p.x = p.tx;
-                p.y = p.ty;
-            } else {
-                p.x += dx * (p.speed / len);
-                p.y += dy * (p.speed / len);
-            }
-            if (p.x < -400 || p.x > 880 || p.y < -200 || p.y > 1000) p.dead = true;
-            gx::Pt w{p.x, p.y};
-            if (p.enemy) {
-                hits += playerBox.Contains(w);
-            } else {
-                for (const auto& b : enemyBoxes)
-                    if (b.Contains(w)) {
-                        ++hits;
-                        break;
-                    }
-            }
-        }
-        return hits;
-    }
-};
+    if (hits == 0 || exits == 0) return "the check field made no hits or no exits";
+    return {};
+}
 
 void BM_BattleFrame(benchmark::State& state) {
+    static const std::string disagreement = Disagreement();
+    if (!disagreement.empty()) {
+        state.SkipWithError(("the reference loop does not match the battle: " + disagreement).c_str());
+        return;
+    }
     int enemyBullets = static_cast<int>(state.range(0));
-    Battle battle(enemyBullets, 300);
-    Minimal minimal(enemyBullets, 300);
+    const std::vector<Shot> shots = StillField(enemyBullets, 300);
+    Battle battle(shots);
+    soa::Field reference = Reference(shots);
     // Side by side in the same run: time both loops over the same number of frames.
     using Clock = std::chrono::steady_clock;
-    double battleNs = 0, minimalNs = 0;
+    double battleNs = 0, referenceNs = 0;
     long frames = 0, allocs = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -182,26 +215,25 @@ void BM_BattleFrame(benchmark::State& state) {
         g_counting = false;
         allocs += g_allocs.load();
         auto t1 = Clock::now();
-        benchmark::DoNotOptimize(minimal.Frame());
+        benchmark::DoNotOptimize(reference.Frame());
         auto t2 = Clock::now();
         battleNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        minimalNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        referenceNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
         ++frames;
     }
     state.counters["bullets"] = enemyBullets + 300;
     state.counters["battle_us_per_frame"] = battleNs / frames / 1000;
-    state.counters["minimal_us_per_frame"] = minimalNs / frames / 1000;
-    state.counters["ratio"] = battleNs / minimalNs;
+    state.counters["soa_us_per_frame"] = referenceNs / frames / 1000;
+    state.counters["ratio_to_soa"] = battleNs / referenceNs;
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
-    state.counters["live"] =
-        static_cast<double>(GSingleton<GBulletManager>::Instance()->GetBulletList().size());
+    state.counters["live"] = static_cast<double>(Battle::Live());
 }
-BENCHMARK(BM_BattleFrame)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleFrame)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // A firing battle: every enemy fires fans that fly off the screen, the player fires its level-1 set; bullets
 // are made, die, park and are released all the time. Counts the heap allocations per frame once warm.
 void BM_FiringBattle(benchmark::State& state) {
-    Battle battle(0, 0);
+    Battle battle({});
     GBulletManager* bm = GSingleton<GBulletManager>::Instance();
     GObjManager* om = GSingleton<GObjManager>::Instance();
     for (GBaseObj* o : om->GetPlaneList()) {
@@ -233,11 +265,21 @@ BENCHMARK(BM_FiringBattle)->Unit(benchmark::kMicrosecond);
 
 #if SKYBOLT_HAVE_BULLETML
 namespace {
-// The battle frame against libbulletml driving the same number of bullets, in the same run.
+// The battle frame against libbulletml driving the same field with the same hit tests, in the same run.
+// Arg 0: bullets in all (300 of them the player's); arg 1: 0 plain bullets on both sides (ours fly
+// straight, libbulletml's run no command), 1 scripted ones (libbulletml's run a speed-change action each
+// frame, ours change their speed each frame).
 void BM_BattleFrameVsBulletML(benchmark::State& state) {
     const int bullets = static_cast<int>(state.range(0));
-    Battle battle(bullets - 300, 300);
-    q1bench::MlField ml(bullets);
+    const bool scripted = state.range(1) != 0;
+    const std::vector<Shot> shots = StillField(bullets - 300, 300);
+    Battle battle(shots, 120, scripted);
+    std::vector<bulletml_peer::MlField::Launch> launches;
+    for (const Shot& s : shots) launches.push_back({s.x, s.y, s.tx, s.ty, s.speed, s.enemy});
+    std::vector<bulletml_peer::MlField::Box> boxes;
+    for (int i = 0; i < kEnemies; ++i)
+        boxes.push_back({EnemyAt(i).x - 30.0, EnemyAt(i).y - 40.0, EnemyAt(i).x + 30.0, EnemyAt(i).y + 40.0});
+    bulletml_peer::MlField ml(launches, scripted, {220, 40, 260, 80}, boxes);
     using Clock = std::chrono::steady_clock;
     double battleNs = 0, mlNs = 0;
     long frames = 0;
@@ -251,12 +293,16 @@ void BM_BattleFrameVsBulletML(benchmark::State& state) {
         mlNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
         ++frames;
     }
+    state.SetLabel(scripted ? "scripted bullets" : "plain bullets");
     state.counters["bullets"] = bullets;
     state.counters["bulletml_bullets"] = static_cast<double>(ml.Count());
     state.counters["battle_us_per_frame"] = battleNs / frames / 1000;
     state.counters["bulletml_us_per_frame"] = mlNs / frames / 1000;
     state.counters["ratio"] = battleNs / mlNs;
 }
-BENCHMARK(BM_BattleFrameVsBulletML)->Arg(1300)->Arg(5300)->Arg(20300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleFrameVsBulletML)
+    ->ArgsProduct({{1300, 5300, 20300}, {0, 1}})
+    ->ArgNames({"bullets", "scripted"})
+    ->Unit(benchmark::kMicrosecond);
 }  // namespace
 #endif

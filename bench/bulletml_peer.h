@@ -1,7 +1,10 @@
-// libbulletml driving a field of bullets with a pattern comparable to the battle benchmark's: every
-// bullet runs its own BulletML action (a long speed change: one interpreted command each frame),
-// moves by its direction and speed, leaves at the keep rectangle and is tested against the opposing
-// box. Only built where the library is installed (Debian: libbulletml-dev).
+// libbulletml's way of driving a field of bullets, doing the battle benchmark's work: every bullet
+// moves by its direction and speed (the velocity is worked out again only when a command changes it),
+// leaves at the keep rectangle, and is tested against the opposing boxes (an enemy bullet against the
+// player's box, a player bullet against every enemy box, first hit ends it). Two kinds of field:
+// plain bullets, which run no command, and scripted ones, each running its own BulletML action (a long
+// speed change: one interpreted command every frame). Only built where the library is installed
+// (Debian: libbulletml-dev).
 #pragma once
 
 #if SKYBOLT_HAVE_BULLETML
@@ -13,13 +16,14 @@
 #include <bulletml/bulletmlrunner.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace q1bench {
+namespace bulletml_peer {
 
 class MlField {
   public:
@@ -40,50 +44,74 @@ class MlField {
             if (me) me->dead = true;
         }
         void doChangeSpeed(double s) override {
-            if (me) me->speed = s;
+            if (!me) return;
+            me->speed = s;
+            me->Aim();
         }
         void doChangeDirection(double d) override {
-            if (me) me->dir = d;
+            if (!me) return;
+            me->dir = d;
+            me->Aim();
         }
         MlField* field;
         Shot* me;
     };
     struct Shot {
-        double x = 0, y = 0, dir = 0, speed = 0;
+        double x = 0, y = 0, dir = 0, speed = 0, vx = 0, vy = 0;
         bool dead = false;
         bool enemy = true;
         std::unique_ptr<Runner> runner;
+        void Aim() {
+            double r = dir * 3.14159265358979 / 180;
+            vx = std::sin(r) * speed;
+            vy = std::cos(r) * speed;  // y counts upwards, as in the battle
+        }
+    };
+    struct Box {
+        double x0, y0, x1, y1;
+        bool Contains(double px, double py) const { return px >= x0 && px <= x1 && py >= y0 && py <= y1; }
+    };
+    // One bullet as the field receives it: where, towards which point, how fast, whose.
+    struct Launch {
+        double x, y, tx, ty, speed;
+        bool enemy;
     };
 
-    // `count` bullets spread over the field like the battle benchmark's.
-    explicit MlField(int count) {
-        path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/q1_bench_pattern.xml";
+    MlField(const std::vector<Launch>& launches, bool scripted, Box player, std::vector<Box> enemies)
+        : launches_(launches), playerBox(player), enemyBoxes(std::move(enemies)) {
+        path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/bulletml_peer_" +
+               std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".xml";
         if (FILE* f = std::fopen(path.c_str(), "w")) {
-            std::fprintf(
-                f,
-                "<?xml version=\"1.0\" ?>\n<bulletml type=\"vertical\">\n"
-                "<action label=\"top\"><repeat><times>%d</times><action>"
-                "<fire><direction type=\"absolute\">$rand*360</direction><speed>0.0001</speed>"
-                "<bulletRef label=\"drift\"/></fire></action></repeat></action>\n"
-                "<bullet label=\"drift\"><action><changeSpeed><speed>0.0002</speed><term>1000000</term>"
-                "</changeSpeed><wait>1000000</wait></action></bullet>\n</bulletml>\n",
-                count);
+            std::fprintf(f,
+                         "<?xml version=\"1.0\" ?>\n<bulletml type=\"vertical\">\n"
+                         "<action label=\"top\"><repeat><times>%zu</times><action>"
+                         "<fire><direction type=\"absolute\">0</direction><speed>1</speed>%s</fire>"
+                         "</action></repeat></action>\n"
+                         "<bullet label=\"drift\"><action><changeSpeed><speed>2</speed><term>1000000</term>"
+                         "</changeSpeed><wait>1000000</wait></action></bullet>\n</bulletml>\n",
+                         launches.size(), scripted ? "<bulletRef label=\"drift\"/>" : "<bullet/>");
             std::fclose(f);
         }
         parser = std::make_unique<BulletMLParserTinyXML>(path.c_str());
         parser->build();
-        srand48(7);
+        shots.reserve(launches.size());
         top = std::make_unique<Runner>(parser.get(), this);
-        top->run();  // fires the whole field at once
-        shots.reserve(count);
+        top->run();  // fires the whole field at once, one bullet per launch in order
     }
     ~MlField() { std::remove(path.c_str()); }
-    void Add(BulletMLState* st, double d, double s) {
+    void Add(BulletMLState* st, double, double) {
+        if (shots.size() >= launches_.size()) {
+            delete st;
+            return;
+        }
+        const Launch& ln = launches_[shots.size()];
         auto shot = std::make_unique<Shot>();
-        shot->x = 20 + double(lrand48() % 440);
-        shot->y = 120 + double(lrand48() % 500);
-        shot->dir = d;
-        shot->speed = s;
+        shot->x = ln.x;
+        shot->y = ln.y;
+        shot->dir = std::atan2(ln.tx - ln.x, ln.ty - ln.y) * 180 / 3.14159265358979;
+        shot->speed = ln.speed;
+        shot->enemy = ln.enemy;
+        shot->Aim();
         if (st) shot->runner = std::make_unique<Runner>(st, this, shot.get());
         shots.push_back(std::move(shot));
     }
@@ -95,11 +123,25 @@ class MlField {
             Shot& s = *sp;
             if (s.dead) continue;
             if (s.runner && !s.runner->isEnd()) s.runner->run();
-            double r = s.dir * 3.14159265358979 / 180;
-            s.x += std::sin(r) * s.speed;
-            s.y -= std::cos(r) * s.speed;
-            if (s.x < -400 || s.x > 880 || s.y < -200 || s.y > 1000) s.dead = true;
-            if (s.x >= 220 && s.x <= 260 && s.y >= 40 && s.y <= 80) ++hits;
+            s.x += s.vx;
+            s.y += s.vy;
+            if (s.x < -400 || s.x > 880 || s.y < -200 || s.y > 1000) {
+                s.dead = true;
+                continue;
+            }
+            if (s.enemy) {
+                if (playerBox.Contains(s.x, s.y)) {
+                    s.dead = true;
+                    ++hits;
+                }
+                continue;
+            }
+            for (const Box& b : enemyBoxes)
+                if (b.Contains(s.x, s.y)) {
+                    s.dead = true;
+                    ++hits;
+                    break;
+                }
         }
         return hits;
     }
@@ -107,11 +149,14 @@ class MlField {
 
     int turn = 0;
     std::string path;
+    std::vector<Launch> launches_;
+    Box playerBox;
+    std::vector<Box> enemyBoxes;
     std::unique_ptr<BulletMLParser> parser;
     std::unique_ptr<Runner> top;
     std::vector<std::unique_ptr<Shot>> shots;
 };
 
-}  // namespace q1bench
+}  // namespace bulletml_peer
 
 #endif

@@ -4,8 +4,8 @@
 set -euo pipefail
 PKGS=(
   cmake ninja-build g++ pkg-config python3                      # build
-  libexpat1-dev nlohmann-json3-dev                              # engine core
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev  # window, images, text, sound
+  libexpat1-dev nlohmann-json3-dev libvorbis-dev                # engine core (OGG Vorbis decoding)
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev                 # window, images, text, sound output
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri           # OpenGL ES 2 drawing (Mesa: also off-screen)
   libpng-dev libfreetype-dev                                    # PNG decoding, glyph rasterising
   libgtest-dev libgmock-dev libbenchmark-dev                    # tests and benchmarks
@@ -18,6 +18,7 @@ PKGS=(
   clang-format                                                  # the one code style (checked by the tests)
   clang-16 libc++-16-dev libc++abi-16-dev                       # the device's compiler family (clang + libc++)
   dpkg-dev                                                      # the Debian package (cpack's dpkg-shlibdeps)
+  faketime libfaketime tzdata                                   # clock moves between runs of the game (reliability tests)
 )
 missing=()
 for p in "${PKGS[@]}"; do

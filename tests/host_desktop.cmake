@@ -33,6 +33,14 @@ if(TARGET skybolt AND TARGET gx_sdl)
                    ${CMAKE_CURRENT_BINARY_DIR}/no_display_save)
   set_tests_properties(host.desktop.no_display PROPERTIES TIMEOUT 60)
 
+  # --autoplay-once plays its battle to the summary line, with a relative --assets; frame caps say so.
+  if(SKYBOLT_BUILD_CONTENT)
+    add_test(NAME host.desktop.autoplay_once
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/host/run_autoplay_once.sh $<TARGET_FILE:skybolt>
+                     ${SKYBOLT_ASSET_DIR} ${CMAKE_CURRENT_BINARY_DIR}/autoplay_once)
+    set_tests_properties(host.desktop.autoplay_once PROPERTIES TIMEOUT 120)
+  endif()
+
   # The engine sample off-screen and in a real window: every kind of drawing, checked region by region.
   add_test(NAME host.desktop.sample_offscreen
            COMMAND bash ${run_shot} headless $<TARGET_FILE:skybolt> $<TARGET_FILE:png_check>

@@ -30,58 +30,34 @@ std::function<GClockValue()>& ClockFn() {
 
 GClockValue g_fixed;
 
+std::function<GBootClock()>& BootClockFn() {
+    static std::function<GBootClock()> fn;
+    return fn;
+}
+
+GBootClock SystemBootNow() {
+    // The kernel's id of this boot; where it cannot be read the boot clock is of no use across runs.
+    static const std::string id = [] {
+        std::string s;
+        if (FILE* f = std::fopen("/proc/sys/kernel/random/boot_id", "rb")) {
+            char buf[64] = {};
+            size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+            std::fclose(f);
+            s.assign(buf, n);
+            while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+        }
+        return s;
+    }();
+    timespec ts{};
+    if (id.empty() || clock_gettime(CLOCK_BOOTTIME, &ts) != 0) return {};
+    return {id, static_cast<int64_t>(ts.tv_sec)};
+}
+
 GClockValue SystemNow() {
     timeval tv{};
     gettimeofday(&tv, nullptr);
     return {static_cast<int64_t>(tv.tv_sec), static_cast<int64_t>(tv.tv_usec)};
 }
-
-#ifndef SKYBOLT_BUILTIN_GBK
-// Length of the valid UTF-8 sequence at p, or 1 when the bytes there start none.
-size_t Utf8SequenceLength(const unsigned char* p, size_t left) {
-    unsigned char c = p[0];
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || len > left) return 1;
-    for (size_t k = 1; k < len; ++k)
-        if ((p[k] >> 6) != 2) return 1;
-    return len;
-}
-
-// Converts as far as possible; characters that do not convert become `replacement` and the
-// conversion goes on after them. False only when no converter can be opened.
-bool ConvertLenient(const char* from, const char* to, const std::string& in, const char* replacement,
-                    std::string& out) {
-    out.clear();
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    const bool fromUtf8 = std::strcmp(from, "UTF-8") == 0;
-    char* src = const_cast<char*>(in.data());
-    size_t srcLeft = in.size();
-    std::string buf((in.size() + 1) * 2 + 16, '\0');
-    while (srcLeft > 0) {
-        char* dst = buf.data();
-        size_t dstLeft = buf.size();
-        size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        out.append(buf.data(), buf.size() - dstLeft);
-        if (r != static_cast<size_t>(-1)) break;
-        if (errno == E2BIG) continue;  // the buffer is drained above; go on
-        // EILSEQ (no character, or one the target cannot hold) or EINVAL (cut off at the end).
-        out += replacement;
-        size_t skip = fromUtf8 ? Utf8SequenceLength(reinterpret_cast<const unsigned char*>(src), srcLeft) : 1;
-        src += skip;
-        srcLeft -= skip;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial shift state
-    }
-    // Flush any shift state.
-    char* dst = buf.data();
-    size_t dstLeft = buf.size();
-    iconv(cd, nullptr, nullptr, &dst, &dstLeft);
-    out.append(buf.data(), buf.size() - dstLeft);
-    iconv_close(cd);
-    return true;
-}
-
-#endif
 
 constexpr float kRadToDeg = 57.29578f;
 
@@ -260,6 +236,17 @@ void Common::AdvanceFixedClock(double seconds) {
 
 void Common::UseSystemClock() {
     ClockFn() = nullptr;
+    BootClockFn() = nullptr;
+}
+
+GBootClock Common::BootNow() {
+    if (auto& fn = BootClockFn()) return fn();
+    if (ClockFn()) return {};  // a test's wall clock: a boot clock that disagrees with it would be a lie
+    return SystemBootNow();
+}
+
+void Common::SetBootClock(std::function<GBootClock()> clock) {
+    BootClockFn() = std::move(clock);
 }
 
 int32_t Common::GetMillisecondNow() {
@@ -378,23 +365,17 @@ int Common::code_convert(const char* fromCharset, const char* toCharset, const c
 }
 
 std::string Common::a2u(const std::string& gbk) {
-#ifdef SKYBOLT_BUILTIN_GBK
-    return a2uBuiltIn(gbk);
-#else
+    // All or nothing: a text with bytes that are not GBK is not shown half-converted.
     std::string out;
-    if (!ConvertLenient("GBK", "UTF-8", gbk, "\xEF\xBF\xBD", out)) return a2uBuiltIn(gbk);
+    if (code_convert("GBK", "UTF-8", gbk.data(), gbk.size(), out) != 0) return {};
     return out;
-#endif
 }
 
 std::string Common::u2a(const std::string& utf8) {
-#ifdef SKYBOLT_BUILTIN_GBK
-    return u2aBuiltIn(utf8);
-#else
+    // All or nothing: broken UTF-8, or a character GB2312 cannot hold, gives "".
     std::string out;
-    if (!ConvertLenient("UTF-8", "GB2312", utf8, "?", out)) return u2aBuiltIn(utf8);
+    if (code_convert("UTF-8", "GB2312", utf8.data(), utf8.size(), out) != 0) return {};
     return out;
-#endif
 }
 
 float Common::GetAngle(eAngleType type, gx::Pt from, gx::Pt to) {

@@ -28,6 +28,13 @@ struct GClockValue {
     int64_t microseconds = 0;  // 0 … 999999
 };
 
+// The clock since boot, which the user cannot set: the boot it belongs to and the seconds since then
+// (sleep included). An empty id means unknown (no such clock here).
+struct GBootClock {
+    std::string id;
+    int64_t seconds = 0;
+};
+
 class Common {
   public:
     static constexpr int kTeardownOrder = eTeardownCommon;
@@ -41,6 +48,10 @@ class Common {
     static void SetFixedClock(int64_t unixSeconds, int64_t micros = 0);
     static void AdvanceFixedClock(double seconds);
     static void UseSystemClock();
+    // The clock since boot. While a test clock replaces the wall clock, the boot clock is unknown unless
+    // a test sets one too; an empty function restores the system's.
+    static GBootClock BootNow();
+    static void SetBootClock(std::function<GBootClock()> clock);
 
     // ---- time and calendar
     // seconds × 1000 + microseconds / 1000, truncated to 32 bits (wraps; only differences matter).
@@ -57,8 +68,9 @@ class Common {
     static void SetSeedHook(std::function<long(long)> hook);
 
     // ---- text
-    static std::string a2u(const std::string& gbk);   // GBK → UTF-8; "" on failure
-    static std::string u2a(const std::string& utf8);  // UTF-8 → GB2312; "" on failure
+    // GBK → UTF-8 and UTF-8 → GB2312, all or nothing: "" when any byte or character does not convert.
+    static std::string a2u(const std::string& gbk);
+    static std::string u2a(const std::string& utf8);
     // The same conversions from the game's own GBK table, used where the C library has no GBK
     // converter; bytes that do not convert become U+FFFD (a2u) or '?' (u2a).
     static std::string a2uBuiltIn(const std::string& gbk);

@@ -1,6 +1,7 @@
 #include "Common/GPromptText.h"
 
 #include <climits>
+#include <cmath>
 
 #include "gx/runner.h"
 
@@ -20,6 +21,30 @@ gx::Caption* MakeCopy(const std::string& text, int size, gx::Rgb colour, uint8_t
     c->SetTint(colour);
     c->SetAlpha(alpha);
     return c;
+}
+
+// Texts shown at the same time stack: a new one whose resting place (its point raised by
+// GPromptText::kRise) would overlap a live one's goes below it, so each stays readable.
+gx::Pt BelowLiveTexts(gx::Visual* parent, gx::Pt point, gx::Extent size) {
+    constexpr float kGap = 4;
+    for (int pass = 0; pass < 16; ++pass) {
+        bool moved = false;
+        for (gx::Visual* kid : parent->Kids()) {
+            auto* other = dynamic_cast<GPromptText*>(kid);
+            if (!other) continue;
+            const gx::Pt rest = other->RestPoint();
+            const gx::Extent o = other->Size();
+            const float dy = point.y + GPromptText::kRise - rest.y;
+            const bool acrossX = std::fabs(point.x - rest.x) < (size.w + o.w) / 2;
+            const float need = (size.h + o.h) / 2 + kGap;
+            if (acrossX && std::fabs(dy) < need) {
+                point.y = rest.y - need - GPromptText::kRise;
+                moved = true;
+            }
+        }
+        if (!moved) break;
+    }
+    return point;
 }
 
 // Builds the node; `outline` < 0 leaves out the outline, `shadow` < 0 leaves the shadow transparent.
@@ -48,6 +73,7 @@ GPromptText* Build(gx::Visual* parent, gx::Pt point, const std::string& text, in
         c->SetPos(front);
         node->Attach(c, 1);
     }
+    point = BelowLiveTexts(parent, point, sz);
     parent->Attach(node, INT_MAX);
     node->SetPos(point);
     node->StartRiseTo(point);
@@ -83,7 +109,8 @@ GPromptText::~GPromptText() {
 }
 
 void GPromptText::StartRiseTo(gx::Pt point) {
-    StartTween(gx::tw::Chain({gx::tw::GoTo(0.5f, point + gx::Pt{0, 100}), gx::tw::Wait(0.5f)}));
+    restPoint = point + gx::Pt{0, kRise};
+    StartTween(gx::tw::Chain({gx::tw::GoTo(0.5f, restPoint), gx::tw::Wait(0.5f)}));
     fading = true;
 }
 

@@ -22,8 +22,12 @@ class GPromptText : public gx::Caption {
                                      gx::Rgb colour, float shadowOffset, float opacity);
 
     bool Init() override;
-    // Rise from `point` by 100 over 0.5 s, hold 0.5 s; the fade starts at once.
+    static constexpr float kRise = 100;  // how far a text rises before it rests and fades
+    // Rise from `point` by kRise over 0.5 s, hold 0.5 s; the fade starts at once.
     void StartRiseTo(gx::Pt point);
+    // Where the text rests once risen (its parent's space). A text created while others show stacks
+    // below them instead of over them.
+    gx::Pt RestPoint() const { return restPoint; }
     void Tick(float dt);
     bool IsFading() const { return fading; }
     int FadeFrames() const { return fadeFrames; }
@@ -35,4 +39,5 @@ class GPromptText : public gx::Caption {
     bool fading = false;
     int fadeFrames = 0;
     int tickId = 0;
+    gx::Pt restPoint;
 };

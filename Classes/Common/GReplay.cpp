@@ -12,6 +12,7 @@
 #include "Common/Common.h"
 #include "Common/GDevOptions.h"
 #include "Common/GGameHooks.h"
+#include "Layer/GMainLayer.h"
 #include "Manager/GBulletManager.h"
 #include "Manager/GObjManager.h"
 #include "Manager/GSceneManager.h"
@@ -62,7 +63,10 @@ uint64_t GReplay::StateHash() {
     Fnv f;
     GSceneManager* sm = GSingleton<GSceneManager>::Peek();
     f.Add(sm ? sm->Get_CurMainLayerTag() : -1);
-    if (GObjManager* om = GSingleton<GObjManager>::Peek()) {
+    // The battle's planes and bullets only while the battle screen runs: once it has gone the
+    // managers' lists still name its objects (until the next battle resets them), freed with it.
+    const bool inBattle = GMainLayer::Current() != nullptr;
+    if (GObjManager* om = GSingleton<GObjManager>::Peek(); om && inBattle) {
         f.Add(om->GetEnemyScore());
         f.Add(om->GetDestoryEnemyCnt());
         f.Add(static_cast<int64_t>(om->GetPlaneList().size()));
@@ -72,7 +76,7 @@ uint64_t GReplay::StateHash() {
             f.Add(o->WorldPos());
         }
     }
-    if (GBulletManager* bm = GSingleton<GBulletManager>::Peek()) {
+    if (GBulletManager* bm = GSingleton<GBulletManager>::Peek(); bm && inBattle) {
         f.Add(static_cast<int64_t>(bm->GetBulletList().size()));
         for (GBaseBullet* b : bm->GetBulletList()) {
             f.Add(b->GetIndex());
@@ -93,7 +97,7 @@ void GReplay::Write(const std::string& line, bool flush) {
     if (flush) std::fflush(out);
 }
 
-bool GReplay::StartRecording(const std::string& path) {
+bool GReplay::StartRecording(const std::string& path, int stage) {
     Stop();
     FILE* out = std::fopen(path.c_str(), "w");
     if (!out) {
@@ -107,6 +111,8 @@ bool GReplay::StartRecording(const std::string& path) {
     frame_ = 0;
     Write("skybolt-replay " + std::to_string(kVersion), false);
     Write(std::string("option invulnerable ") + (GDevOptions::Get().invulnerable ? "1" : "0"), false);
+    Write("option stage " + std::to_string(stage), false);
+    refusal_.clear();
     // The generator starts from a known seed, so what ran before the recording does not matter.
     long first = static_cast<long>(Common::Now().microseconds);
     srand48(first);
@@ -120,18 +126,30 @@ bool GReplay::StartRecording(const std::string& path) {
     return true;
 }
 
-bool GReplay::StartReplay(const std::string& path) {
+bool GReplay::Refuse(const std::string& why) {
+    refusal_ = why;
+    gx::Log("replay: refused: %s", why.c_str());
+    return false;
+}
+
+namespace {
+std::string StageName(int stage) {
+    return stage > 0 ? "--stage " + std::to_string(stage) : "no --stage";
+}
+}  // namespace
+
+bool GReplay::StartReplay(const std::string& path, int stage) {
     Stop();
+    refusal_.clear();
     std::ifstream in(path);
-    if (!in) {
-        gx::Log("######## GReplay cannot read %s !!!!##########", path.c_str());
-        return false;
-    }
+    if (!in) return Refuse("the file cannot be read");
     events_.clear();
     seeds_.clear();
     hashes_.clear();
     endFrame_ = 0;
     invulnerable_ = false;
+    stage_ = 0;
+    battles_.clear();
     std::string line;
     int version = 0;
     int lineNo = 0;
@@ -141,11 +159,12 @@ bool GReplay::StartReplay(const std::string& path) {
         std::string word;
         ls >> word;
         if (lineNo == 1) {
-            if (word != "skybolt-replay" || !(ls >> version) || version != kVersion) {
-                gx::Log("######## GReplay %s: not a replay of version %d !!!!##########", path.c_str(),
-                        kVersion);
-                return false;
-            }
+            if (word != "skybolt-replay" || !(ls >> version))
+                return Refuse("the file is not a recording of the game");
+            if (version != kVersion)
+                return Refuse("the file was recorded by another version of the game (format " +
+                              std::to_string(version) + "; this one plays format " +
+                              std::to_string(kVersion) + ")");
             continue;
         }
         bool ok = true;
@@ -154,6 +173,7 @@ bool GReplay::StartReplay(const std::string& path) {
             int v = 0;
             ok = static_cast<bool>(ls >> name >> v);
             if (name == "invulnerable") invulnerable_ = v != 0;
+            if (name == "stage") stage_ = v;
         } else if (word == "seed") {
             long s = 0;
             ok = static_cast<bool>(ls >> s);
@@ -180,6 +200,10 @@ bool GReplay::StartReplay(const std::string& path) {
             std::string hex;
             ok = static_cast<bool>(ls >> fr >> hex);
             hashes_.emplace_back(fr, std::strtoull(hex.c_str(), nullptr, 16));
+        } else if (word == "battle") {
+            Battle b{};
+            ok = static_cast<bool>(ls >> b.frame >> b.stage >> b.mode >> b.plane);
+            if (ok) battles_.push_back(b);
         } else if (word == "end") {
             ok = static_cast<bool>(ls >> endFrame_);
         } else if (!word.empty()) {
@@ -189,16 +213,16 @@ bool GReplay::StartReplay(const std::string& path) {
             gx::Log("######## GReplay %s line %d not understood: %s !!!!##########", path.c_str(), lineNo,
                     line.c_str());
     }
-    if (version != kVersion) {
-        gx::Log("######## GReplay %s: empty file !!!!##########", path.c_str());
-        return false;
-    }
+    if (version != kVersion) return Refuse("the file is empty");
+    if (stage_ != stage)
+        return Refuse("the recording was made with " + StageName(stage_) + ", this run has " +
+                      StageName(stage));
     if (endFrame_ == 0 && !hashes_.empty()) endFrame_ = hashes_.back().first;
     path_ = path;
     mode_ = kReplay;
     base_ = gx::Runner::Get().FrameCount();
     frame_ = 0;
-    nextEvent_ = nextSeed_ = nextHash_ = 0;
+    nextEvent_ = nextSeed_ = nextHash_ = nextBattle_ = 0;
     checks_ = partedAt_ = 0;
     reachedEnd_ = false;
     GDevOptions::Get().invulnerable = invulnerable_;
@@ -211,6 +235,31 @@ bool GReplay::StartReplay(const std::string& path) {
     gx::Runner::Get().SetInputFilter(
         [this](uint64_t f, std::vector<gx::InputEvent>& batch) { OnFrame(f, &batch); });
     return true;
+}
+
+void GReplay::BattleStarts(int stage, int mode, int plane) {
+    if (mode_ == kRecord) {
+        Write("battle " + std::to_string(frame_) + " " + std::to_string(stage) + " " + std::to_string(mode) +
+                  " " + std::to_string(plane),
+              true);
+        return;
+    }
+    if (mode_ != kReplay) return;
+    if (nextBattle_ >= battles_.size()) return;  // the hashes tell a run that goes on otherwise
+    const Battle& b = battles_[nextBattle_++];
+    std::string differs;
+    auto compare = [&differs](const char* what, int recorded, int now) {
+        if (recorded == now) return;
+        differs += differs.empty() ? "" : ", ";
+        differs += std::string(what) + " " + std::to_string(now) + " where the recording has " +
+                   std::to_string(recorded);
+    };
+    compare("stage", b.stage, stage);
+    compare("mode", b.mode, mode);
+    compare("plane", b.plane, plane);
+    if (differs.empty()) return;
+    Refuse("the battle at frame " + std::to_string(frame_) + " differs from the recording's: " + differs);
+    Stop();
 }
 
 void GReplay::Stop() {

@@ -314,7 +314,7 @@ void GCoverLayer::Tick(float dt) {
 
 void GCoverLayer::StartMode(int mode) {
     if (mode != eGameModeNormal && !Save()->IsFinishedAllGuide()) {
-        GScreenHelper::PromptOn(this, kGuideFirst, 200);
+        GScreenHelper::PromptOn(this, kGuideFirst, GScreenHelper::kCoverTextY);
         return;  // no sound
     }
     Game()->Set_GameMode(mode);
@@ -345,7 +345,7 @@ void GCoverLayer::OnButton(gx::Control& sender, gx::TouchKind kind) {
         GSingleton<GVideoManager>::Instance()->StartOnlineVideo(this, counter);  // VIDEO_PLANE_2 … 4
     } else if (&sender == achievementButton || &sender == strongButton || &sender == missionButton) {
         if (!Save()->IsFinishedAllGuide()) {
-            GScreenHelper::PromptOn(this, kGuideFirst, 200);
+            GScreenHelper::PromptOn(this, kGuideFirst, GScreenHelper::kCoverTextY);
         } else if (&sender == achievementButton) {
             OpenAchievementLayer();
         } else if (&sender == strongButton) {

@@ -13,7 +13,7 @@ namespace {
 const char kTooShort[] = "\xca\xe4\xc8\xeb\xc3\xfb\xd7\xd6\xb9\xfd\xb6\xcc";  // 输入名字过短
 const char kTooLong[] = "\xca\xe4\xc8\xeb\xc3\xfb\xd7\xd6\xb9\xfd\xb3\xa4";   // 输入名字过长
 const char kLayoutName[] = "layer_input_1.ExportJson";
-constexpr float kPromptY = 200;
+constexpr float kPromptY = 150;  // rests below the name panel, clear of 确定
 
 // Chains onto whatever pop-up factory is already in the slot, so other pop-ups keep theirs.
 GAutoRegister g_register([] {

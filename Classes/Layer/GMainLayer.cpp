@@ -120,13 +120,23 @@ void SetDeveloperOptions(const std::map<std::string, std::string>& options) {
     }
     if (!replay.empty()) {
         // The recording's input drives the game; the run ends with the recording.
-        if (!GReplay::Get().StartReplay(replay)) {
-            std::fprintf(stderr, "skybolt: cannot replay %s\n", replay.c_str());
-            gx::Runner::Get().Quit();
+        if (!GReplay::Get().StartReplay(replay, g_devStage)) {
+            const std::string& why = GReplay::Get().Refusal();
+            std::fprintf(stderr, "skybolt: cannot replay %s%s%s\n", replay.c_str(), why.empty() ? "" : ": ",
+                         why.c_str());
+            // The game has not started yet (its start would forget a quit asked for now): the first
+            // frame ends the run.
+            gx::Runner::Get().Clock().Add(nullptr, [](float) { gx::Runner::Get().Quit(); });
             return;
         }
         gx::Runner::Get().Clock().Add(nullptr, [](float) {
             GReplay& r = GReplay::Get();
+            if (!r.Replaying() && !r.Refusal().empty()) {
+                std::printf("replay: refused: %s\n", r.Refusal().c_str());
+                std::fflush(stdout);
+                gx::Runner::Get().Quit();
+                return;
+            }
             if (!r.Replaying() || (!r.ReachedEnd() && !r.PartedAt())) return;
             if (r.PartedAt())
                 std::printf("replay: parted at frame %d after %d matching checks\n", r.PartedAt(),
@@ -139,7 +149,7 @@ void SetDeveloperOptions(const std::map<std::string, std::string>& options) {
         });
         return;
     }
-    if (!record.empty() && !GReplay::Get().StartRecording(record))
+    if (!record.empty() && !GReplay::Get().StartRecording(record, g_devStage))
         std::fprintf(stderr, "skybolt: cannot record into %s\n", record.c_str());
     if (autoplay) {
         GAutoPilot::Options o;
@@ -197,6 +207,8 @@ void GMainLayer::OnEnterStage() {
     nearMapName = stage->nearMapSheet ? stage->nearMapSheet : "";
     if (!InitScene()) return;
     if (!InitBattleRoot()) return;
+    GReplay::Get().BattleStarts(Game()->Get_SctCheckPointsIndex(), Game()->Get_GameMode(),
+                                Game()->Get_SelectPlane());
     GSingleton<GBulletManager>::Instance()->SetBulletParents(bulletBatch, particleBatch, bulletNodeLayer);
     if (L().setEffectParents) L().setEffectParents(effectLayer, fireBatch);
     GSingleton<GObjManager>::Instance()->SetObjLayer(enemyLayer);

@@ -32,6 +32,9 @@ void LogRowError(const char* step, int index) {
     gx::Log("%s[%d]", Common::a2u(std::string("GMissionLayer::") + step + " " + kErrorTail).c_str(), index);
 }
 
+const char kNoGems[] = "\xb1\xa6\xca\xaf\xb2\xbb\xd7\xe3";  // 宝石不足
+constexpr float kNoGemsY = -45;  // rises in from the bottom edge and rests below the list
+
 GMissionManager* Missions() {
     return GSingleton<GMissionManager>::Instance();
 }
@@ -216,6 +219,11 @@ void GMissionLayer::ReceviedMission(int index) {
 
 void GMissionLayer::RefreshMission(int index) {
     if (!Valid(index)) return;
+    if (Missions()->GetSurplusMisRefreshTimes() > 0 &&
+        GScreenHelper::GetItemNum(ITEM_NUM_GEM) < GMissionManager::kRefreshCost) {
+        GScreenHelper::PromptOn(this, kNoGems, kNoGemsY);  // a refusal is said, as on every screen
+        return;
+    }
     Missions()->RefreshDailyMission(index);  // refused without the gems, a refresh left or another mission
     entries[index] = Missions()->GetMisAndRwdDataByIndex(index);
     UpdataMisAndRwdDataByIndex(index);

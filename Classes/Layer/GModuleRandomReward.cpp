@@ -57,6 +57,11 @@ void GModuleRandomReward::SetSctEffectPosition(gx::Pt world) {
     highlight->SetPos(parent ? parent->ToLocal(world) : world);
 }
 
+void GModuleRandomReward::KeepMarkerOnCurrent() {
+    if (spinning || currentIndex < 0 || currentIndex >= placeCount || !places[currentIndex].node) return;
+    SetSctEffectPosition(places[currentIndex].node->WorldPos());
+}
+
 void GModuleRandomReward::MoveToNext() {
     SetSctEffectPosition(GetNextChildPosition());
 }

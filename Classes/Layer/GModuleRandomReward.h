@@ -42,6 +42,7 @@ class GModuleRandomReward : public gx::Visual {
 
     void AddChild(const sRandomReward& place);
     void SetHighlight(gx::Visual* node) { highlight = node; }
+    gx::Visual* GetHighlight() const { return highlight; }
     void SetCurIndex(int index, bool jump);
     gx::Pt GetNextChildPosition();
     void SetSctEffectPosition(gx::Pt world);
@@ -66,6 +67,9 @@ class GModuleRandomReward : public gx::Visual {
     int GetTargetIndex() const { return targetIndex; }
     int GetCurrentIndex() const { return currentIndex; }
     bool IsSpinning() const { return spinning; }
+    // Between spins the marker stays on the current slot while the panel moves or scales (its
+    // opening animation), instead of where the slot was when it was placed.
+    void KeepMarkerOnCurrent();
     int GetFramesLeft() const { return framesLeft; }
 
   protected:

@@ -20,6 +20,11 @@ constexpr int kIntroTag = 10007, kIdleATag = 10005, kIdleBTag = 10006, kDecorati
 // The ticker lines' starting places, top first, and how they move.
 const gx::Pt kTickerStart[GRandRwdLayer::kTickerLines] = {{113, 87}, {113, 52}, {113, 17}, {113, -18}};
 constexpr float kTickerStep = 35;
+const char kNoGems[] = "\xb1\xa6\xca\xaf\xb2\xbb\xd7\xe3";  // 宝石不足
+// Where this pop-up's floating texts start: they rest above the wheel, below the top bar (more than
+// one stack down over the wheel's top edge), over nothing to tap.
+constexpr float kTextY = 590;
+constexpr float kNoGemsY = kTextY;
 constexpr float kTickerTop = 100;
 constexpr float kTickerBottom = -18;
 // Usage-report names of the draws (GBK): 免费抽奖1次, 抽奖1次, 抽奖10次.
@@ -156,6 +161,7 @@ void GRandRwdLayer::Open() {
     if (wheel) wheel->SetCurIndex(0, true);
     if (tickId) StopTick(tickId);
     tickId = Every([this](float dt) { Tick(dt); });
+    if (wheel) wheel->KeepMarkerOnCurrent();
     if (musicBefore.empty()) musicBefore = GScreenHelper::EnterShopMusic();
 }
 
@@ -247,7 +253,11 @@ void GRandRwdLayer::OnButton(gx::Control& sender, gx::TouchKind kind) {
 bool GRandRwdLayer::CheckRandReward(int drawType) {
     if (!wheel || wheel->IsSpinning()) return false;
     if (drawType != RAND_FREE && drawType != RAND_ONE && drawType != RAND_TEN) return false;
-    if (!GLotteryRules::PayForDraw(drawType)) return false;
+    if (!GLotteryRules::PayForDraw(drawType)) {
+        // Too few gems is said, as on every other screen (an empty free count has its own label).
+        if (drawType != RAND_FREE) GScreenHelper::PromptOn(this, kNoGems, kNoGemsY);
+        return false;
+    }
     if (drawType == RAND_FREE) ShowFreeDraws();
     return true;
 }
@@ -300,7 +310,7 @@ void GRandRwdLayer::ShowText(const std::string& gbkText, bool queue) {
     if (queue || (wheel && wheel->IsSpinning()))
         pendingTexts.push_back(gbkText);
     else
-        GScreenHelper::Prompt(gbkText.c_str(), 200);
+        GScreenHelper::PromptOn(this, gbkText, kTextY);
 }
 
 void GRandRwdLayer::OpenRandRewardPrompt(const std::vector<int>& ids) {
@@ -319,8 +329,10 @@ void GRandRwdLayer::Tick(float) {
     if (tickCount % kTextEvery == 0 && !(wheel && wheel->IsSpinning()) && !pendingTexts.empty()) {
         currentText = pendingTexts.front();
         pendingTexts.pop_front();
-        GScreenHelper::PromptOn(this, currentText, 130);
+        GScreenHelper::PromptOn(this, currentText, kTextY);
     }
+    ShowTickerLinesInside();
+    if (wheel) wheel->KeepMarkerOnCurrent();
     ++tickCount;
 }
 
@@ -351,6 +363,20 @@ void GRandRwdLayer::StartTicker() {
         line->StartTween(
             gx::tw::Forever(gx::tw::Chain({gx::tw::Wait(2.0f), gx::tw::Shift(0.5f, {0, kTickerStep}),
                                            gx::tw::Call([this, i] { TickerStep(i); })})));
+    }
+    ShowTickerLinesInside();
+}
+
+void GRandRwdLayer::ShowTickerLinesInside() {
+    // The ticker shows only the lines inside its panel: the one waiting below (and one risen out of the
+    // top) stay hidden, so none shows through the free-draw button.
+    if (!tickerPanel) return;
+    const float top = tickerPanel->Size().h;
+    for (int i = 0; i < kTickerLines; ++i) {
+        gx::TextLabel* line = tickerLines[i];
+        if (!line) continue;
+        const float y = TickerPos(i).y, half = line->Size().h / 2;
+        line->SetShown(y - half >= -1 && y + half <= top + 1);
     }
 }
 

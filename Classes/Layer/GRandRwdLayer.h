@@ -40,6 +40,7 @@ class GRandRwdLayer : public GPopupLayer {
     void ReceivedReward(const std::vector<int>& ids);
     void OpenRandRewardPrompt(const std::vector<int>& ids);
     void Tick(float dt);
+    void ShowTickerLinesInside();  // hides the ticker lines outside its panel
 
     // Read by tests.
     GModuleRandomReward* GetWheel() const { return wheel.get(); }

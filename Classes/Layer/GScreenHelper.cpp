@@ -1,5 +1,6 @@
 #include "Layer/GScreenHelper.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Common/Common.h"
@@ -98,6 +99,42 @@ void PromptOn(gx::Visual* node, const std::string& gbkText, float y) {
 
 void Prompt(const char* gbkText, float y) {
     PromptOn(GSingleton<GSceneManager>::Instance()->Get_CurMainLayer(), gbkText, y);
+}
+
+float TextWidth(const std::string& utf8, float fontSize) {
+    float w = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        const size_t len = c < 0x80 ? 1 : c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
+        w += len >= 3 ? fontSize : 0.6f * fontSize;  // three-byte and longer: CJK and full-width marks
+        i += len;
+    }
+    return w;
+}
+
+void SetFittedText(gx::TextLabel* label, const std::string& utf8, float maxWidth, float fontSize) {
+    if (!label) return;
+    auto widest = [](const std::string& text, float size) {
+        float w = 0;
+        for (size_t a = 0; a <= text.size();) {
+            size_t b = text.find('\n', a);
+            if (b == std::string::npos) b = text.size();
+            w = std::max(w, TextWidth(text.substr(a, b - a), size));
+            a = b + 1;
+        }
+        return w;
+    };
+    float size = fontSize;
+    std::string text = utf8;
+    if (widest(text, size) > maxWidth) {
+        size_t comma = text.find(',');
+        if (comma == std::string::npos) comma = text.find("\xef\xbc\x8c");  // ，
+        if (comma != std::string::npos)
+            text = text.substr(0, comma) + "\n" + text.substr(text[comma] == ',' ? comma + 1 : comma + 3);
+    }
+    while (size > 12 && widest(text, size) > maxWidth) size -= 1;
+    label->SetFontSize(size);
+    label->SetText(text);
 }
 
 void SetNumber(gx::Control* label, long long value) {

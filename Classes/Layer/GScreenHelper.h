@@ -116,9 +116,17 @@ bool IsRelease(const gx::Control& sender, gx::TouchKind kind);
 // A scene child's skeletal animation by tag; null when missing.
 gx::Puppet* SceneArmature(gx::Visual* scene, int tag);
 
+// Where the cover's floating texts start: they rest between the plane's name and the mode buttons.
+constexpr float kCoverTextY = 110;
 // A floating message (GBK text) on the current main screen at (half the visible width, y).
 void Prompt(const char* gbkText, float y);
 void PromptOn(gx::Visual* node, const std::string& gbkText, float y);
+
+// The width a line of text takes on screen: CJK characters a full em, others about half of one.
+float TextWidth(const std::string& utf8, float fontSize);
+// Shows `utf8` within `maxWidth`: a line too wide breaks at its comma into two, and the font shrinks
+// (down to 12) from `fontSize` (the label's size in its layout) until the widest line fits.
+void SetFittedText(gx::TextLabel* label, const std::string& utf8, float maxWidth, float fontSize);
 
 // A digit label shows the decimal text of the number.
 void SetNumber(gx::Control* label, long long value);

@@ -19,7 +19,10 @@
 namespace {
 
 const char kNotOpen[] = "\xb5\xb1\xc7\xb0\xb9\xd8\xbf\xa8\xce\xb4\xbf\xaa\xc6\xf4";  // 当前关卡未开启
-const char kNoGems[] = "\xb1\xa6\xca\xaf\xb2\xbb\xd7\xe3";                           // 宝石不足
+// Floating texts of the level select (and its wipe-up result) start low and rest between the map and
+// the bottom buttons, below the wipe-up panel, where they cover nothing to tap.
+constexpr float kTextY = 30;
+const char kNoGems[] = "\xb1\xa6\xca\xaf\xb2\xbb\xd7\xe3";                             // 宝石不足
 const char kPassFirst[] = "\xc7\xeb\xcf\xc8\xcd\xa8\xb9\xd8\xb4\xcb\xb9\xd8\xbf\xa8";  // 请先通关此关卡
 const char kNoUsesLeft[] = "\xca\xa3\xd3\xe0\xb4\xce\xca\xfd\xb2\xbb\xd7\xe3";         // 剩余次数不足
 const char kGuideFirst[] =
@@ -276,7 +279,7 @@ void GSelectChkPitsLayer::OfferRefill() {
     if (GScreenHelper::CanBuyProp(kRefillTag))
         GScreenHelper::OpenPromptPay(kRefillTag, this);
     else
-        GScreenHelper::PromptOn(this, kNoGems, 130);
+        GScreenHelper::PromptOn(this, kNoGems, kTextY);
 }
 
 // ---------------------------------------------------------------- stage info
@@ -342,7 +345,7 @@ void GSelectChkPitsLayer::OnButton(gx::Control& sender, gx::TouchKind kind) {
         OnWipeUp();
     } else if (&sender == strongButton) {
         if (passedCount < 2 && !Save()->IsFinishedGuide(kGuideUpgrade))
-            GScreenHelper::PromptOn(this, kGuideFirst, 200);
+            GScreenHelper::PromptOn(this, kGuideFirst, kTextY);
         else
             OpenStrongLayer();
     } else {
@@ -365,7 +368,7 @@ void GSelectChkPitsLayer::OnButton(gx::Control& sender, gx::TouchKind kind) {
 
 void GSelectChkPitsLayer::OnBattle() {
     if (passedCount + 1 < selectedStage) {
-        GScreenHelper::Prompt(kNotOpen, 200);
+        GScreenHelper::PromptOn(this, kNotOpen, kTextY);
     } else if (Strength()->GetStrengthValue() > 4) {
         if (!GSingleton<GGameManager>::Instance()->Get_CheckPointsData(100000 + selectedStage)) {
             gx::Log("######## GSelectChkPitsLayer::OnBattle no stage row %d ##########", selectedStage);
@@ -398,9 +401,9 @@ void GSelectChkPitsLayer::OnWipeUp() {
             OfferRefill();
         }
     } else if (save->wipeUpTimes < limit && passedCount < selectedStage) {
-        GScreenHelper::PromptOn(this, kPassFirst, 130);
+        GScreenHelper::PromptOn(this, kPassFirst, kTextY);
     } else {
-        GScreenHelper::PromptOn(this, kNoUsesLeft, 130);
+        GScreenHelper::PromptOn(this, kNoUsesLeft, kTextY);
     }
 }
 
@@ -423,7 +426,7 @@ void GSelectChkPitsLayer::AddRewardString(const std::vector<std::pair<int, int>>
 }
 
 void GSelectChkPitsLayer::ShowRewardString(const std::string& gbkText) {
-    GScreenHelper::PromptOn(this, gbkText, 130);
+    GScreenHelper::PromptOn(this, gbkText, kTextY);
 }
 
 void GSelectChkPitsLayer::Tick(float) {

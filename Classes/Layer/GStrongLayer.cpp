@@ -19,6 +19,8 @@ const char* const kLineImages[GStrongLayer::kLines] = {
     "atkImage", "energyImage", "eruptionImage", "blastImage", "friendImage", "gemImage", "planeHelpImage"};
 const char* const kLevelUpArmature = "ui_Ani_Two interface_b";
 constexpr float kSelectedScale = 1.1f;
+// The next level's text stays inside its box, right of the line's icon ring (layout "topBackround").
+constexpr float kNextTextWidth = 236;
 
 gx::Control* Widget(gx::Control* parent, const std::string& name, gx::ControlKind kind) {
     gx::Control* c = parent ? parent->Find(name) : nullptr;
@@ -134,6 +136,7 @@ void GStrongLayer::Build() {
     costLabel = Widget(costBox, "num", gx::ControlKind::Digits);
     costGem = Widget(costBox, "gem", gx::ControlKind::Still);
     nextLevelText = Widget(costBox, "text_next", gx::ControlKind::Text);
+    if (auto* t = dynamic_cast<gx::TextLabel*>(nextLevelText)) nextTextSize = t->FontSize();
     returnButton = Widget(rootLayout, "return", gx::ControlKind::Button);
     if (returnButton) returnButton->OnTouch(handler);
     gx::Control* top = Widget(rootLayout, "top", gx::ControlKind::Still);
@@ -239,7 +242,8 @@ void GStrongLayer::UpdataByStrongIndex(int line) {
     if (!Valid(line) || line != selectedLine) return;
     GStrongManager* strong = Strong();
     if (auto* t = dynamic_cast<gx::TextLabel*>(nextLevelText))
-        t->SetText(Common::a2u(strong->GetStrongNextLvString(line)));
+        GScreenHelper::SetFittedText(t, Common::a2u(strong->GetStrongNextLvString(line)), kNextTextWidth,
+                                     nextTextSize);
     SetStrongImageBright(line);
     for (int i = 0; i < kLines; ++i) ShowTouchable(levelUpButtons[i], i == line);
     if (strong->CanStrongLvLvUp(line)) {

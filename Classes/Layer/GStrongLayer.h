@@ -57,6 +57,7 @@ class GStrongLayer : public GPopupLayer {
     ~GStrongLayer() override;
 
   private:
+    float nextTextSize = 18;  // the next level's text size in the layout
     std::string musicBefore;  // the menu track to give back on closing
     static bool Valid(int line) { return line >= 0 && line < kLines; }
     void Build();

@@ -58,7 +58,8 @@ void GDailyRewardManager::ReceviedReward(const sDailyRewardData* row, int factor
     };
     if (row->type1 != 0 && row->num1 > 0) GiveDailyReward(row->type1, scaled(row->num1));
     if (row->type2 != 0 && row->num2 > 0) GiveDailyReward(row->type2, scaled(row->num2));
-    if (factor == 1 && row->text1 && row->text1[0]) GScreenHelper::Prompt(row->text1, 200);
+    if (factor == 1 && row->text1 && row->text1[0])
+        GScreenHelper::Prompt(row->text1, GScreenHelper::kCoverTextY);
 }
 
 void GDailyRewardManager::GiveDailyReward(int rewardType, int amount) {
@@ -87,21 +88,37 @@ void GDailyRewardManager::GiveDailyReward(int rewardType, int amount) {
     if (rewardType == REWARD_GEM) GSingleton<GGameManager>::Instance()->Updata_Information(eUpdateInfoGem);
 }
 
+constexpr int64_t kDaySeconds = 86400;
+
+int64_t GDailyRewardManager::DailyNow() const {
+    GSaveManager* s = Save();
+    const int64_t wall = Common::GetCurTimeBySecond();
+    if (s->conRewardTime == 0 || s->conClaimBoot.empty()) return wall;
+    GBootClock boot = Common::BootNow();
+    if (boot.id != s->conClaimBoot || boot.seconds < s->conClaimBootSeconds) return wall;
+    return s->conRewardTime + (boot.seconds - s->conClaimBootSeconds);
+}
+
 int GDailyRewardManager::ComputeConLandingDay() {
     GSaveManager* s = Save();
     const int streak = s->conLandingDay < 0 ? 0 : (s->conLandingDay > kMaxDay ? kMaxDay : s->conLandingDay);
     const int next = streak < kMaxDay ? streak + 1 : kMaxDay;
     if (s->conRewardTime == 0) return next;  // never claimed
-    const int64_t now = Common::GetCurTimeBySecond();
+    const int64_t now = DailyNow();
     if (now < s->conRewardTime) {
-        // The clock went back behind the last claim: the streak restarts and "now" becomes the last
-        // claim, so the next calendar day is a normal new day instead of a wait without end.
+        // Only in another boot (within one, the real time since the claim is known). A step back of less
+        // than a day is still the day of the claim; further back, the clock was most likely far ahead
+        // at the claim and has been put right: the streak restarts and "now" becomes the last claim, so
+        // the next calendar day is a normal new day instead of a wait without end.
+        if (s->conRewardTime - now < kDaySeconds) return 0;
         gx::PrefsBatch batch;
         s->SetConLandingDay(0);
         s->SaveConLandingDay();
-        s->SaveRecConLandingRedTm();
+        s->SaveRecConLandingRedTm(now);
         return 0;
     }
+    // The day of the latest claim ever is claimed, wherever the last claim moved to since.
+    if (Common::IsInTheSameDay(s->conRewardTimeMax, now)) return 0;
     if (Common::BeContinuousLanding(s->conRewardTime, now)) return next;
     if (Common::IsInTheSameDay(s->conRewardTime, now)) return 0;  // already claimed today
     return 1;                                                     // a day or more was skipped
@@ -111,12 +128,13 @@ bool GDailyRewardManager::ClaimDailyReward(int factor) {
     const int day = ComputeConLandingDay();
     if (day == 0) return false;
     GSaveManager* s = Save();
+    const int64_t now = DailyNow();
     gx::PrefsBatch batch;  // the reward, the rollover and the claim reach the save together
     ReceviedReward(day, factor);
-    if (!Common::IsInTheSameDay(s->conRewardTime, Common::GetCurTimeBySecond())) RollOverDay();
+    if (!Common::IsInTheSameDay(s->conRewardTime, now)) RollOverDay();
     s->SetConLandingDay(day);
     s->SaveConLandingDay();
-    s->SaveRecConLandingRedTm();
+    s->SaveRecConLandingRedTm(now);
     s->SaveDeferredData();
     return true;
 }

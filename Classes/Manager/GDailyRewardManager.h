@@ -4,8 +4,16 @@
 // grants the reward of the streak day and, on the first claim of a calendar day, runs the rollover
 // that starts every daily counter afresh (wipe-ups, free draws, mission refreshes, the daily missions
 // and the reward counters). The streak grows by one per consecutive day up to 7 and stays there; a
-// skipped day starts it again at 1. A clock set back behind the last claim restarts the streak and
-// makes the present moment the last claim, so the next calendar day is an ordinary new day.
+// skipped day starts it again at 1.
+//
+// The clock can be moved by the player. Within the boot of the last claim the game measures the time
+// since that claim on the boot clock, which the player cannot set, so moving the wall clock back and
+// forth neither pays again nor rolls the day over again. In a later boot only the wall clock is known:
+// a step back of less than a day behind the last claim is still that claim's day; a clock found
+// further behind (most likely one that was far ahead at the claim and has been put right) restarts the
+// streak and makes the present moment the last claim, so the next calendar day is an ordinary new day
+// (nobody is locked out for more than a day). The calendar day of the latest claim ever is never paid
+// twice.
 #pragma once
 
 #include <functional>
@@ -42,6 +50,9 @@ class GDailyRewardManager : public gx::Counted {
     // The streak day to reward now, or 0 when nothing is due. Asking twice gives the same answer:
     // the saved streak only moves at the claim. A clock found behind the last claim re-bases (see top).
     int ComputeConLandingDay();
+    // "Now" for the daily login: within the boot of the last claim, that claim's time plus the real time
+    // since (the boot clock, which moving the wall clock does not change); otherwise the wall clock.
+    int64_t DailyNow() const;
     // The claim of the login screen: the reward of the due day × factor, the rollover on the first
     // claim of a calendar day, then the streak and the claim time, all in one write of the save.
     // False (nothing happens) when no reward is due.

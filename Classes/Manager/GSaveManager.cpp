@@ -388,6 +388,13 @@ void GSaveManager::LoadInit() {
     guideMask = LoadInt("game_guide") & eGuideIndexAll;
     conLandingDay = Clamp(LoadInt("con_landingDay"), 0, 7);
     conRewardTime = std::max<int64_t>(0, LoadTime("con_recReawrdTime"));
+    conRewardTimeMax = std::max<int64_t>(conRewardTime, LoadTime("con_maxRewardTime"));
+    {
+        std::string clock = LoadString("con_claimClock");
+        size_t space = clock.find(' ');
+        conClaimBoot = space == std::string::npos ? "" : clock.substr(0, space);
+        conClaimBootSeconds = conClaimBoot.empty() ? 0 : ParseTimeSaturating(clock.c_str() + space + 1);
+    }
     wipeUpTimes = std::max(0, LoadInt("value_wipeUp"));
     freeRewardTimes = std::max(0, LoadInt("value_freeRewardTms"));
     missionRefreshTimes = std::max(0, LoadInt("value_misRefTms"));
@@ -555,8 +562,22 @@ void GSaveManager::SaveConLandingDay() {
 }
 
 void GSaveManager::SaveRecConLandingRedTm() {
-    conRewardTime = Common::GetCurTimeBySecond();
+    SaveRecConLandingRedTm(Common::GetCurTimeBySecond());
+}
+
+void GSaveManager::SaveRecConLandingRedTm(int64_t at) {
+    gx::PrefsBatch batch;
+    conRewardTime = at;
     SaveTime("con_recReawrdTime", conRewardTime);
+    if (at > conRewardTimeMax) {
+        conRewardTimeMax = at;
+        SaveTime("con_maxRewardTime", conRewardTimeMax);
+    }
+    // The clock the user cannot set, to measure the real time to the next claim within this boot.
+    GBootClock boot = Common::BootNow();
+    conClaimBoot = boot.id;
+    conClaimBootSeconds = boot.seconds;
+    SaveString("con_claimClock", boot.id.empty() ? "" : boot.id + " " + TimeText(boot.seconds));
 }
 
 namespace {

@@ -66,7 +66,8 @@ class GSaveManager {
     void SavePlanePayInfo(int mask);
     void AddConLandingDay();
     void SaveConLandingDay();
-    void SaveRecConLandingRedTm();
+    void SaveRecConLandingRedTm();  // the claim time is now
+    void SaveRecConLandingRedTm(int64_t at);
     void SetConLandingDay(int days) { conLandingDay = days < 0 ? 0 : (days > 7 ? 7 : days); }
     int SetWipeUpTms(int count);
     int SetFreeRewardTms(int count);
@@ -154,6 +155,9 @@ class GSaveManager {
     int strongLv[7] = {0, 0, 0, 0, 0, 0, 0};
     int planePay = 0;
     int64_t conRewardTime = 0;
+    int64_t conRewardTimeMax = 0;     // the latest claim time ever saved ("con_maxRewardTime")
+    std::string conClaimBoot;         // the boot of the last claim and its boot-clock second
+    int64_t conClaimBootSeconds = 0;  // ("con_claimClock": "<boot id> <seconds>")
     int conLandingDay = 0;
     int wipeUpTimes = 0;
     int freeRewardTimes = 0;

@@ -30,6 +30,9 @@ namespace skybolt::desktop {
 namespace {
 
 constexpr int kDefaultHeadlessFrames = 600;  // ten seconds of game time
+// --autoplay-once runs until the pilot's summary: an hour of game time, far beyond any battle, only
+// keeps a run that never ends from going on for ever.
+constexpr long kAutoplayOnceFrames = 60L * 60 * 60;
 constexpr double kStep = 1.0 / 60;
 
 gx::Control* FindBelow(gx::Visual* v, const std::string& name) {
@@ -229,8 +232,10 @@ int RunHost(const HostOptions& opts) {
     if (!headless) std::fprintf(stderr, "skybolt: built without SDL2; running headless\n");
     headless = true;
 #endif
+    const bool once = opts.dev.count("autoplay-once") > 0;
+    const long headlessCap = once ? kAutoplayOnceFrames : kDefaultHeadlessFrames;
     long frames = opts.frames;
-    if (headless && frames < 0) frames = kDefaultHeadlessFrames;
+    if (headless && frames < 0) frames = headlessCap;
 
     bool shotFailed = false;
 #if SKYBOLT_HAVE_SDL
@@ -247,7 +252,7 @@ int RunHost(const HostOptions& opts) {
         if (!platform) {
             std::fprintf(stderr, "skybolt: cannot open a window; running headless\n");
             headless = true;
-            if (frames < 0) frames = kDefaultHeadlessFrames;
+            if (frames < 0) frames = headlessCap;
         }
     }
     if (headless && !opts.screenshot.empty()) {
@@ -342,6 +347,14 @@ int RunHost(const HostOptions& opts) {
 #endif
     if (!opts.screenshot.empty() && !shotFailed)
         std::fprintf(stderr, "skybolt: screenshot %s\n", opts.screenshot.c_str());
+    // A run cut off by its frame cap says so (the game did not end it).
+    const bool capped = !run.Finished() && frames >= 0 && tick >= frames;
+    if (capped && once)
+        std::fprintf(stderr,
+                     "skybolt: --autoplay-once stopped at its cap of %ld frames before the battle ended\n",
+                     frames);
+    else if (capped)
+        std::fprintf(stderr, "skybolt: stopped at the frame cap (%ld frames)\n", frames);
 
     // Orderly shutdown: the director ends (stages released), then the audio, then the app object.
     if (!run.Finished()) {
@@ -358,7 +371,7 @@ int RunHost(const HostOptions& opts) {
     platform.reset();
 #endif
     run.SetHooks(nullptr);
-    return shotFailed ? 1 : 0;
+    return shotFailed || (capped && once) ? 1 : 0;
 }
 
 }  // namespace skybolt::desktop

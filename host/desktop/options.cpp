@@ -26,7 +26,7 @@ const std::vector<OptionRow>& Rows() {
     static const std::vector<OptionRow> rows = {
         {"--headless", nullptr, "run without a window (no display, no sound card)",
          [](HostOptions& o, const std::string&) { return o.headless = true; }},
-        {"--frames", "N", "stop after N frames",
+        {"--frames", "N", "stop after N frames (headless: 600 unless given; with --autoplay-once, 216000)",
          [](HostOptions& o, const std::string& v) { return ToCount(v, o.frames); }},
         {"--screenshot", "FILE", "write a PNG of the last frame",
          [](HostOptions& o, const std::string& v) {

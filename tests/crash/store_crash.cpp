@@ -14,6 +14,7 @@
 //        store_crash --child FILE                                        (child, started by the parent)
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -198,7 +199,13 @@ int Parent(int rounds, double seconds, unsigned seed, std::string dir) {
                 std::printf("round %d: the last good copy is not a complete state one write behind\n", r);
                 return 1;
             }
-            if (r % 5 == 4) {
+            struct stat fa {
+            }, fb{};
+            // Killed between linking the copy and renaming the new file in: one file under both names
+            // until the next start makes the copy its own, so damage now would be to the only copy.
+            const bool oneFile =
+                stat(file.c_str(), &fa) == 0 && stat(bak.c_str(), &fb) == 0 && fa.st_ino == fb.st_ino;
+            if (r % 5 == 4 && !oneFile) {
                 std::string cut = bytes;
                 if (rng() % 2)
                     cut[rng() % cut.size()] ^= static_cast<char>(1 << (rng() % 8));

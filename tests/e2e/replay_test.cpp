@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Common/AppEntry.h"
+#include "Manager/GGameManager.h"
 #include "e2e/pilot_run.h"
 
 namespace {
@@ -22,7 +23,8 @@ class RecordedReplay : public pilot_run::PilotRun {
         GAutoPilot::Get().Start(o);
         ASSERT_TRUE(PlayUntilDone(60 * 60 * 20));
         GAutoPilot::Get().Stop();
-        rig->Step(30);
+        // On past a state check on the results screen: the battle's objects are gone by then.
+        rig->Step(GReplay::kHashEvery + 30);
         GReplay::Get().Stop();
     }
     // The same start, the recording's input instead of the pilot's.
@@ -42,7 +44,8 @@ TEST_F(RecordedReplay, ARecordedStageReplaysIdentically) {
     Record(path);
     std::ifstream in(path);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(text.rfind("skybolt-replay 1\n", 0), 0u);
+    ASSERT_EQ(text.rfind("skybolt-replay " + std::to_string(GReplay::kVersion) + "\n", 0), 0u);
+    EXPECT_NE(text.find("\nbattle "), std::string::npos);
     int hashes = 0;
     for (size_t at = text.find("\nhash "); at != std::string::npos; at = text.find("\nhash ", at + 1))
         ++hashes;
@@ -90,10 +93,63 @@ TEST_F(RecordedReplay, APartingReplayNamesTheFirstFrameThatDiffers) {
 }
 
 TEST_F(RecordedReplay, AFileOfAnotherVersionIsRefused) {
-    std::ofstream(path) << "skybolt-replay 99\nseed 1\n";
-    EXPECT_FALSE(GReplay::Get().StartReplay(path));
-    EXPECT_FALSE(GReplay::Get().Replaying());
+    for (const char* version : {"1", "99"}) {  // 1: before the stage and the battles were stored
+        std::ofstream(path) << "skybolt-replay " << version << "\nseed 1\n";
+        EXPECT_FALSE(GReplay::Get().StartReplay(path));
+        EXPECT_FALSE(GReplay::Get().Replaying());
+        EXPECT_NE(
+            GReplay::Get().Refusal().find("another version of the game (format " + std::string(version)),
+            std::string::npos)
+            << GReplay::Get().Refusal();
+    }
     EXPECT_FALSE(GReplay::Get().StartReplay(path + ".missing"));
+}
+
+// A replay with another --stage than its recording's is refused at once, naming both.
+TEST_F(RecordedReplay, AnotherStageIsRefusedNamingBoth) {
+    struct Case {
+        int recorded, replayed;
+        const char* says;
+    };
+    const Case cases[] = {
+        {3, 0, "made with --stage 3, this run has no --stage"},
+        {3, 1, "made with --stage 3, this run has --stage 1"},
+        {0, 3, "made with no --stage, this run has --stage 3"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(GReplay::Get().StartRecording(path, c.recorded));
+        rig->Step(3);
+        GReplay::Get().Stop();
+        EXPECT_FALSE(GReplay::Get().StartReplay(path, c.replayed)) << c.says;
+        EXPECT_FALSE(GReplay::Get().Replaying());
+        EXPECT_NE(GReplay::Get().Refusal().find(c.says), std::string::npos) << GReplay::Get().Refusal();
+        EXPECT_TRUE(GReplay::Get().StartReplay(path, c.recorded));
+        GReplay::Get().Stop();
+    }
+}
+
+// A battle that starts with another plane than the recorded one (the same --stage, another choice
+// on this machine) stops the replay with the difference named, instead of parting later.
+TEST_F(RecordedReplay, ABattleWithAnotherPlaneStopsTheReplay) {
+    rig->Store().SetInt("passCheckPoints", 2);
+    skybolt::SetDeveloperOptions({{"stage", "3"}});
+    ASSERT_TRUE(GReplay::Get().StartRecording(path, 3));
+    rig->Launch(GGameApp::Get());
+    rig->Step(GReplay::kHashEvery + 10);
+    ASSERT_EQ(Tag(), eSceneTagMain);
+    GReplay::Get().Stop();
+
+    Fresh();
+    rig->Store().SetInt("passCheckPoints", 2);
+    skybolt::SetDeveloperOptions({{"stage", "3"}});
+    ASSERT_TRUE(GReplay::Get().StartReplay(path, 3));
+    GSingleton<GGameManager>::Instance()->Set_SelectPlane(2);
+    rig->Launch(GGameApp::Get());
+    for (int i = 0; i < GReplay::kHashEvery && GReplay::Get().Replaying(); ++i) rig->Step();
+    EXPECT_FALSE(GReplay::Get().Replaying());
+    EXPECT_EQ(GReplay::Get().PartedAt(), 0);
+    EXPECT_NE(GReplay::Get().Refusal().find("plane 2 where the recording has 1"), std::string::npos)
+        << GReplay::Get().Refusal();
 }
 
 // --seed: the pilot's mortal run of stage 3 twice on the live clock, the same seed both times.

@@ -98,6 +98,25 @@ TEST_F(AssetsTest, SearchPathOrderRootLastAndBeside) {
     EXPECT_FALSE(gx::Assets::Read("nothing.txt").has_value());
 }
 
+// A root given relative to the working folder (as on a command line): a resolved name reads back,
+// and a sprite sheet finds its picture.
+TEST_F(AssetsTest, ARelativeRootResolvesOnce) {
+    Write("Common/a.txt", "common");
+    Write("Bullet/b.plist", "sheet");
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    const std::string parent = root.substr(0, root.find_last_of('/'));
+    ASSERT_EQ(chdir(parent.c_str()), 0);
+    gx::Assets::SetRoot(root.substr(parent.size() + 1));
+    const std::string full = gx::Assets::Resolve("a.txt");
+    const std::optional<std::string> back = gx::Assets::Read(full);
+    const std::optional<std::string> sheet = gx::Assets::Read(gx::Assets::Resolve("b.plist"));
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_EQ(full, root + "/Common/a.txt");
+    EXPECT_EQ(back.value_or("(not read)"), "common");
+    EXPECT_EQ(sheet.value_or("(not read)"), "sheet");
+}
+
 TEST_F(AssetsTest, ReadsAreByteExact) {
     // GBK text, a NUL in the middle, CR LF and a high byte at the end: all survive.
     const std::string bytes("\xd5\xc5\xc8\xfd,1\r\n\0tail\xff", 14);

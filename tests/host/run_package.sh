@@ -41,7 +41,7 @@ deb=$(ls "$work"/deb/skybolt_*.deb)
 dpkg-deb --field "$deb" Package | grep -qx skybolt
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
-for lib in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0; do
+for lib in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libvorbisfile3; do
   grep -q "$lib" <<< "$depends" || { echo "FAIL: Depends lacks $lib"; exit 1; }
 done
 dpkg-deb -x "$deb" "$work/root"

@@ -3,6 +3,7 @@
 // resets or goes negative, and a battle in progress plays on to its end.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -190,10 +191,11 @@ TEST_P(Clock, StaminaFollowsItsRulesWhereverTheClockIsMoved) {
     }
 }
 
-// The daily login and the rollover, with the clock moved after a claim: the same day asks nothing, the
-// next day continues the streak, a skipped day restarts it, a clock behind the last claim restarts it
-// and asks nothing now. Whatever the move, by the next calendar day a claim is due and claiming it
-// starts the day afresh (the daily counters back to zero): nobody is locked out of their day.
+// The daily login and the rollover, with the clock moved after a claim and only the wall clock known
+// (another boot): the same day asks nothing, the next day continues the streak, a skipped day restarts
+// it, a small step back asks nothing, a clock far behind the last claim restarts it and asks nothing now.
+// Whatever the move, by the next calendar day a claim is due and claiming it starts the day afresh (the daily
+// counters back to zero): nobody is locked out of their day.
 TEST_P(Clock, TheDailyLoginAndTheRolloverFollowTheClockWhereverItIsMoved) {
     if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
     const int64_t t0 = Local(2026, 6, 1, 10, 0);
@@ -227,10 +229,21 @@ TEST_P(Clock, TheDailyLoginAndTheRolloverFollowTheClockWhereverItIsMoved) {
         }
         if (m.by < 0) {
             EXPECT_EQ(due, 0);
-            EXPECT_EQ(save->conLandingDay, 0) << "a clock behind the last claim restarts the streak";
         }
-        // By the next calendar day at the latest, a claim is due and starts the day afresh.
+        if (m.by <= -kDay) {
+            EXPECT_EQ(save->conLandingDay, 0) << "a clock far behind the last claim restarts the streak";
+        }
+        if (m.by == -5 * kMinute) {
+            EXPECT_EQ(save->conLandingDay, 4) << "a small step back is still the day of the claim";
+        }
+        // By the next calendar day at the latest, a claim is due and starts the day afresh; but the
+        // calendar day of a claim made with the clock ahead is not paid twice (a day back: that day is
+        // tomorrow).
         if (due == 0) Common::AdvanceFixedClock(static_cast<double>(kDay));
+        if (m.by == -kDay) {
+            EXPECT_EQ(daily->ComputeConLandingDay(), 0) << "the day of the claim, paid twice";
+            Common::AdvanceFixedClock(static_cast<double>(kDay));
+        }
         EXPECT_GE(daily->ComputeConLandingDay(), 1) << "no claim due a day later: locked out";
         EXPECT_TRUE(daily->ClaimDailyReward(1));
         EXPECT_EQ(save->wipeUpTimes, 0);
@@ -238,6 +251,116 @@ TEST_P(Clock, TheDailyLoginAndTheRolloverFollowTheClockWhereverItIsMoved) {
         EXPECT_EQ(daily->ComputeConLandingDay(), 0) << "a second claim the same day";
         GSingletonRegistry::ResetForTests();
     }
+}
+
+// The clock moved back and forth between visits of the cover, the player's way of asking for the day's
+// reward again, with the boot clock running on as it does (a minute per visit) in one boot, and with a
+// reboot before every visit: one reward and one rollover on the one real day, whatever the zone. (After
+// reboots only the wall clock is known: stepping back more than a day and then forwards to a day not yet
+// claimed pays that day, one reward per reboot, like setting the clock a day forwards would; in one
+// boot it pays nothing.) And a clock put right after a claim made a year ahead: a claim is due by the
+// next real day.
+TEST_P(Clock, MovingTheClockBackAndForthPaysTheDayOnce) {
+    if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+    const int64_t t0 = Local(2026, 6, 1, 10, 0);
+    const int64_t steps[] = {0, -kDay, 0, -kDay, 0, -kDay, 0, -kDay, 0, -2 * kDay, -kDay, 0};
+    for (bool reboots : {false, true}) {
+        SCOPED_TRACE(reboots ? "a reboot before every visit" : "one boot");
+        GSingletonRegistry::ResetForTests();
+        gx::TestRig rig(ContentRig());
+        GBootClock boot{"boot-1", 1000};
+        Common::SetBootClock([&boot] { return boot; });
+        GSaveManager* save = GSingleton<GSaveManager>::Instance();
+        GDailyRewardManager* daily = GSingleton<GDailyRewardManager>::Instance();
+        int pays = 0, rollovers = 0, visit = 0;
+        for (int64_t step : steps) {
+            if (reboots && step == -2 * kDay) break;
+            ++visit;
+            boot.seconds += 60;
+            if (reboots) boot = {"boot-" + std::to_string(visit + 1), 30};
+            Common::SetFixedClock(t0 + visit * 60 + step);
+            save->SetFreeRewardTms(1);  // the day's free draw is used
+            const int gems = save->GetPropNum(ITEM_NUM_GEM);
+            if (daily->ComputeConLandingDay() != 0 && daily->ClaimDailyReward(1)) ++pays;
+            if (save->freeRewardTimes == 0) ++rollovers;
+            EXPECT_GE(save->GetPropNum(ITEM_NUM_GEM), gems);
+        }
+        EXPECT_EQ(pays, 1);
+        EXPECT_EQ(rollovers, 1);
+        // The real next day (the boot clock says so in one boot; the wall clock alone after a reboot).
+        boot.seconds += kDay;
+        if (reboots) boot = {"boot-next", 30};
+        Common::SetFixedClock(t0 + kDay);
+        EXPECT_GE(daily->ComputeConLandingDay(), 1) << "the next real day is locked out";
+    }
+    for (bool reboot : {false, true}) {
+        SCOPED_TRACE(reboot ? "put right after a reboot" : "put right in the same boot");
+        GSingletonRegistry::ResetForTests();
+        gx::TestRig rig(ContentRig());
+        GBootClock boot{"boot-1", 1000};
+        Common::SetBootClock([&boot] { return boot; });
+        GDailyRewardManager* daily = GSingleton<GDailyRewardManager>::Instance();
+        Common::SetFixedClock(t0 + kYear);
+        ASSERT_TRUE(daily->ClaimDailyReward(1));
+        boot.seconds += 600;
+        if (reboot) boot = {"boot-2", 30};
+        Common::SetFixedClock(t0 + 600);  // put right
+        EXPECT_EQ(daily->ComputeConLandingDay(), 0) << "claimed today";
+        boot.seconds += kDay;
+        Common::SetFixedClock(t0 + 600 + kDay);
+        EXPECT_GE(daily->ComputeConLandingDay(), 1) << "locked out the day after the clock was put right";
+        EXPECT_TRUE(daily->ClaimDailyReward(1));
+    }
+    Common::UseSystemClock();
+}
+
+// The same with the real clocks: separate runs of the game under faketime, which moves the wall clock
+// only (as a player setting the phone's clock does; the boot clock runs on), in three zones.
+TEST(ClockUnderFaketime, MovingTheClockBackAndForthBetweenRunsPaysTheDayOnce) {
+    if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+    if (std::system("command -v faketime >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "faketime is not installed (scripts/setup.sh installs it)";
+    const std::string dir =
+        (fs::temp_directory_path() / ("skybolt_faketime_" + std::to_string(getpid()))).string();
+    struct Visit {
+        int due, gems, draws;
+    };
+    auto visit = [&](const std::string& zone, const std::string& offset, bool bootClockToo) {
+        std::string cmd = std::string(bootClockToo ? "" : "FAKETIME_DONT_FAKE_MONOTONIC=1 ") + "TZ=" + zone +
+                          " faketime -f '" + offset + "' " + SKYBOLT_PLAYER + " --save-dir " + dir +
+                          " --daily-visit 1 2>>" + dir + "/player.log";
+        Visit v{-1, -1, -1};
+        if (FILE* p = popen(cmd.c_str(), "r")) {
+            if (std::fscanf(p, "due %d gems %d draws %d", &v.due, &v.gems, &v.draws) != 3) v.due = -1;
+            pclose(p);
+        }
+        return v;
+    };
+    for (const char* zone : {"UTC", "Asia/Shanghai", "America/Los_Angeles"}) {
+        SCOPED_TRACE(zone);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        int pays = 0, rollovers = 0, firstGems = -1, lastGems = -1;
+        for (const char* offset : {"+0", "-1d", "+0", "-1d", "+0", "-1d", "+0", "-1d"}) {
+            Visit v = visit(zone, offset, false);
+            ASSERT_GE(v.due, 0) << "the run failed:\n" << Slurp(dir + "/player.log");
+            if (v.due) ++pays;
+            if (v.draws == 0) ++rollovers;
+            if (firstGems < 0) firstGems = v.gems;
+            lastGems = v.gems;
+        }
+        EXPECT_EQ(pays, 1);
+        EXPECT_EQ(rollovers, 1);
+        EXPECT_EQ(lastGems, firstGems) << "a reward paid again";
+        // A claim with the clock a year ahead, the clock put right: nothing due today, and a real day
+        // later (faketime moves the boot clock too) a claim is due again.
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ASSERT_EQ(visit(zone, "+365d", false).due, 1);
+        EXPECT_EQ(visit(zone, "+0", false).due, 0);
+        EXPECT_GE(visit(zone, "+1d", true).due, 1) << "locked out after the clock was put right";
+    }
+    fs::remove_all(dir);
 }
 
 // During a run: the clock jumps in the middle of a battle; the battle plays on to its pass point and the

@@ -71,7 +71,9 @@ TEST(KillTest, NothingCountedGoesBackWhenThePlayerIsKilledAtRandomMoments) {
         // What this start meets: 0 nothing, 1 a damaged file, 2 reads failing for a while, 3 for good.
         const int trouble = round < 2 ? 0 : round % 5 == 2 ? 1 : round % 5 == 3 ? 2 : round % 7 == 6 ? 3 : 0;
         std::string before = fs::exists(file) ? Slurp(file) : "";
-        if (trouble == 1 && !before.empty() && fs::exists(file + ".bak")) {
+        // (Not while the kill left one file under both names: the next start splits them first.)
+        if (trouble == 1 && !before.empty() && fs::exists(file + ".bak") &&
+            !fs::equivalent(file, file + ".bak")) {
             std::map<std::string, std::string> copy;
             ASSERT_TRUE(gx::Prefs::Decode(Slurp(file + ".bak"), copy)) << "round " << round;
             std::string cut = before;

@@ -563,12 +563,16 @@ def _day_card(d, row):
         rrect(c, 3, 3, w - 6, 30, 12)
         c.set_source_rgba(*rgb("#ffb03a")); c.fill()
         text(c, "第%d天" % d, w / 2, 19, 18, (1, 1, 1, 1), outline=INK, ow=3)
-        kind = (row or {}).get("type2") or "gem"
-        draw_icon(c, "gem", w / 2 - (14 if row and row.get("type2") else 0), h * 0.55, 46)
-        if row and row.get("type2"):
-            draw_icon(c, KIND_ICON.get(kind, "gem"), w / 2 + 26, h * 0.62, 30)
+        # Every reward of the day with its amount: the gems large with their number below, a second
+        # reward beside them with its own "X n" (days 2 and 5 differ by that number).
+        second = bool(row and row.get("type2") and row.get("num2", "0") not in ("", "0"))
+        draw_icon(c, "gem", w / 2 - (20 if second else 0), h * 0.52, 44)
+        if second:
+            draw_icon(c, KIND_ICON.get(row["type2"], "gem"), w / 2 + 26, h * 0.47, 30)
+            text(c, "X%s" % row["num2"], w / 2 + 28, h * 0.47 + 25, 16, (1, 1, 1, 1), outline=INK, ow=3)
         if row:
-            text(c, row.get("num1", ""), w / 2, h - 18, 18, (1, 0.95, 0.5, 1), outline=INK, ow=3)
+            text(c, row.get("num1", ""), w / 2 - (20 if second else 0), h - 18, 18, (1, 0.95, 0.5, 1),
+                 outline=INK, ow=3)
     return fn
 
 

@@ -184,6 +184,13 @@ def check_bullets(ctx):
                 ctx.report("Q", t.file, w, "interval must be above 0")
 
 
+# The names the game's screens give the rewards and props (reward type -> name), and other words
+# players met for the same things in older texts.
+PROP_NAMES = {1: "宝石", 2: "生命", 3: "爆破", 4: "援助", 5: "能量"}
+OTHER_NAMES = {"核弹": "爆破", "炸弹": "爆破", "僚机支援": "援助", "呼叫僚机": "援助", "僚机X": "援助"}
+USE_TYPES = {5: "能量", 6: "援助", 7: "爆破"}  # conditions counting the uses of a prop
+
+
 def check_progression(ctx):
     """Missions, achievements, rewards, login, lottery, ranking, names, limits, grades, wipe-ups."""
     rewards = Rows(ctx, "Reward_data")
@@ -224,6 +231,25 @@ def check_progression(ctx):
     days = {r["day"] for r in daily.rows}
     if not set(range(1, 8)) <= days:
         ctx.report("A", daily.file, "", f"days {sorted(set(range(1, 8)) - days)} have no row")
+    # One name per thing: the claim text names what the row grants, as the rest of the game does.
+    for r in daily.rows:
+        for k in (1, 2):
+            t, n = r[f"type{k}"], r[f"num{k}"]
+            if t in PROP_NAMES and n > 0 and f"{PROP_NAMES[t]}X【{n}】" not in r["text1"]:
+                ctx.report("Q", daily.file, daily.where(r),
+                           f"text1 does not say {PROP_NAMES[t]}X【{n}】 (what type{k} and num{k} grant)")
+    for table, by_type in ((mis, USE_TYPES), (ach, USE_TYPES)):
+        for r in table.rows:
+            for wrong, right in OTHER_NAMES.items():
+                if wrong in r["text"]:
+                    ctx.report("Q", table.file, table.where(r), f"text calls {right} \"{wrong}\"")
+            want = by_type.get(r["type"])
+            if want and want not in r["text"]:
+                ctx.report("Q", table.file, table.where(r), f"condition type {r['type']} is about {want}: say so")
+    for r in daily.rows:
+        for wrong, right in OTHER_NAMES.items():
+            if wrong in r["text1"]:
+                ctx.report("Q", daily.file, daily.where(r), f"text1 calls {right} \"{wrong}\"")
     rr = Rows(ctx, "RandomReward_data")
     spans = sorted((r["rangeMin"], r["rangeMax"], r["id"]) for r in rr.rows)
     at = 0

@@ -18,6 +18,8 @@ class Assets {
     static void SetSearchPaths(const std::vector<std::string>& paths);
     static const std::vector<std::string>& SearchPaths();
     static std::string Resolve(const std::string& name);  // full path, "" when not found
+    // The same without a copy (per-frame look-ups): valid until the search paths or the root change.
+    static const std::string& ResolveRef(const std::string& name);
     static std::string ResolveBeside(const std::string& name, const std::string& fullPathOfOther);
     // Whole file, byte-exact (the returned string's c_str() is NUL-terminated).
     static std::optional<std::string> Read(const std::string& nameOrFullPath);

@@ -52,6 +52,9 @@ class Renderer : public Backend {
     // and textures are made again from the decoded pixels kept in memory (no file is read again).
     void ContextRestored() override;
     void SetEnabled(bool on) { enabled_ = on; }
+    // Off: frames are built (walk, vertex array, batches) but not handed to GL; benchmarks use it to
+    // tell the renderer's own cost from the driver's.
+    void SetSubmitting(bool on);
     FrameStats LastFrame() const { return stats_; }
     // Times the GL objects were made again since creation (0 while the first context lives).
     int Rebuilds() const { return rebuilds_; }
@@ -79,6 +82,8 @@ class Offscreen {
     int Width() const { return w_; }
     int Height() const { return h_; }
     bool MakeCurrent();
+    // A new size for the picture (what a phone does when it turns); the context stays.
+    bool Resize(int w, int h);
     // Forgets the context and makes a new one (what a phone does on a return to the foreground).
     bool Recreate();
 

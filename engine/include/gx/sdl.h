@@ -1,7 +1,7 @@
 // The desktop platform on SDL2: a window (or an off-screen target) that draws the running stage, the
-// mouse as one finger, keys, text input, window state and SDL2_mixer audio. Drawing goes through the
-// OpenGL ES 2 backend (gx/gles.h) in a GL ES context of the window, or of EGL off-screen; where no
-// such context can be had, through SDL_Renderer with SDL2_image and SDL2_ttf.
+// mouse as one finger, keys, text input, window state and the audio output of the mixer. Drawing goes
+// through the OpenGL ES 2 backend (gx/gles.h) in a GL ES context of the window, or of EGL off-screen;
+// where no such context can be had, through SDL_Renderer with SDL2_image and SDL2_ttf.
 #pragma once
 
 #include <functional>
@@ -25,7 +25,7 @@ struct PlatformOptions {
     int width = 480, height = 800;  // initial window size in pixels, or the off-screen size
     Drawing drawing = Drawing::Auto;
     std::string title = "Skybolt";
-    bool sound = true;  // SDL2_mixer; when the device cannot open: one log line and silence
+    bool sound = true;  // the mixer on SDL audio; when the device cannot open: one log line and silence
 };
 
 // What the host wants done when the window state changes. Unset callbacks do nothing.

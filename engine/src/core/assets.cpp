@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <system_error>
 #include <unordered_map>
 
 #include "internal.h"
@@ -145,6 +147,13 @@ double Unit() {
 
 void Assets::SetRoot(const std::string& dir) {
     std::string d = dir;
+    // A relative root is taken from the working folder now: the resolved names are full paths, and a
+    // resolved name read again must not be looked up a second time under the root.
+    if (!d.empty() && !IsAbsolute(d)) {
+        std::error_code ec;
+        std::filesystem::path abs = std::filesystem::absolute(d, ec);
+        if (!ec) d = abs.lexically_normal().string();
+    }
     while (d.size() > 1 && d.back() == '/') d.pop_back();
     St().root = d;
     Changed();
@@ -183,6 +192,19 @@ std::string Assets::Resolve(const std::string& name) {
     }
     s.cache.emplace(name, found);
     return found;
+}
+
+const std::string& Assets::ResolveRef(const std::string& name) {
+    static const std::string kNone;
+    if (name.empty() || IsAbsolute(name)) {
+        if (name.empty() || Refuse(name) || !FileExists(name)) return kNone;
+        return name;
+    }
+    AssetState& s = St();
+    if (auto hit = s.cache.find(name); hit != s.cache.end()) return hit->second;
+    if (Resolve(name).empty()) return kNone;
+    auto hit = s.cache.find(name);
+    return hit != s.cache.end() ? hit->second : kNone;
 }
 
 std::string Assets::ResolveBeside(const std::string& name, const std::string& fullPathOfOther) {

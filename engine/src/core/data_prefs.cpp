@@ -424,6 +424,15 @@ void Prefs::Load() {
     if (r == Read::Ok && Decode(bytes, values_)) {
         diskGood_ = true;
         onDisk_ = std::move(bytes);
+        // A kill between making the copy and renaming the new file in leaves both names on one file:
+        // a copy of its own again, so that damage to one of them cannot take both.
+        struct stat a {
+        }, b{};
+        if (stat(path_.c_str(), &a) == 0 && stat(bak.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+            a.st_ino == b.st_ino) {
+            std::string why2;
+            ReplaceFile(bak, onDisk_, nullptr, why2);  // renamed over the shared name
+        }
         return;
     }
     values_.clear();

@@ -41,7 +41,7 @@ bool ImageStore::PngSize(const std::string& bytes, Extent& out) {
 }
 
 Image* ImageStore::Load(const std::string& name) {
-    std::string full = Assets::Resolve(name);
+    const std::string& full = Assets::ResolveRef(name);
     if (full.empty()) {
         Log("Image not found: %s", name.c_str());
         return nullptr;
@@ -65,7 +65,7 @@ Image* ImageStore::Find(const std::string& name) {
     auto& m = Images();
     auto it = m.find(name);
     if (it != m.end()) return it->second.get();
-    std::string full = Assets::Resolve(name);
+    const std::string& full = Assets::ResolveRef(name);
     if (full.empty()) return nullptr;
     it = m.find(full);
     return it == m.end() ? nullptr : it->second.get();

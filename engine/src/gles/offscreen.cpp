@@ -122,6 +122,16 @@ bool Offscreen::MakeCurrent() {
     return true;
 }
 
+bool Offscreen::Resize(int w, int h) {
+    if (!context_ || w <= 0 || h <= 0 || w > kMaxTextureSide * 2 || h > kMaxTextureSide * 2) return false;
+    w_ = w;
+    h_ = h;
+    glBindTexture(GL_TEXTURE_2D, color_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w_, h_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
 void Offscreen::Destroy() {
     auto dpy = static_cast<EGLDisplay>(display_);
     if (context_) {

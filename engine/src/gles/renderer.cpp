@@ -176,6 +176,7 @@ struct Renderer::Impl {
     };
 
     GLuint prog = 0, vbo = 0, ibo = 0, white = 0;
+    bool submit = true;
     GLint aPos = -1, aUv = -1, aCol = -1, uView = -1, uTex = -1;
     int outW = 480, outH = 800;
     float scale = 1;  // pixels per design point
@@ -317,6 +318,10 @@ Renderer::~Renderer() {
     }
 }
 
+void Renderer::SetSubmitting(bool on) {
+    impl_->submit = on;
+}
+
 void Renderer::SetOutputSize(int w, int h) {
     impl_->outW = std::max(1, w);
     impl_->outH = std::max(1, h);
@@ -383,14 +388,16 @@ void Renderer::Draw(Stage* stage, float fadeAlpha, Rgb fadeColor) {
     d.clips.push_back(picture);
     d.clipStack.push_back(0);
 
-    glViewport(0, 0, d.outW, d.outH);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(kMargin.r / 255.0f, kMargin.g / 255.0f, kMargin.b / 255.0f, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(picture.x, d.outH - picture.y - picture.h, picture.w, picture.h);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (d.submit) {
+        glViewport(0, 0, d.outW, d.outH);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(kMargin.r / 255.0f, kMargin.g / 255.0f, kMargin.b / 255.0f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(picture.x, d.outH - picture.y - picture.h, picture.w, picture.h);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
 
     Affine screen;
     screen.a = d.scale;
@@ -454,6 +461,11 @@ GLuint Renderer::Impl::PageTex(int page) {
 }
 
 void Renderer::Impl::Flush() {
+    if (!submit) {
+        stats.vertices = static_cast<int>(verts.size());
+        stats.drawCalls = static_cast<int>(batches.size());
+        return;
+    }
     // Glyphs rasterised this frame reach their pages' textures first.
     for (AtlasPage& p : glyphs.Pages()) {
         if (!p.tex || p.generation != G().generation || p.dirtyY1 <= p.dirtyY0) continue;
@@ -620,8 +632,10 @@ void Renderer::Impl::DrawSelf(Visual* v, const Affine& childSpace) {
         case DrawKind::Puppet: {
             auto* pup = static_cast<Puppet*>(v);
             pup->PoseInto(poses, poseScratch);
-            std::stable_sort(poses.begin(), poses.end(),
-                             [](const Puppet::Pose& a, const Puppet::Pose& b) { return a.z < b.z; });
+            // By z, bones of equal z in their order (an insertion sort: a handful of bones, no buffer).
+            for (size_t i = 1; i < poses.size(); ++i)
+                for (size_t j = i; j > 0 && poses[j].z < poses[j - 1].z; --j)
+                    std::swap(poses[j], poses[j - 1]);
             for (const auto& pose : poses) {
                 if (!pose.shown || !pose.cell || pose.alpha == 0) continue;
                 float w = pose.cell->source.w > 0 ? pose.cell->source.w : pose.cell->rect.w;

@@ -1,136 +1,84 @@
 #include "sdl/sound.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
-#include <map>
-#include <string>
+#include <cstring>
 
-#include "gx/assets.h"
 #include "gx/core.h"
+#include "gx/mixer.h"
 
 namespace gx::sdl {
 namespace {
 
-class MixerSound : public Sound {
+constexpr int kRate = 44100;
+constexpr int kBlockFrames = 512;  // 11.6 ms at 44.1 kHz: an effect starts within a frame of the game
+
+class SdlOutput : public AudioOutput {
   public:
-    ~MixerSound() override { Shutdown(); }
-
-    void PlayMusic(const std::string& file, bool loop) override {
-        if (shut_) return;
-        std::string path = Assets::Resolve(file);
-        auto bytes = path.empty() ? std::nullopt : Assets::Read(path);
-        if (!bytes) {
-            Log("sound: music %s not found", file.c_str());
-            return;
+    ~SdlOutput() override { Stop(); }
+    bool Open() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        SDL_AudioSpec want{}, have{};
+        want.freq = kRate;
+        want.format = AUDIO_F32SYS;
+        want.channels = 2;
+        want.samples = kBlockFrames;
+        want.callback = &SdlOutput::Pull;
+        want.userdata = this;
+        // The device's own rate is taken as it is (the mixer converts); SDL converts the format.
+        dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        if (dev_ == 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
         }
-        FreeMusic();
-        musicBytes_ = std::move(*bytes);
-        SDL_RWops* rw = SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size()));
-        music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
-        if (!music_) {
-            Log("sound: cannot decode music %s (%s)", file.c_str(), Mix_GetError());
-            musicBytes_.clear();
-            return;
-        }
-        if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0)
-            Log("sound: cannot play %s (%s)", file.c_str(), Mix_GetError());
+        rate_ = have.freq;
+        Log("sound: %s audio, %d Hz, blocks of %d frames", SDL_GetCurrentAudioDriver(), have.freq,
+            have.samples);
+        return true;
     }
-
-    void StopMusic(bool releaseData) override {
-        if (shut_) return;
-        Mix_HaltMusic();
-        if (releaseData) FreeMusic();
+    int Rate() const override { return rate_; }
+    bool Start(Mixer* mixer) override {
+        if (dev_ == 0) return false;
+        SDL_LockAudioDevice(dev_);
+        mixer_ = mixer;
+        SDL_UnlockAudioDevice(dev_);
+        SDL_PauseAudioDevice(dev_, 0);
+        return true;
     }
-    void PauseMusic() override {
-        if (!shut_) Mix_PauseMusic();
-    }
-    void ResumeMusic() override {
-        if (!shut_) Mix_ResumeMusic();
-    }
-    bool MusicPlaying() const override { return !shut_ && Mix_PlayingMusic() && !Mix_PausedMusic(); }
-
-    int PlayCue(const std::string& file, bool loop) override {
-        if (shut_) return 0;
-        std::string path = Assets::Resolve(file);
-        if (path.empty()) {
-            Log("sound: effect %s not found", file.c_str());
-            return 0;
-        }
-        Mix_Chunk*& chunk = chunks_[path];
-        if (!chunk) {
-            auto bytes = Assets::Read(path);
-            SDL_RWops* rw =
-                bytes ? SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())) : nullptr;
-            chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;  // decodes the whole effect; the bytes may go
-            if (!chunk) {
-                Log("sound: cannot decode effect %s (%s)", file.c_str(), Mix_GetError());
-                chunks_.erase(path);
-                return 0;
-            }
-        }
-        int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-        return channel < 0 ? 0 : channel + 1;
-    }
-    void PauseCues() override {
-        if (!shut_) Mix_Pause(-1);
-    }
-    void ResumeCues() override {
-        if (!shut_) Mix_Resume(-1);
-    }
-    void StopCues() override {
-        if (!shut_) Mix_HaltChannel(-1);
-    }
-
-    void Shutdown() override {
-        if (shut_) return;
-        shut_ = true;
-        Mix_HaltChannel(-1);
-        FreeMusic();
-        for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
-        chunks_.clear();
-        CloseSoundDevice();
+    void Stop() override {
+        if (dev_ == 0) return;
+        SDL_CloseAudioDevice(dev_);  // waits for the callback to return
+        dev_ = 0;
+        mixer_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
   private:
-    void FreeMusic() {
-        if (music_) {
-            Mix_HaltMusic();
-            Mix_FreeMusic(music_);
-            music_ = nullptr;
+    static void Pull(void* self, Uint8* stream, int len) {
+        auto* o = static_cast<SdlOutput*>(self);
+        int frames = len / static_cast<int>(2 * sizeof(float));
+        if (o->mixer_) {
+            o->mixer_->Render(reinterpret_cast<float*>(stream), frames);
+        } else {
+            std::memset(stream, 0, static_cast<size_t>(len));
         }
-        musicBytes_.clear();
     }
-    Mix_Music* music_ = nullptr;
-    std::string musicBytes_;  // Mix_Music streams from these
-    std::map<std::string, Mix_Chunk*> chunks_;
-    bool shut_ = false;
+    SDL_AudioDeviceID dev_ = 0;
+    int rate_ = kRate;
+    Mixer* mixer_ = nullptr;
 };
-
-bool g_deviceOpen = false;
 
 }  // namespace
 
 std::unique_ptr<Sound> OpenSound(bool& opened) {
     opened = false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    auto out = std::make_unique<SdlOutput>();
+    if (!out->Open()) {
         Log("sound: no audio device (%s); the game plays on silently", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return std::make_unique<RecordingSound>();
     }
-    Mix_Init(MIX_INIT_OGG);
-    Mix_AllocateChannels(16);
-    g_deviceOpen = true;
     opened = true;
-    return std::make_unique<MixerSound>();
-}
-
-void CloseSoundDevice() {
-    if (!g_deviceOpen) return;
-    g_deviceOpen = false;
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return std::make_unique<MixerSound>(std::move(out));
 }
 
 }  // namespace gx::sdl

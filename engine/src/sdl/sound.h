@@ -1,4 +1,4 @@
-// gx::Sound on SDL2_mixer: one background track and one-shot effects (OGG or WAV).
+// The desktop's audio output: SDL audio pulling blocks from the engine's mixer.
 #pragma once
 
 #include <memory>
@@ -7,9 +7,9 @@
 
 namespace gx::sdl {
 
-// Opens the audio device and returns the mixer sound; on failure logs one line and returns a silent
-// stand-in that keeps the same state (a RecordingSound). `opened` tells which one it is.
+// Opens the default audio device and returns the mixer sound playing through it; on failure logs one
+// line and returns a silent stand-in that keeps the same state (a RecordingSound). `opened` tells
+// which one it is.
 std::unique_ptr<Sound> OpenSound(bool& opened);
-void CloseSoundDevice();
 
 }  // namespace gx::sdl

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "Common/Common.h"
 #include "gx/node.h"
@@ -95,17 +97,28 @@ TEST_F(CommonUtilities, GbkText) {
     EXPECT_EQ(Common::a2u("\xe9\x46"), "\xe9\x95\x95");
     EXPECT_EQ(Common::a2u(""), "");
     EXPECT_EQ(Common::a2u("abc 123"), "abc 123");
-    // An invalid byte never loses the text around it.
-    std::string mixed = Common::a2u(std::string("ab\xff") + "\xb9\xd8" + "cd");
-    EXPECT_EQ(mixed,
-              "ab\xef\xbf\xbd\xe5\x85\xb3"
-              "cd");
-    // A lead byte cut off at the end.
-    EXPECT_EQ(Common::a2u("ab\xb9"), "ab\xef\xbf\xbd");
     // One byte can grow to three: the output is not limited by the input size.
     std::string many(200, '\x80');
     EXPECT_EQ(Common::a2u(many).size(), 600u);
     EXPECT_EQ(Common::u2a("\xe5\x85\xb3\xe5\x8d\xa1"), "\xb9\xd8\xbf\xa8");
+    // A failed conversion gives "", never a text with stand-ins for what did not convert.
+    struct Failed {
+        const char* what;
+        std::string in;
+        bool toUtf8;
+    };
+    const Failed failed[] = {
+        {"bytes that are not GBK", "ab\xff\xff", true},
+        {"an invalid byte between good text", std::string("ab\xff") + "\xb9\xd8" + "cd", true},
+        {"a lead byte cut off at the end", "ab\xb9", true},
+        {"broken UTF-8", "ab\xc3", false},
+        {"a lone continuation byte",
+         "a\x85"
+         "b",
+         false},
+        {"a character GB2312 cannot hold", "x\xe9\x95\x95y", false},
+    };
+    for (const Failed& f : failed) EXPECT_EQ(f.toUtf8 ? Common::a2u(f.in) : Common::u2a(f.in), "") << f.what;
     std::string out;
     EXPECT_EQ(Common::code_convert("GBK", "UTF-8", "\xb9\xd8", 2, out), 0);
     EXPECT_EQ(out, "\xe5\x85\xb3");
@@ -134,19 +147,50 @@ TEST_F(CommonUtilities, BuiltInGbkTableAgreesWithTheCLibrary) {
     all += "\x80\xff\x81";
     if (!Common::SystemGbkConverter())
         GTEST_SKIP() << "this C library has no GBK converter: every conversion uses the built-in table";
-    EXPECT_TRUE(Common::a2uBuiltIn(all) == Common::a2u(all))
-        << FirstDifference(Common::a2uBuiltIn(all), Common::a2u(all));
-    // Back to GB2312: every GB2312 character, and text that GB2312 cannot hold.
-    std::string gb;
+    // The codes the table converts go through the C library in one text and come out the same; each
+    // code the table refuses, the C library refuses too.
+    std::string good;
+    std::vector<std::string> bad;
+    for (size_t i = 0; i + 3 <= all.size(); i += 3) {
+        std::string code = all.substr(i, 3);
+        if (Common::a2uBuiltIn(code).find("\xEF\xBF\xBD") == std::string::npos)
+            good += code;
+        else
+            bad.push_back(code);
+    }
+    for (const char* odd : {"\x80", "\xff", "\x81"}) {
+        if (Common::a2uBuiltIn(odd).find("\xEF\xBF\xBD") == std::string::npos)
+            good += odd;
+        else
+            bad.emplace_back(odd);
+    }
+    ASSERT_GT(good.size(), 60000u);
+    EXPECT_TRUE(Common::a2uBuiltIn(good) == Common::a2u(good))
+        << FirstDifference(Common::a2uBuiltIn(good), Common::a2u(good));
+    std::string out;
+    for (const std::string& code : bad)
+        EXPECT_NE(Common::code_convert("GBK", "UTF-8", code.data(), code.size(), out), 0)
+            << std::hex
+            << (static_cast<unsigned>(static_cast<unsigned char>(code[0])) << 8 |
+                static_cast<unsigned char>(code.size() > 1 ? code[1] : 0));
+    // Back to GB2312: every character the table holds in one text; each one it cannot hold (GBK
+    // outside GB2312) the C library refuses too.
+    std::string utf8;
+    std::vector<std::string> outside;
     for (int lead = 0xA1; lead <= 0xF7; ++lead)
         for (int trail = 0xA1; trail <= 0xFE; ++trail) {
-            gb += static_cast<char>(lead);
-            gb += static_cast<char>(trail);
+            const char code[] = {static_cast<char>(lead), static_cast<char>(trail), 0};
+            const std::string u = Common::a2uBuiltIn(code);
+            if (u.find("\xEF\xBF\xBD") != std::string::npos) continue;
+            if (Common::u2aBuiltIn(u) == code)
+                utf8 += u;
+            else
+                outside.push_back(u);
         }
-    std::string utf8 = Common::a2u(gb) + "x\xe9\x95\x95y\xc3";
+    for (const std::string& u : outside) EXPECT_EQ(Common::u2a(u), "") << Common::u2aBuiltIn(u);
+    ASSERT_GT(utf8.size(), 20000u);
     EXPECT_TRUE(Common::u2aBuiltIn(utf8) == Common::u2a(utf8))
         << FirstDifference(Common::u2aBuiltIn(utf8), Common::u2a(utf8));
-    EXPECT_EQ(Common::u2a("x\xe9\x95\x95y"), "x?y");  // one mark per character GB2312 cannot hold
 }
 
 TEST_F(CommonUtilities, Angles) {

@@ -446,4 +446,39 @@ TEST_F(GameFrame, FloatingTextRisesFadesAndGoes) {
     EXPECT_EQ(stage->Kids().size(), 0u);
 }
 
+bool Overlap(const gx::Box& a, const gx::Box& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TEST_F(GameFrame, FloatingTextsShownTogetherStackInsteadOfOverlapping) {
+    gx::Stage* stage = gx::Stage::Create();
+    gx::Runner::Get().Start(stage);
+    rig->Step();
+    GGameManager* gm = GSingleton<GGameManager>::Instance();
+    // Two at once (a wipe-up's two lines), a third while they rise, one elsewhere on the screen.
+    gm->CreatePromptText(stage, {240, 200}, "\xe8\x8e\xb7\xe5\xbe\x97 A");
+    gm->CreatePromptText(stage, {240, 200}, "\xe8\x8e\xb7\xe5\xbe\x97 BB");
+    rig->Step(10);
+    gm->CreatePromptText(stage, {240, 200}, "third");
+    gm->CreatePromptText(stage, {60, 200}, "x");
+    rig->Step(45);  // all have risen and rest
+    std::vector<GPromptText*> texts;
+    for (gx::Visual* k : stage->Kids())
+        if (auto* t = dynamic_cast<GPromptText*>(k)) texts.push_back(t);
+    ASSERT_EQ(texts.size(), 4u);
+    ASSERT_GT(texts[0]->WorldBox().h, 20);
+    EXPECT_NEAR(texts[0]->Pos().y, 300, 0.01) << "the first keeps its place";
+    EXPECT_NEAR(texts[3]->Pos().y, 300, 0.01) << "a text clear of the others keeps its place";
+    for (size_t a = 0; a < texts.size(); ++a)
+        for (size_t b = a + 1; b < texts.size(); ++b)
+            EXPECT_FALSE(Overlap(texts[a]->WorldBox(), texts[b]->WorldBox())) << a << " over " << b;
+    EXPECT_LT(texts[1]->Pos().y, texts[0]->Pos().y);
+    EXPECT_LT(texts[2]->Pos().y, texts[1]->Pos().y) << "a later text goes below the earlier ones";
+    rig->Step(200);  // all gone: the next one takes the first place again
+    gm->CreatePromptText(stage, {240, 200}, "again");
+    rig->Step(45);
+    ASSERT_EQ(stage->Kids().size(), 1u);
+    EXPECT_NEAR(stage->Kids()[0]->Pos().y, 300, 0.01);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "Layer/GDailyLandingLayer.h"
 #include "game/screens/daily_world.h"
+#include "game/screens/screen_overlap.h"
 
 namespace {
 
@@ -118,33 +119,40 @@ TEST_F(DailyLogin, TheFirstClaimOfADayResetsEveryDailyCounterOnce) {
     EXPECT_EQ(Counters(), kZero);
 }
 
+// With the wall clock alone (as after a reboot, when the boot clock of the claim is gone).
 TEST_F(DailyLogin, ClocksMovedBothWaysNeverLockThePlayerOut) {
     const int64_t claim = daily_world::LocalTime(2026, 3, 10, 12);
     struct Case {
         const char* what;
         int64_t next;  // the clock at the next cover visit
         int due;       // the streak day offered then
-        int dayAfter;  // offered on the next calendar day after `next`
+        int dayAfter;  // offered on the next calendar day after `next` (0: the day after that)
     };
     const Case cases[] = {
         {"ten minutes on", claim + 600, 0, 5},    {"one day on", claim + 86400, 5, 6},
-        {"a year on", claim + 365 * 86400, 1, 2}, {"one hour back", claim - 3600, 0, 1},
-        {"one day back", claim - 86400, 0, 1},    {"a year back", claim - 365 * 86400, 0, 1},
+        {"a year on", claim + 365 * 86400, 1, 2}, {"one hour back", claim - 3600, 0, 5},
+        {"one day back", claim - 86400, 0, 0},    {"a year back", claim - 365 * 86400, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Save()->SetConLandingDay(4);
         Save()->SaveConLandingDay();
+        Save()->conRewardTimeMax = 0;  // (the claims of the case before are not this player's)
         At(claim);
         Save()->SaveRecConLandingRedTm();
 
         At(c.next);
         EXPECT_EQ(Daily()->ComputeConLandingDay(), c.due);
-        if (c.next < claim) {
-            // Set back: the streak restarts and the last claim is now, written at once.
+        if (claim - c.next >= 86400) {
+            // Far behind (a clock put right after being ahead): the streak restarts and the last claim
+            // is now, written at once.
             EXPECT_EQ(Save()->conLandingDay, 0);
             EXPECT_EQ(Save()->conRewardTime, c.next);
             EXPECT_EQ(rig->Store().GetInt("con_landingDay", -1), 0);
+        } else if (c.next < claim) {
+            // A small step back is still the day of the claim: nothing changes.
+            EXPECT_EQ(Save()->conLandingDay, 4);
+            EXPECT_EQ(Save()->conRewardTime, claim);
         }
         if (c.due) {
             ASSERT_TRUE(Daily()->ClaimDailyReward(1));
@@ -152,6 +160,11 @@ TEST_F(DailyLogin, ClocksMovedBothWaysNeverLockThePlayerOut) {
         At(c.next + 86400);
         Save()->SetFreeRewardTms(1);
         EXPECT_EQ(Daily()->ComputeConLandingDay(), c.dayAfter);
+        if (c.dayAfter == 0) {
+            // That is the calendar day of the claim made while the clock was a day ahead: paid already.
+            At(c.next + 2 * 86400);
+            EXPECT_EQ(Daily()->ComputeConLandingDay(), 1);
+        }
         ASSERT_TRUE(Daily()->ClaimDailyReward(1));
         EXPECT_EQ(Save()->freeRewardTimes, 0) << "the day rolled over";
     }
@@ -229,6 +242,14 @@ TEST_F(DailyLogin, TheCoverOffersTheRewardOnceADayAndThePopupOnlyCollects) {
     EXPECT_EQ(Stock(ITEM_NUM_GEM), gems + row->num1);
     EXPECT_EQ(Save()->conLandingDay, 7);
     EXPECT_EQ(Save()->conRewardTime, daily_world::LocalTime(2026, 3, 7));
+    // Its text rests clear of the cover's buttons and of the plane's name and line.
+    std::vector<gx::Control*> planeText;
+    for (const char* n : {"layer_cover/middle/plane01Text", "layer_cover/middle/plane02Text"})
+        if (gx::Control* c = rig->FindControl(n); c && c->ShownInTree()) planeText.push_back(c);
+    ASSERT_FALSE(planeText.empty());
+    const auto inTheWay = screen_overlap::WatchTexts(
+        *rig, 130, cover, [&] { return cover; }, planeText);
+    EXPECT_TRUE(inTheWay.empty()) << screen_overlap::Lines(inTheWay);
 
     // Back on the cover later the same day: nothing is offered.
     GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagCover, eChangeSceneEffectNone);

@@ -9,6 +9,7 @@
 #include "Layer/GRandRwdLayer.h"
 #include "Layer/GRandRwdPromptLayer.h"
 #include "game/screens/daily_world.h"
+#include "game/screens/screen_overlap.h"
 
 namespace {
 
@@ -47,6 +48,14 @@ class Lottery : public daily_world::Fixture {
     void UseTable(const std::vector<std::vector<int>>& rows) {
         gx::Assets::PutVirtual("Config/RandomReward_data.csv", Csv(rows));
         GSingleton<GGameManager>::Instance()->Game_Init(eLoadStepTables);
+    }
+    // The "宝石不足" texts showing on the pop-up.
+    static int NoGemTexts(gx::Visual* l) {
+        std::vector<GPromptText*> texts;
+        screen_overlap::CollectTexts(l, texts);
+        int n = 0;
+        for (GPromptText* t : texts) n += t->Text() == "宝石不足";
+        return n;
     }
     GCoverLayer* cover = nullptr;
 };
@@ -128,12 +137,23 @@ TEST_F(Lottery, FreeAndSingleDrawsSpinChargeOnceAndAnnounceAfterTheStop) {
     EXPECT_FALSE(wheel->IsSpinning());
     EXPECT_EQ(Save()->freeRewardTimes, limit);
 
-    // One draw: refused with 4999 gems, taken with 5000.
+    // The prize text rests above the wheel, over nothing to tap.
+    auto inTheWay = screen_overlap::WatchTexts(*rig, 130, l, [&] { return l; });
+    EXPECT_TRUE(inTheWay.empty()) << screen_overlap::Lines(inTheWay);
+
+    // One draw (and ten): refused with too few gems, and said so; taken with 5000.
     SetStock(ITEM_NUM_GEM, 4999);
     ASSERT_TRUE(rig->TapControl("layer_randRwd/bottom/reward_1"));
     rig->Step();
     EXPECT_FALSE(wheel->IsSpinning());
     EXPECT_EQ(Stock(ITEM_NUM_GEM), 4999);
+    EXPECT_EQ(NoGemTexts(l), 1);
+    ASSERT_TRUE(rig->TapControl("layer_randRwd/bottom/reward_10"));
+    rig->Step();
+    EXPECT_EQ(Stock(ITEM_NUM_GEM), 4999);
+    EXPECT_EQ(NoGemTexts(l), 2);
+    inTheWay = screen_overlap::WatchTexts(*rig, 60, l, [&] { return l; });
+    EXPECT_TRUE(inTheWay.empty()) << screen_overlap::Lines(inTheWay);
     SetStock(ITEM_NUM_GEM, 5000);
     ASSERT_TRUE(rig->TapControl("layer_randRwd/bottom/reward_1"));
     rig->Step();
@@ -251,6 +271,56 @@ TEST_F(Lottery, TheTickerScrollsInventedWinnersUpAndWrapsAtTheTop) {
     EXPECT_NEAR(l->TickerPos(1).y, 87, 0.01);
     EXPECT_NEAR(l->TickerPos(2).y, 52, 0.01);
     EXPECT_NEAR(l->TickerPos(0).y, -18, 0.01) << "the top line came back in at the bottom";
+}
+
+TEST_F(Lottery, TheMarkerSitsOnSlotOneFromTheOpeningOn) {
+    cover = OpenCover();
+    ASSERT_NE(cover, nullptr);
+    rig->StepSeconds(3);
+    ASSERT_TRUE(rig->TapControl("layer_cover/middle/randReward"));
+    rig->Step();
+    auto* l = dynamic_cast<GRandRwdLayer*>(cover->KidByTag(GRandRwdLayer::kTag));
+    ASSERT_NE(l, nullptr);
+    GModuleRandomReward* wheel = l->GetWheel();
+    gx::Visual* marker = wheel->GetHighlight();
+    ASSERT_NE(marker, nullptr);
+    const int slot1 = wheel->PlaceOfPrize(1);
+    ASSERT_GE(slot1, 0);
+    gx::Visual* slot = wheel->GetPlace(slot1).node;
+    ASSERT_NE(slot, nullptr);
+    // While the panel scales open the marker follows slot 1 (a frame behind at most), and it is on it
+    // once the panel stands.
+    for (int f = 0; f < 30; ++f) {
+        const gx::Pt m = marker->WorldPos(), s = slot->WorldPos();
+        EXPECT_LT(std::hypot(m.x - s.x, m.y - s.y), f < 16 ? 24.0f : 0.5f) << "frame " << f;
+        rig->Step();
+    }
+    EXPECT_EQ(wheel->GetCurrentIndex(), slot1);
+}
+
+TEST_F(Lottery, TheTickerShowsOnlyTheLinesInsideItsPanel) {
+    GRandRwdLayer* l = OpenLottery();
+    ASSERT_NE(l, nullptr);
+    gx::Control* free = l->GetButton(RAND_FREE);
+    ASSERT_NE(free, nullptr);
+    // Through two whole turns: the line waiting below the panel (over the free-draw button) and the
+    // one risen out of its top stay hidden; the three inside show.
+    for (int f = 0; f < 2 * 150 + 20; ++f) {
+        int shown = 0;
+        for (int i = 0; i < 4; ++i) {
+            gx::TextLabel* line = l->GetTickerLine(i);
+            const float y = l->TickerPos(i).y;
+            if (y < 0 || y > 100) {
+                EXPECT_FALSE(line->Shown()) << "frame " << f << " line " << i << " at " << y;
+            }
+            if (line->Shown()) {
+                ++shown;
+                EXPECT_FALSE(screen_overlap::Overlap(line->WorldBox(), free->WorldBox())) << "frame " << f;
+            }
+        }
+        EXPECT_GE(shown, 2) << "frame " << f;
+        rig->Step();
+    }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "gx/assets.h"
 #include "gx/rig.h"
 #include "game/test_scopes.h"
+#include "game/screens/screen_overlap.h"
 
 namespace {
 
@@ -193,6 +194,10 @@ TEST_F(ChallengeScreens, TheFirstChallengeAsksForANameAndRefusesBadOnes) {
         EXPECT_EQ(Tag(), eSceneTagCover) << c.typed;
         EXPECT_TRUE(field->ShownInTree()) << c.typed;
     }
+    // The refusals, shown one after another, rest clear of 确定, close and the field.
+    const auto inTheWay = screen_overlap::WatchTexts(
+        *rig, 60, rig->Current(), [&] { return rig->FindControl("layer_input"); }, {field});
+    EXPECT_TRUE(inTheWay.empty()) << screen_overlap::Lines(inTheWay);
     // The field takes whole characters up to its limit; what is past it is dropped, not cut.
     field->SetText("");
     rig->Type(std::string(20, 'x') + "飞飞飞飞飞飞飞");

@@ -7,6 +7,7 @@
 #include "Manager/GObjManager.h"
 #include "Manager/GStrengthManager.h"
 #include "game/screens/menu_world.h"
+#include "game/screens/screen_overlap.h"
 
 namespace menu_world {
 namespace {
@@ -152,6 +153,9 @@ TEST_F(HelpAndWipeUpScreens, AWipeUpGrantsTheStagesLootAndCountsAgainstTheDailyL
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->Shown());
     EXPECT_EQ(popup->GetRewardLabel(pic)->Text(), std::to_string(row->num1));
+    // The loot texts rest one below the other, clear of 确定 and of each other.
+    const auto inTheWay = screen_overlap::WatchTexts(*rig, 200, s, [&] { return popup; });
+    EXPECT_TRUE(inTheWay.empty()) << screen_overlap::Lines(inTheWay);
     rig->StepSeconds(1.8);
     EXPECT_FLOAT_EQ(first->Scale(), 1.0f);
     ASSERT_TRUE(TapOn(popup->GetOkButton()));

@@ -12,6 +12,7 @@
 #include "Manager/GObjManager.h"
 #include "game/screens/progress_world.h"
 #include "game/test_scopes.h"
+#include "game/screens/screen_overlap.h"
 
 namespace {
 
@@ -144,6 +145,12 @@ TEST_F(MissionScreens, MissionsShowTheDayCollectAndRefresh) {
     rig->Step();
     EXPECT_EQ(Gems(), 4999);
     EXPECT_EQ(Mis()->GetMisAndRwdDataByIndex(1)->mission, bombs);
+    std::vector<GPromptText*> said;
+    screen_overlap::CollectTexts(m, said);
+    ASSERT_EQ(said.size(), 1u) << "the refusal is said";
+    EXPECT_EQ(said[0]->Text(), "宝石不足");
+    const auto inTheWay = screen_overlap::WatchTexts(*rig, 40, m, [&] { return m; });
+    EXPECT_TRUE(inTheWay.empty()) << screen_overlap::Lines(inTheWay);
     SetGems(5000);
     ASSERT_TRUE(rig->TapControl("layer_mission/middle/mission02/refresh"));
     rig->Step();

@@ -91,6 +91,40 @@ TEST_F(Upgrades, SelectingALineShowsItsPictureCostAndButton) {
     EXPECT_EQ(s->GetSelectedLine(), STRONG_ATK);
 }
 
+// What the next level gives stays inside its box, right of the line's icon ring, at every level of
+// every line (the long two-part texts break at their comma).
+TEST_F(Upgrades, TheNextLevelTextFitsItsBoxOnEveryLineAndLevel) {
+    GStrongLayer* s = OpenOnLogo();
+    ASSERT_NE(s, nullptr);
+    auto* text = dynamic_cast<gx::TextLabel*>(s->GetNextLevelText());
+    ASSERT_NE(text, nullptr);
+    gx::Control* box = FindIn(s, "topBackround");
+    ASSERT_NE(box, nullptr);
+    for (int line = 0; line < GStrongLayer::kLines; ++line) {
+        for (int level = 0; level <= 10; ++level) {
+            SCOPED_TRACE(::testing::Message() << "line " << line << " level " << level);
+            s->SctStrongIndex(line == 0 ? 1 : 0, false);
+            s->SctStrongIndex(line, false);
+            rig->Step(1);
+            const gx::Box ring = s->GetLineImage(line)->WorldBox(), b = box->WorldBox();
+            const gx::Pt at = text->WorldPos();
+            float widest = 0;
+            for (size_t a = 0; a <= text->Text().size();) {
+                size_t e = text->Text().find('\n', a);
+                if (e == std::string::npos) e = text->Text().size();
+                widest = std::max(widest,
+                                  GScreenHelper::TextWidth(text->Text().substr(a, e - a), text->FontSize()));
+                a = e + 1;
+            }
+            EXPECT_GE(text->FontSize(), 14);
+            EXPECT_GE(at.x - widest / 2, ring.x + ring.w) << text->Text();
+            EXPECT_GE(at.x - widest / 2, b.x) << text->Text();
+            EXPECT_LE(at.x + widest / 2, b.x + b.w) << text->Text();
+            Strong()->LevelUpStrongLvByIndex(line);
+        }
+    }
+}
+
 TEST_F(Upgrades, ALineAtLevelTenOffersNothingMore) {
     for (int i = 0; i < 10; ++i) Strong()->LevelUpStrongLvByIndex(STRONG_GEM);
     SetStock(ITEM_NUM_GEM, 1000000);

@@ -5,6 +5,9 @@
 //   --ready-fd: one byte is written there once loading is done (the parent's kills land after it);
 //   --rounds:   stop after N battles with an orderly shutdown (default: never);
 //   --read-errors: the first N reads of the save fail with EIO (-1: every read), as a bad card would.
+//   --daily-visit 1: instead of playing, one visit of the daily login as the cover makes it (a free
+//     draw of the day used first, so that a rollover shows), the claim when one is due, an orderly
+//     shutdown; prints "due D gems G draws F" (F = 0 after a rollover). Run under faketime.
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +17,7 @@
 #include <string>
 
 #include "../rel_world.h"
+#include "Manager/GDailyRewardManager.h"
 
 namespace {
 
@@ -48,12 +52,14 @@ int main(int argc, char** argv) {
     int readyFd = -1;
     long rounds = -1;
     int readErrors = 0;
+    bool dailyVisit = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--save-dir")) dir = argv[i + 1];
         if (!std::strcmp(argv[i], "--seed")) seed = std::atol(argv[i + 1]);
         if (!std::strcmp(argv[i], "--ready-fd")) readyFd = std::atoi(argv[i + 1]);
         if (!std::strcmp(argv[i], "--rounds")) rounds = std::atol(argv[i + 1]);
         if (!std::strcmp(argv[i], "--read-errors")) readErrors = std::atoi(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--daily-visit")) dailyVisit = std::atoi(argv[i + 1]) != 0;
     }
     if (dir.empty()) {
         std::fprintf(stderr,
@@ -69,6 +75,17 @@ int main(int argc, char** argv) {
         gx::Prefs::InjectReadErrors(0, 0);
         rel::LoadEverything();
         rel::SkipTutorial();
+        if (dailyVisit) {
+            GSaveManager* save = GSingleton<GSaveManager>::Instance();
+            GDailyRewardManager* daily = GSingleton<GDailyRewardManager>::Instance();
+            save->SetFreeRewardTms(1);
+            int due = daily->ComputeConLandingDay();
+            if (due) daily->ClaimDailyReward(1);
+            std::printf("due %d gems %d draws %d\n", due, save->GetPropNum(ITEM_NUM_GEM),
+                        save->freeRewardTimes);
+            GSingletonRegistry::ResetForTests();
+            return 0;
+        }
         srand48(seed);
         if (readyFd >= 0) {
             char one = 1;

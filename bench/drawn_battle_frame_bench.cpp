@@ -1,0 +1,118 @@
+// A drawn battle frame on the OpenGL ES 2 backend, off-screen (EGL on Mesa's software rasteriser): the
+// autoplay pilot flies stage 20 (enemies, bullets, particles, skeletal animations, captions), then
+// frames are timed with drawing on. Counters per frame: wall-clock microseconds of the whole frame
+// (game logic, the walk that builds the vertex array, and the GL calls; llvmpipe rasterises on
+// threads of its own, so its pixel work is counted only where a call waits for it), of the drawing
+// alone (walk and submission), draw calls, quads drawn, and heap allocations: of the whole frame
+// (game, renderer and GL driver; spawning bullets and sparks allocates in the game), of the renderer
+// (the frame built without handing it to GL) and of the GL driver (the rest of a drawing).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "bench_alloc.h"
+#include "Common/AppEntry.h"
+#include "Common/Common.h"
+#include "Common/GAutoPilot.h"
+#include "Common/GDevOptions.h"
+#include "Common/GGameApp.h"
+#include "gx/gles.h"
+#include "gx/rig.h"
+
+namespace {
+
+void BM_DrawnBattleFrame(benchmark::State& state) {
+    if (!std::filesystem::exists(std::filesystem::path(SKYBOLT_ASSETS) / "Scene/scene_cover.json")) {
+        state.SkipWithError("no generated content");
+        return;
+    }
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    auto target = gx::gles::Offscreen::Open(w, h);
+    if (!target) {
+        state.SkipWithError("no off-screen OpenGL ES context");
+        return;
+    }
+    GSingletonRegistry::ResetForTests();
+    Common::SetFixedClock(1767000000);
+    gx::RigOptions o;
+    o.assetRoot = SKYBOLT_ASSETS;
+    o.searchPaths = GGameApp::SearchPaths();
+    auto rig = std::make_unique<gx::TestRig>(o);
+    rig->Store().SetInt("game_guide", 63);
+    auto renderer = gx::gles::Renderer::Create();
+    if (!renderer) {
+        state.SkipWithError("the renderer did not start");
+        return;
+    }
+    renderer->SetOutputSize(w, h);
+    gx::Runner& run = gx::Runner::Get();
+    run.SetFrameSize(gx::Extent{static_cast<float>(w), static_cast<float>(h)});
+    run.SetBackend(renderer.get());
+    GDevOptions::Get().invulnerable = true;
+    skybolt::SetDeveloperOptions({{"stage", "20"}});
+    GAutoPilot::Options po;
+    po.battles = 1;
+    GAutoPilot::Get().Start(po);
+    rig->Launch(GGameApp::Get());
+    // Into the battle, then long enough for its textures, glyphs and buffers to be made.
+    for (int i = 0; i < 60 * 40 && !GAutoPilot::Get().InBattle(); ++i) rig->Step();
+    rig->Step(60 * 20);
+    if (!GAutoPilot::Get().InBattle()) {
+        state.SkipWithError("the battle did not start");
+        return;
+    }
+    double frameNs = 0, drawNs = 0;
+    long frames = 0, allocs = 0, ownAllocs = 0, driverAllocs = 0, calls = 0, quads = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        bench::CountMallocs(true);
+        rig->Step();
+        bench::CountMallocs(false);
+        allocs += bench::Mallocs();
+        auto t1 = std::chrono::steady_clock::now();
+        gx::gles::FrameStats f = renderer->LastFrame();
+        calls += f.drawCalls;
+        quads += f.drawn;
+        // The same frame drawn again alone: the walk and the GL calls.
+        auto t2 = std::chrono::steady_clock::now();
+        bench::CountMallocs(true);
+        run.Redraw();
+        bench::CountMallocs(false);
+        auto t3 = std::chrono::steady_clock::now();
+        long drawAllocs = bench::Mallocs();
+        // And built without submitting it: what the renderer itself allocates.
+        renderer->SetSubmitting(false);
+        bench::CountMallocs(true);
+        run.Redraw();
+        bench::CountMallocs(false);
+        ownAllocs += bench::Mallocs();
+        driverAllocs += drawAllocs - bench::Mallocs();
+        renderer->SetSubmitting(true);
+        frameNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        drawNs += std::chrono::duration<double, std::nano>(t3 - t2).count();
+        ++frames;
+    }
+    auto per = [&](double v) { return v / static_cast<double>(std::max(1L, frames)); };
+    state.counters["frame_us"] = per(frameNs) / 1000;
+    state.counters["draw_us"] = per(drawNs) / 1000;
+    state.counters["draw_calls"] = per(static_cast<double>(calls));
+    state.counters["quads"] = per(static_cast<double>(quads));
+    state.counters["allocs_per_frame"] = per(static_cast<double>(allocs));
+    state.counters["renderer_allocs_per_frame"] = per(static_cast<double>(ownAllocs));
+    state.counters["gl_driver_allocs_per_frame"] = per(static_cast<double>(driverAllocs));
+    GAutoPilot::Get().Stop();
+    run.SetBackend(nullptr);
+    rig.reset();
+    renderer.reset();
+    GSingletonRegistry::ResetForTests();
+    GDevOptions::Get() = GDevOptions{};
+}
+BENCHMARK(BM_DrawnBattleFrame)
+    ->Args({480, 800})
+    ->Args({1080, 2340})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(600);
+
+}  // namespace

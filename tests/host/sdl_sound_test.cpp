@@ -1,0 +1,145 @@
+// The desktop's audio output: the mixer behind gx::Sound on SDL audio. There is no sound card on the
+// build machines, so SDL's own stand-ins play the device: "dummy" (pulls blocks, discards them) and
+// "disk" (pulls blocks at the device's pace and writes them to a file, which the test reads back).
+#include <gtest/gtest.h>
+
+#if SKYBOLT_HAVE_SDL
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gx/gx.h"
+#include "gx/mixer.h"
+#include "gx/sdl.h"
+
+namespace {
+
+// The mixer behind gx::Sound, on SDL's dummy audio driver, with the game's own sound files.
+TEST(SdlSound, MusicAndEffectsFollowTheRulesOfTheAudioFacility) {
+    std::string music = std::string(SKYBOLT_ASSETS) + "/Music/Music_layer.ogg";
+    std::string effect = std::string(SKYBOLT_ASSETS) + "/Music/Eft_button.ogg";
+    if (!std::filesystem::exists(music) || !std::filesystem::exists(effect))
+        GTEST_SKIP() << "no content built";
+    gx::Runner::ResetForTests();
+    gx::Assets::SetRoot(SKYBOLT_ASSETS);
+    gx::Assets::SetSearchPaths({"Music"});
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    gx::sdl::PlatformOptions po;
+    po.offscreen = true;
+    po.sound = true;
+    std::vector<std::string> log;
+    gx::SetLogSink([&](const std::string& l) { log.push_back(l); });
+    {
+        auto platform = gx::sdl::Platform::Open(po);
+        ASSERT_NE(platform, nullptr);
+        gx::Sound& s = gx::Sound::Get();
+        ASSERT_EQ(dynamic_cast<gx::RecordingSound*>(&s), nullptr) << "the dummy driver should open";
+        s.PlayMusic("Music_layer.ogg", true);
+        EXPECT_TRUE(s.MusicPlaying());
+        s.PauseMusic();
+        EXPECT_FALSE(s.MusicPlaying());  // paused is not playing
+        s.ResumeMusic();
+        EXPECT_TRUE(s.MusicPlaying());
+        s.PlayMusic("Music_layer.ogg", true);  // replaces the track
+        EXPECT_TRUE(s.MusicPlaying());
+        s.StopMusic(false);
+        EXPECT_FALSE(s.MusicPlaying());
+        EXPECT_GT(s.PlayCue("Eft_button.ogg", false), 0);
+        s.PauseCues();
+        s.ResumeCues();
+        s.StopCues();
+        size_t before = log.size();
+        s.PlayMusic("no_such_track.ogg", true);
+        EXPECT_EQ(s.PlayCue("no_such_effect.ogg", false), 0);
+        EXPECT_EQ(log.size(), before + 2);  // one line each
+        s.Shutdown();
+        s.Shutdown();  // later calls are no-ops
+        s.PlayMusic("Music_layer.ogg", true);
+        EXPECT_FALSE(s.MusicPlaying());
+    }
+    // Without a device: one log line, and a silent stand-in that keeps the state.
+    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    log.clear();
+    {
+        auto platform = gx::sdl::Platform::Open(po);
+        ASSERT_NE(platform, nullptr);
+        auto* silent = dynamic_cast<gx::RecordingSound*>(&gx::Sound::Get());
+        ASSERT_NE(silent, nullptr);
+        silent->PlayMusic("Music_layer.ogg", true);
+        EXPECT_EQ(silent->MusicName(), "Music_layer.ogg");
+        int audioLines = 0;
+        for (const auto& l : log) audioLines += l.find("no audio device") != std::string::npos;
+        EXPECT_EQ(audioLines, 1);
+    }
+    gx::SetLogSink({});
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    gx::Runner::ResetForTests();
+}
+
+// Through the whole desktop path, with SDL writing what the device would play into a file: the effect
+// is there, at full length, never above the limiter's ceiling.
+TEST(SdlSound, TheDeviceGetsTheMixedEffect) {
+    std::string effect = std::string(SKYBOLT_ASSETS) + "/Music/Eft_enemyDie.ogg";
+    if (!std::filesystem::exists(effect)) GTEST_SKIP() << "no content built";
+    auto bytes = gx::Assets::Read(effect);
+    ASSERT_TRUE(bytes);
+    auto pcm = gx::DecodeSound(*bytes, "Eft_enemyDie.ogg");
+    ASSERT_TRUE(pcm);
+    double seconds = static_cast<double>(pcm->Frames()) / pcm->rate;
+    std::string raw = (std::filesystem::temp_directory_path() /
+                       ("skybolt_disk_audio_" + std::to_string(::getpid()) + ".raw"))
+                          .string();
+    gx::Runner::ResetForTests();
+    gx::Assets::SetRoot(SKYBOLT_ASSETS);
+    gx::Assets::SetSearchPaths({"Music"});
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    gx::sdl::PlatformOptions po;
+    po.offscreen = true;
+    po.sound = true;
+    int rate = 0;
+    {
+        auto platform = gx::sdl::Platform::Open(po);
+        ASSERT_NE(platform, nullptr);
+        auto* mixed = dynamic_cast<gx::MixerSound*>(&gx::Sound::Get());
+        ASSERT_NE(mixed, nullptr) << "the disk driver should open";
+        ASSERT_TRUE(mixed->Started());
+        rate = mixed->Mix().OutputRate();
+        EXPECT_GT(mixed->PlayCue("Eft_enemyDie.ogg", false), 0);
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds + 0.3));
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::ifstream in(raw, std::ios::binary);
+    std::optional<std::string> written;
+    if (in) written = std::string(std::istreambuf_iterator<char>(in), {});
+    in.close();
+    std::filesystem::remove(raw);
+    ASSERT_TRUE(written);
+    std::vector<float> out(written->size() / sizeof(float));
+    std::memcpy(out.data(), written->data(), out.size() * sizeof(float));
+    size_t first = out.size(), last = 0;
+    float peak = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        peak = std::max(peak, std::fabs(out[i]));
+        if (out[i] != 0.0f) {
+            first = std::min(first, i);
+            last = i;
+        }
+    }
+    ASSERT_LT(first, out.size()) << "the device got silence only";
+    double heard = static_cast<double>(last - first) / 2 / rate;
+    EXPECT_NEAR(heard, seconds, 0.05);  // the whole effect, once
+    EXPECT_LE(peak, gx::mix::kLimiterCeiling);
+    gx::Runner::ResetForTests();
+}
+
+}  // namespace
+#endif
