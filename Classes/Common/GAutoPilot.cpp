@@ -67,6 +67,23 @@ GGuideLayer* FindGuide(gx::Visual* root) {
     return nullptr;
 }
 
+// The novice: a player in the first days of the game, holding a phone in one hand.
+// - Reaction: simple visual reaction time of an adult is about 200–250 ms; 13 frames at 60 Hz is
+//   217 ms. The novice decides on what it saw that long ago.
+constexpr int kNoviceReactionFrames = 13;
+// - Foresight: none past the reaction delay: it carries a bullet's last seen motion up to the present
+//   (people do extrapolate motion they see) and judges a move only by where bullets are now.
+// - Aim: a fingertip covers 8–10 mm of glass and hides what lies under it; the plane ends up a few
+//   millimetres from where the player meant it. On a 480 px wide phone screen (about 62 mm) one
+//   millimetre is about 7.7 px; the error is drawn with a spread of 2 mm and held for a third of a
+//   second, as a hand settles.
+constexpr float kNoviceAimSpreadPx = 15.f;
+constexpr int kNoviceAimHoldFrames = 20;
+// - Drag speed: a quick deliberate thumb swipe moves about 0.25 m/s; 1900 px/s, 32 px a frame.
+constexpr float kNoviceFingerStepPx = 32.f;
+// - Bombs: a new player forgets the button until the last shield point is at stake.
+constexpr int kNoviceBombAtShield = 1;
+
 float Dist2(gx::Pt a, gx::Pt b) {
     float dx = a.x - b.x, dy = a.y - b.y;
     return dx * dx + dy * dy;
@@ -327,6 +344,10 @@ void GAutoPilot::Battle() {
         bossesTransformed_.clear();
         bossBullets_.clear();
         bombCooldown_ = 0;
+        seen_.clear();
+        aimError_ = gx::Pt(0, 0);
+        aimErrorAge_ = 0;
+        hand_.seed(opts_.seed + 7919u * static_cast<unsigned>(battles_.size()));
     }
     cur_.frames = main->GetFrameCount();
     WatchBosses();
@@ -377,6 +398,21 @@ void GAutoPilot::Battle() {
         threats.push_back({at, vel});
     }
     prev_.swap(now_);
+    const bool novice = opts_.skill == Options::Skill::Novice;
+    if (novice) {
+        // It reacts to the bullets as they were a reaction time ago, carried to the present.
+        std::vector<Sight> sight;
+        sight.reserve(threats.size());
+        for (const Threat& t : threats) sight.push_back({t.at, t.vel});
+        seen_.push_back(std::move(sight));
+        while (static_cast<int>(seen_.size()) > kNoviceReactionFrames + 1) seen_.pop_front();
+        threats.clear();
+        if (static_cast<int>(seen_.size()) > kNoviceReactionFrames)
+            for (const Sight& s : seen_.front())
+                threats.push_back({gx::Pt(s.at.x + s.vel.x * kNoviceReactionFrames,
+                                          s.at.y + s.vel.y * kNoviceReactionFrames),
+                                   s.vel});
+    }
 
     // The nearest enemy to line up under, and pickups to fly over.
     gx::Pt aim(vis.w / 2, 0);
@@ -425,8 +461,12 @@ void GAutoPilot::Battle() {
                 Clamp(gx::Pt(p.x + r * std::cos(ang), p.y + r * std::sin(ang)), 24, 50, vis.w - 24, top);
             float arrive = std::max(1.f, std::ceil(r / speed));
             float danger = 0;
+            // The sharp pilot looks a few frames past the plane's arrival; the novice only at now.
+            const float horizon[3] = {arrive, arrive + 2, arrive + 5};
+            const int looks = novice ? 1 : 3;
             for (const Threat& t : threats) {
-                for (float f : {arrive, arrive + 2, arrive + 5}) {
+                for (int h = 0; h < looks; ++h) {
+                    const float f = novice ? 0.f : horizon[h];
                     gx::Pt q(t.at.x + t.vel.x * f, t.at.y + t.vel.y * f);
                     float d2 = Dist2(q, c);
                     if (d2 < 38.f * 38.f) danger += (38.f * 38.f - d2) / 16.f;
@@ -443,10 +483,11 @@ void GAutoPilot::Battle() {
     }
 
     // About to be hit wherever it goes: the bomb, or the support planes' shield when no bomb is left.
-    if (opts_.useProps && stayDanger > 60 && choiceCost > 100 * 60 && bombCooldown_ == 0 &&
+    GBattleLinks& L = GBattleLinks::Get();
+    auto stock = [&L](int item) { return L.getItemNum ? L.getItemNum(item) : 0; };
+    const bool bombNow = !novice || stock(ITEM_NUM_ENERGY) <= kNoviceBombAtShield;
+    if (opts_.useProps && bombNow && stayDanger > 60 && choiceCost > 100 * 60 && bombCooldown_ == 0 &&
         !plane->CheckPropState(ePropStateBlast) && !plane->CheckPropState(ePropStatePlaneHelp)) {
-        GBattleLinks& L = GBattleLinks::Get();
-        auto stock = [&L](int item) { return L.getItemNum ? L.getItemNum(item) : 0; };
         const int button = stock(ITEM_NUM_BLAST) > 0 ? 2 : (stock(ITEM_NUM_PLANE_HELP) > 0 ? 1 : -1);
         const gx::Box& r = main->GetHudRect(button);
         if (button >= 0 && r.w > 0 && r.h > 0) {
@@ -469,6 +510,22 @@ void GAutoPilot::Battle() {
     const gx::Pt held = main->GetTouchStart();
     const bool holding = fingerDown_ && held.x == fingerStart_.x && held.y == fingerStart_.y;
     gx::Pt target = plane->GetNextPosition();
+    if (novice) {
+        // Where it means the plane to be, missed by a finger's spread; reached no faster than a thumb.
+        if (aimErrorAge_-- <= 0) {
+            std::normal_distribution<float> spread(0.f, kNoviceAimSpreadPx);
+            aimError_ = gx::Pt(spread(hand_), spread(hand_));
+            aimErrorAge_ = kNoviceAimHoldFrames;
+        }
+        gx::Pt meant(choice.x + aimError_.x, choice.y + aimError_.y);
+        float dx = meant.x - target.x, dy = meant.y - target.y;
+        const float len = std::sqrt(dx * dx + dy * dy);
+        if (len > kNoviceFingerStepPx) {
+            dx *= kNoviceFingerStepPx / len;
+            dy *= kNoviceFingerStepPx / len;
+        }
+        choice = gx::Pt(target.x + dx, target.y + dy);
+    }
     gx::Pt want(finger_.x + choice.x - target.x, finger_.y + choice.y - target.y);
     bool outside = want.x < 1 || want.x > vis.w - 1 || want.y < 1 || want.y > vis.h - 1 || onHud(want);
     if (!holding || outside) {

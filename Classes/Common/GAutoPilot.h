@@ -5,7 +5,9 @@
 // tapping the bomb when a hit is about to land.
 #pragma once
 
+#include <deque>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,12 @@ class GAutoPilot {
         int battles = -1;       // battles to play before it stops (-1: without end)
         bool useProps = true;   // the bomb (else the support planes) when a hit is about to land
         bool takeGifts = true;  // accept the free gift before a battle
+        // Sharp: sees every bullet where it is and where it will be, reacts in a frame, aims exactly.
+        // Novice: a new player's hand and eyes (GAutoPilot.cpp, "the novice"): reacts to what it saw a
+        // human reaction time ago, judges no further ahead than that, misses its aim by a finger's
+        // spread, drags no faster than a finger does and keeps its bombs for the last shield.
+        enum class Skill { Sharp, Novice } skill = Skill::Sharp;
+        unsigned seed = 1;  // the novice's hand (its aim errors); the same seed, the same hand
     };
     static GAutoPilot& Get();
 
@@ -92,6 +100,15 @@ class GAutoPilot {
         gx::Pt at;
     };
     std::vector<Seen> prev_, now_;
+    // The novice: what it saw on each of the last frames (the bullets near it, with their motion), its
+    // aim error of the moment and its generator.
+    struct Sight {
+        gx::Pt at, vel;
+    };
+    std::deque<std::vector<Sight>> seen_;
+    gx::Pt aimError_{0, 0};
+    int aimErrorAge_ = 0;
+    std::mt19937 hand_{1};
     // The bosses of this battle (a boss is counted transformed once), and their bullets of the
     // previous frame, sorted (a bullet is counted fired on the first frame it is seen).
     std::vector<const void*> bossesSeen_, bossesTransformed_;

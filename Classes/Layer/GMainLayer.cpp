@@ -77,7 +77,7 @@ void JumpToDevStage() {
 
 namespace skybolt {
 void SetDeveloperOptions(const std::map<std::string, std::string>& options) {
-    bool autoplay = false, once = false;
+    bool autoplay = false, once = false, novice = false;
     std::string record, replay, seed;
     for (const auto& [name, value] : options) {
         if (name == "stage") {
@@ -100,6 +100,8 @@ void SetDeveloperOptions(const std::map<std::string, std::string>& options) {
         } else if (name == "autoplay" || name == "autoplay-once") {
             autoplay = true;
             if (name == "autoplay-once") once = true;
+        } else if (name == "pilot") {
+            novice = value == "novice";
         } else if (name == "record") {
             record = value;
         } else if (name == "replay") {
@@ -154,6 +156,8 @@ void SetDeveloperOptions(const std::map<std::string, std::string>& options) {
     if (autoplay) {
         GAutoPilot::Options o;
         if (once) o.battles = 1;
+        if (novice) o.skill = GAutoPilot::Options::Skill::Novice;
+        if (!seed.empty()) o.seed = static_cast<unsigned>(std::atol(seed.c_str()));
         GAutoPilot& pilot = GAutoPilot::Get();
         pilot.onBattleEnd = [](const GPilotBattle& b) {
             std::printf("autoplay: %s\n", GAutoPilot::Describe(b).c_str());

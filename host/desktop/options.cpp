@@ -83,6 +83,14 @@ const std::vector<OptionRow>& Rows() {
              o.dev["autoplay-once"] = "1";
              return true;
          }},
+        {"--pilot", "KIND",
+         "the autoplay pilot's hand: sharp (default; sees every bullet's future) or novice (a new "
+         "player's reaction time, aim and drag speed)",
+         [](HostOptions& o, const std::string& v) {
+             if (v != "sharp" && v != "novice") return false;
+             o.dev["pilot"] = v;
+             return true;
+         }},
         {"--invulnerable", nullptr,
          "developer switch: hits on the player are counted but do no harm (never saved)",
          [](HostOptions& o, const std::string&) {
