@@ -15,6 +15,7 @@
 #endif
 #include "gx/sdl.h"
 #include "sample_scene.h"
+#include "support/assets_scope.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ std::string Slurp(const std::string& path) {
 class SdlDraw : public ::testing::Test {
   protected:
     void SetUp() override {
+        gx::ImageStore::Purge();  // pictures another test decoded would come back without this test's files
+        gx::CellBook::Purge();
         gx::sdl::PlatformOptions po;
         po.offscreen = true;
         po.sound = false;
@@ -39,6 +42,9 @@ class SdlDraw : public ::testing::Test {
     void TearDown() override {
         platform.reset();
         gx::Runner::Get().SetBackend(nullptr);
+        gx::CellBook::Purge();
+        gx::ImageStore::Purge();
+        gx::Assets::ClearVirtual();
     }
     std::string Shot(const char* name) {
         std::string file = (std::filesystem::temp_directory_path() / name).string();
@@ -47,7 +53,8 @@ class SdlDraw : public ::testing::Test {
         std::remove(file.c_str());
         return bytes;
     }
-    gx::TestRig rig;  // a fresh director; the platform installs its backend after it
+    AssetsScope assets{"", {}};  // the sample's files are virtual, under no root
+    gx::TestRig rig;             // a fresh director; the platform installs its backend after it
     std::unique_ptr<gx::sdl::Platform> platform;
 };
 
