@@ -41,6 +41,14 @@ if(TARGET skybolt AND TARGET gx_sdl)
     set_tests_properties(host.desktop.autoplay_once PROPERTIES TIMEOUT 120)
   endif()
 
+  # scripts/play.sh without a display: the demo plays from a temporary save, not the player's.
+  if(SKYBOLT_BUILD_CONTENT)
+    add_test(NAME host.desktop.play_demo
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/host/run_play_demo.sh ${CMAKE_SOURCE_DIR}
+                     $<TARGET_FILE:skybolt> ${CMAKE_CURRENT_BINARY_DIR}/play_demo)
+    set_tests_properties(host.desktop.play_demo PROPERTIES TIMEOUT 120)
+  endif()
+
   # The engine sample off-screen and in a real window: every kind of drawing, checked region by region.
   add_test(NAME host.desktop.sample_offscreen
            COMMAND bash ${run_shot} headless $<TARGET_FILE:skybolt> $<TARGET_FILE:png_check>

@@ -12,6 +12,11 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 
+def say(line):
+    # Progress, as it happens (the build passes it straight through).
+    print(line, flush=True)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--content", required=True)
@@ -25,10 +30,13 @@ def main():
         import data_gen  # tables, stage maps, the animation pack
         import art_gen   # sheets, skeletal animations, layouts, scene files, particles, sounds, font
 
+        say("content: tables, stage maps and the animation pack")
         data_gen.build(os.path.abspath(args.content), work)
+        say("content: sprite sheets, animations, screens, particles, sounds and the font")
         art_gen.build(os.path.abspath(args.content), work)
         if not args.no_check:
             import check_content
+            say("content: checking every file")
             problems = check_content.check(work)
             if problems:
                 for p in problems:
@@ -40,6 +48,7 @@ def main():
             shutil.rmtree(out)
         os.rename(work, out)
         work = None
+        say("content: done, in %s" % out)
         return 0
     finally:
         if work and os.path.isdir(work):

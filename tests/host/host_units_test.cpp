@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "gx/gx.h"
+#include "support/assets_scope.h"
 #include "gx/rig.h"
 #include "host_run.h"
 #include "input_script.h"
@@ -203,6 +204,7 @@ TEST(SampleScene, BuildsHeadlessWithEveryPart) {
 }
 
 TEST(HostRun, HeadlessScriptedRunLogsScenesAndSkipsMissingWidgets) {
+    AssetsScope assets;  // the run sets the content folder as the asset root
     gx::Runner::ResetForTests();
     auto dir = std::filesystem::temp_directory_path() / ("skybolt_host_run_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -228,6 +230,7 @@ TEST(HostRun, HeadlessScriptedRunLogsScenesAndSkipsMissingWidgets) {
 }
 
 TEST(HostRun, MissingInputScriptIsAnError) {
+    AssetsScope assets;
     HostOptions o;
     o.headless = true;
     o.frames = 1;

@@ -15,6 +15,7 @@
 #endif
 #include "gx/sdl.h"
 #include "sample_scene.h"
+#include "support/assets_scope.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ std::string Slurp(const std::string& path) {
 class SdlDraw : public ::testing::Test {
   protected:
     void SetUp() override {
+        gx::ImageStore::Purge();  // pictures another test decoded would come back without this test's files
+        gx::CellBook::Purge();
         gx::sdl::PlatformOptions po;
         po.offscreen = true;
         po.sound = false;
@@ -39,6 +42,9 @@ class SdlDraw : public ::testing::Test {
     void TearDown() override {
         platform.reset();
         gx::Runner::Get().SetBackend(nullptr);
+        gx::CellBook::Purge();
+        gx::ImageStore::Purge();
+        gx::Assets::ClearVirtual();
     }
     std::string Shot(const char* name) {
         std::string file = (std::filesystem::temp_directory_path() / name).string();
@@ -47,7 +53,8 @@ class SdlDraw : public ::testing::Test {
         std::remove(file.c_str());
         return bytes;
     }
-    gx::TestRig rig;  // a fresh director; the platform installs its backend after it
+    AssetsScope assets{"", {}};  // the sample's files are virtual, under no root
+    gx::TestRig rig;             // a fresh director; the platform installs its backend after it
     std::unique_ptr<gx::sdl::Platform> platform;
 };
 
@@ -95,16 +102,18 @@ TEST_F(SdlDraw, ALostContextIsRebuiltFromThePicturesInMemory) {
     std::string before = Shot("skybolt_lost_a.png");
     gx::Runner::Get().ContextRestored();  // the context is still there
     rig.Step(1);
-    EXPECT_EQ(Shot("skybolt_lost_b.png"), before);
+    EXPECT_TRUE(Shot("skybolt_lost_b.png") == before) << "the picture differs";
     auto* gl = dynamic_cast<gx::gles::Renderer*>(gx::Runner::Get().GetBackend());
     ASSERT_NE(gl, nullptr);
     EXPECT_EQ(gl->Rebuilds(), 0);
 
-    gx::Assets::ClearVirtual();  // the sample's files are gone: only memory can bring the pictures back
+    // The sample's picture files are spoiled: only memory can bring the pictures back.
+    for (const char* f : {"sample/sample_sheet.png", "sample/sample_spark.png", "sample/sample_digits.png"})
+        gx::Assets::PutVirtual(f, "spoiled");
     ASSERT_TRUE(platform->RecreateContext());
     rig.Step(1);
     EXPECT_EQ(gl->Rebuilds(), 1);
-    EXPECT_EQ(Shot("skybolt_lost_c.png"), before);
+    EXPECT_TRUE(Shot("skybolt_lost_c.png") == before) << "the picture differs after the rebuild";
 }
 #endif
 

@@ -314,6 +314,14 @@ TEST_P(Clock, MovingTheClockBackAndForthPaysTheDayOnce) {
     Common::UseSystemClock();
 }
 
+// faketime preloads its library ahead of the sanitizer runtime of a sanitized player; the sanitizer
+// would refuse to start without being told that this order is fine.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kSanitizerEnv = "ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" ";
+#else
+constexpr const char* kSanitizerEnv = "";
+#endif
+
 // The same with the real clocks: separate runs of the game under faketime, which moves the wall clock
 // only (as a player setting the phone's clock does; the boot clock runs on), in three zones.
 TEST(ClockUnderFaketime, MovingTheClockBackAndForthBetweenRunsPaysTheDayOnce) {
@@ -326,9 +334,9 @@ TEST(ClockUnderFaketime, MovingTheClockBackAndForthBetweenRunsPaysTheDayOnce) {
         int due, gems, draws;
     };
     auto visit = [&](const std::string& zone, const std::string& offset, bool bootClockToo) {
-        std::string cmd = std::string(bootClockToo ? "" : "FAKETIME_DONT_FAKE_MONOTONIC=1 ") + "TZ=" + zone +
-                          " faketime -f '" + offset + "' " + SKYBOLT_PLAYER + " --save-dir " + dir +
-                          " --daily-visit 1 2>>" + dir + "/player.log";
+        std::string cmd = std::string(bootClockToo ? "" : "FAKETIME_DONT_FAKE_MONOTONIC=1 ") + kSanitizerEnv +
+                          "TZ=" + zone + " faketime -f '" + offset + "' " + SKYBOLT_PLAYER + " --save-dir " +
+                          dir + " --daily-visit 1 2>>" + dir + "/player.log";
         Visit v{-1, -1, -1};
         if (FILE* p = popen(cmd.c_str(), "r")) {
             if (std::fscanf(p, "due %d gems %d draws %d", &v.due, &v.gems, &v.draws) != 3) v.due = -1;

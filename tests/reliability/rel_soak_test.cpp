@@ -113,7 +113,8 @@ TEST(Soak, ManyBattlesStayFlat) {
         rig.ClearLogs();
         std::vector<Sample> samples;
         for (int i = 0; i < battles; ++i) {
-            int stage = 1 + i % 45;
+            // The sanitized build plays fewer battles: stages 1 and 2 in turn, so both halves hold alike.
+            int stage = kSanitized ? 1 + i % 2 : 1 + i % 45;
             ASSERT_TRUE(OpenBattle(rig, stage)) << "battle " << i << ", stage " << stage;
             ASSERT_TRUE(PlayToPass(rig)) << "battle " << i << ", stage " << stage << " not passed";
             samples.push_back(Take());
@@ -121,7 +122,7 @@ TEST(Soak, ManyBattlesStayFlat) {
         ExpectFlat(samples, "battles");
         // The headless sound saw every cue of every battle and kept only its bounded tail.
         gx::RecordingSound& audio = rig.Audio();
-        EXPECT_GT(audio.CallCount(), 4 * gx::RecordingSound::kKeptCalls);
+        EXPECT_GT(audio.CallCount(), (kSanitized ? 1 : 4) * gx::RecordingSound::kKeptCalls);
         EXPECT_EQ(audio.Calls().size(), gx::RecordingSound::kKeptCalls);
         auto errors = ErrorLines(rig.Logs());
         EXPECT_TRUE(errors.empty()) << errors.size() << " error lines, the first: " << errors.front();

@@ -111,6 +111,7 @@ public final class HostTest {
         } else {
             // A save with the tutorial done (the store keeps each value as hex of its bytes: "63").
             try {
+                java.nio.file.Files.createDirectories(save.toPath().getParent());
                 java.nio.file.Files.writeString(save.toPath(), "{\"game_guide\":\"3633\"}\n");
             } catch (java.io.IOException e) {
                 System.out.println("FAIL cannot write the save " + save + ": " + e);
