@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
 # Fills one seed folder per fuzz target from the generated content (nothing of it is checked in).
 # Usage: fuzz/seed_corpora.sh ASSET_DIR OUT_DIR
+#        fuzz/seed_corpora.sh --max-len TARGET   (prints the input size that target is fuzzed with)
 set -euo pipefail
+# The input size each target is fuzzed with (scripts/fuzz.sh uses the same): the XML readers get room
+# for documents past their element and object limits (100,000 elements, 20,000 map objects).
+max_len() {
+    case $1 in
+        xml | tmx) echo 1048576 ;;
+        *) echo 65536 ;;
+    esac
+}
+[ "${1:-}" = --max-len ] && { max_len "$2"; exit 0; }
 assets=$1
 out=$2
 mkdir -p "$out"
@@ -13,7 +23,7 @@ seed() {  # seed TARGET FILE...
     for f in "$@"; do
         [ -f "$f" ] || continue
         # Seeds larger than the run's length limit only slow the first pass down.
-        [ "$(stat -c %s "$f")" -le 65536 ] || continue
+        [ "$(stat -c %s "$f")" -le "$(max_len "$t")" ] || continue
         cp "$f" "$out/$t/$(echo "${f#"$assets"/}" | tr '/' '_')"
     done
 }
@@ -36,6 +46,27 @@ seed particles "${sparks[@]}"
 seed layout "${layouts[@]}"
 seed puppet "${puppets[@]:0:40}"
 seed scene "$assets"/Scene/scene_*.json
+pngs=("$assets"/**/*.png)
+seed png "${pngs[@]:0:40}"
+# Fonts are larger than the seed limit: the font target starts from nothing but FreeType's checks.
+mkdir -p "$out/font"
+# Hostile documents: nesting past the readers' depth limit (100), a map past its object limit, backdrop
+# cells a thousandth of a pixel high.
+rep() { local i; for ((i = 0; i < $2; i++)); do printf '%s' "$1"; done; }
+mkdir -p "$out/xml" "$out/tmx" "$out/layout" "$out/scene" "$out/puppet" "$out/plist" "$out/prefs"
+{ printf '<map width="1" height="1">'; rep '<a>' 150; rep '</a>' 150; printf '</map>'; } >"$out/tmx/deep.tmx"
+cp "$out/tmx/deep.tmx" "$out/xml/deep.xml"
+{ printf '<map width="1" height="1"><objectgroup name="enemy">'; rep '<object x="1" y="2"/>' 20001
+  printf '</objectgroup></map>'; } >"$out/tmx/many_objects.tmx"
+{ printf '<r>'; rep '<a/>' 100001; printf '</r>'; } >"$out/xml/many_elements.xml"
+{ printf '{"kind":"layout","root":{"kind":"pane","name":"p","kids":'; rep '[' 150; rep ']' 150; printf '}}'; } \
+    >"$out/layout/deep.json"
+{ printf '{"kind":"scene","kids":'; rep '[{"kids":' 120; printf '[]'; rep '}]' 120; printf '}'; } >"$out/scene/deep.json"
+{ printf '{"kind":"puppet","bones":'; rep '[' 150; rep ']' 150; printf '}'; } >"$out/puppet/deep.json"
+{ printf '{"a":'; rep '[' 150; rep ']' 150; printf '}'; } >"$out/prefs/deep.json"
+for f in "$assets"/Map/Map_*_2.plist; do
+    [ -f "$f" ] && sed -E 's/,([0-9]+)\}/,0.001}/g' "$f" >"$out/plist/thin_$(basename "$f")"
+done
 # The settings file and the saved records have no generated files: a typical save, written here.
 mkdir -p "$out/prefs" "$out/save_records"
 printf '{"unMusic": "31", "pk_name": "d5c5c8fd", "PN_gem": "313530"}' >"$out/prefs/typical.json"

@@ -52,7 +52,8 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 run_one() {
     local t=$1 corpus=$build/corpus/$1 crashes=$build/crashes/$1
     mkdir -p "$corpus" "$crashes" "$seeds/$t"
-    if (cd "$crashes" && "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
+    if (cd "$crashes" && "$build/fuzz/fuzz_$t" -max_total_time="$seconds" \
+        -max_len="$(bash "$root/fuzz/seed_corpora.sh" --max-len "$t")" -rss_limit_mb=2048 \
         -timeout=10 -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "$seeds/$t" \
         >"$build/$t.log" 2>&1); then
         echo 0 >"$build/$t.status"

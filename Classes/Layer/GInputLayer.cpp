@@ -24,16 +24,15 @@ GAutoRegister g_register([] {
     };
 });
 
-size_t CountChars(const std::string& utf8) {
-    size_t n = 0;
-    for (unsigned char c : utf8)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
 }  // namespace
 
 GInputLayer::eNameCheck GInputLayer::CheckName(const std::string& utf8, std::string& gbkOut) {
+    // Control characters (escape, DEL, …) cannot be shown: refused like any unusable character.
+    for (unsigned char c : utf8)
+        if (c < 0x20 || c == 0x7F) {
+            gbkOut.clear();
+            return eNameTooShort;
+        }
     gbkOut = Common::u2a(utf8);
     // The converter puts a mark for characters it cannot hold; such a name would be stored and shown
     // as something else, so it converts to nothing at all.
@@ -75,6 +74,7 @@ void GInputLayer::OnEnterStage() {
     confirmButton = GScreenHelper::FindButton(namePanel, "receive", handler);
     closeButton = GScreenHelper::FindButton(namePanel, "close", handler);
     nameField = static_cast<gx::EntryField*>(FindWidget(namePanel, "input", gx::ControlKind::Entry));
+    if (nameField) nameField->SetMaxChars(kFieldMaxChars);
     decoration = GScreenHelper::SceneArmature(s.scene, 10004);
     InitData();
     Open();
@@ -134,7 +134,16 @@ void GInputLayer::Return() {
 
 void GInputLayer::LimitField() {
     if (!nameField) return;
-    while (CountChars(nameField->Text()) > static_cast<size_t>(kFieldMaxChars)) nameField->Backspace();
+    // One cut at the limit (a pasted text is never counted again character by character).
+    const std::string& text = nameField->Text();
+    size_t n = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (++n > static_cast<size_t>(kFieldMaxChars)) {
+            nameField->SetText(text.substr(0, i));
+            return;
+        }
+    }
 }
 
 void GInputLayer::MenuTouchEvent(gx::Control& sender, gx::TouchKind kind) {

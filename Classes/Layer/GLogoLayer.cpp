@@ -45,38 +45,55 @@ void GLogoLayer::OnEnterStage() {
 }
 
 void GLogoLayer::BuildScene() {
-    gx::Visual* scene = gx::SceneLoader::Load("Scene/scene_logo.json");
+    // Whatever piece of the scene is missing, the start screen goes on without it (logged, naming the
+    // file): without the logo animation the loading starts at once, without the layout the game goes
+    // on to the cover when the loading is done. The start screen never waits for ever.
+    static const char* kFile = "Scene/scene_logo.json";
+    auto missing = [](const char* what) {
+        gx::Log("GLogoLayer: %s has no %s; going on without it", kFile, what);
+    };
+    logoState = eLogoStateLoading;
+    musicOn = !GSingleton<GSaveManager>::Instance()->GetUnMusicVaule();
+    gx::Visual* scene = gx::SceneLoader::Load(kFile);
     if (!scene) {
         gx::Log("######## GLogoLayer::BuildScene scene_logo.json missing ##########");
+        missing("usable scene");
         return;
     }
     Attach(scene);
     gx::Visual* uiNode = scene->KidByTag(10003);
-    if (!uiNode) return;
-    uiLayer = dynamic_cast<gx::UiRoot*>(uiNode->Attached("UI"));
-    if (!uiLayer) return;
-    rootLayout = uiLayer->Find("layer_logo");
-    if (!rootLayout) return;
-    for (int i = 0; i < 4; ++i) {
+    uiLayer = uiNode ? dynamic_cast<gx::UiRoot*>(uiNode->Attached("UI")) : nullptr;
+    rootLayout = uiLayer ? uiLayer->Find("layer_logo") : nullptr;
+    if (!rootLayout) missing("UI node (tag 10003) with the layout \"layer_logo\"");
+    for (int i = 0; rootLayout && i < 4; ++i) {
         buttons[i] = rootLayout->Find(kButtonNames[i]);
-        if (!buttons[i]) return;
-    }
-    buttons[kMoreGame]->SetShown(false);
-    buttons[kMoreGame]->SetTouchable(false);
-    for (int i = 0; i < 4; ++i)
+        if (!buttons[i]) {
+            missing(kButtonNames[i]);
+            continue;
+        }
         buttons[i]->OnTouch(
             [this](gx::Control& c, gx::TouchKind k, const gx::TouchPoint&) { OnButton(c, k); });
+    }
+    if (buttons[kMoreGame]) {
+        buttons[kMoreGame]->SetShown(false);
+        buttons[kMoreGame]->SetTouchable(false);
+    }
     gx::Visual* aniNode = scene->KidByTag(10004);
-    if (!aniNode) return;
-    logoArmature = aniNode->AttachedAs<gx::Puppet>();
-    if (!logoArmature) return;
-    logoArmature->PlayIndex(0, true);
-    logoArmature->OnClip([this](gx::Puppet& p, gx::ClipEvent e, const std::string&) { OnLogoClip(p, e); });
-    rootLayout->OnTouch([this](gx::Control& c, gx::TouchKind k, const gx::TouchPoint&) { OnLayout(c, k); });
-    rootLayout->SetTouchable(true);
-    musicOn = !GSingleton<GSaveManager>::Instance()->GetUnMusicVaule();
+    logoArmature = aniNode ? aniNode->AttachedAs<gx::Puppet>() : nullptr;
+    if (logoArmature) {
+        logoArmature->PlayIndex(0, true);
+        logoArmature->OnClip(
+            [this](gx::Puppet& p, gx::ClipEvent e, const std::string&) { OnLogoClip(p, e); });
+        logoState = eLogoStateAnimating;
+    } else {
+        missing("logo animation (tag 10004)");
+    }
+    if (rootLayout) {
+        rootLayout->OnTouch(
+            [this](gx::Control& c, gx::TouchKind k, const gx::TouchPoint&) { OnLayout(c, k); });
+        rootLayout->SetTouchable(true);
+    }
     ChangeMusicState();
-    logoState = eLogoStateAnimating;
     GSingleton<GMusicManager>::Instance()->Play_BackgroundMusic(GBACKGROUNDMIC_LOGO);
 }
 
@@ -127,6 +144,7 @@ void GLogoLayer::Tick(float) {
                 logoArmature->PlayIndex(1, true);
             }
             logoState = eLogoStateWaitTap;
+            if (!rootLayout) EndLogo();  // nothing to tap: on to the cover
             break;
         default:
             break;

@@ -12,6 +12,7 @@
 #include "Common/GReplay.h"
 #include "Common/GGameHooks.h"
 #include "Common/GUsageReport.h"
+#include "Layer/GScreenHelper.h"
 #include "Manager/GBulletManager.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GMusicManager.h"
@@ -348,6 +349,12 @@ void GMainLayer::InitCheckPoints() {
     GUsageReport::LevelStart(Game()->Get_SctCheckPointsIndexByString());
 }
 
+namespace {
+// Far more tiles than any stage's backdrop needs (some thousands at most); a picture so short that it would
+// take more (a cell or image height of 1 or less) stops the tiling there, with a log line.
+constexpr int kMaxBackdropTiles = 16384;
+}  // namespace
+
 void GMainLayer::InitLongMap() {
     if (!longMapBatch) return;
     gx::Extent v = gx::Runner::Get().VisibleSize();
@@ -358,6 +365,11 @@ void GMainLayer::InitLongMap() {
         if (!tile) break;
         float h = tile->Size().h;
         if (h <= 0) break;  // a zero-height tile would never fill the distance
+        if (n >= kMaxBackdropTiles) {
+            gx::Log("GMainLayer: the backdrop picture %s is %g high; stopped at %d tiles",
+                    longMapName.c_str(), static_cast<double>(h), kMaxBackdropTiles);
+            break;
+        }
         y = start + static_cast<float>(n) * h;
         tile->SetAnchor(gx::Pt(0.5f, 0));
         tile->SetPos(gx::Pt(v.w / 2, y));
@@ -381,7 +393,14 @@ void GMainLayer::InitNearMap() {
     gx::Pt cur = nearMapCursor;
     bool m12 = name == "Map_1_2", m22 = name == "Map_2_2", m52 = name == "Map_5_2";
     bool m32 = name == "Map_3_2", m42 = name == "Map_4_2";
-    while (cur.y < start + 1944000) {
+    for (int n = 0; cur.y < start + 1944000; ++n) {
+        if (n >= kMaxBackdropTiles) {
+            gx::Log(
+                "GMainLayer: the backdrop sheet %s has cells too short to cover the stage; stopped at %d "
+                "tiles",
+                nearMapName.c_str(), kMaxBackdropTiles);
+            break;
+        }
         int f = m12 ? static_cast<int>(lrand48() % 3) + 1 : 1;
         char frame[128];
         std::snprintf(frame, sizeof frame, "%s_%d.png", name.c_str(), f);
@@ -691,6 +710,7 @@ void GMainLayer::UpdateItemNum(int item) {
     char text[32];
     std::snprintf(text, sizeof text, item == ITEM_NUM_GEM ? "%d" : "X%d", ItemNum(item));
     SetLabel(itemLabels[item], text);
+    if (item == ITEM_NUM_GEM) GScreenHelper::FitDigits(itemLabels[item], GScreenHelper::kGemHudRoom);
 }
 
 void GMainLayer::PassCheckPoints() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "AnimatePacker/GAnimatePacker.h"
@@ -113,6 +114,140 @@ TEST(DamagedContent, EachKindTruncatedEmptyOrGarbageIsLoggedAndTheGameGoesOn) {
             }
             GSingletonRegistry::ResetForTests();
         }
+    }
+}
+
+// Hostile content: documents built to cost unbounded time or memory (nesting a million levels deep, a
+// map of 300,000 objects, backdrop pictures one pixel or a thousandth of one high). Each is refused or
+// bounded with a log line naming the file, and the battle plays on.
+std::string Repeat(const std::string& s, size_t n) {
+    std::string out;
+    out.reserve(s.size() * n);
+    for (size_t i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+TEST(HostileContent, DeepNestingHugeMapsAndTinyBackdropsAreRefusedOrBounded) {
+    if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+    const std::string assets = SKYBOLT_ASSETS;
+    // The backdrops of stage 1 (a long picture) and stage 10 (cells laid end to end), from the stage table.
+    std::string png = Slurp(assets + "/Map/Map_1_1.png");
+    ASSERT_GT(png.size(), 24u);
+    std::string flatPng = png;
+    flatPng[20] = flatPng[21] = flatPng[22] = 0, flatPng[23] = 1;  // IHDR height 1
+    std::string flatSheet = Slurp(assets + "/Map/Map_2_2.plist");
+    for (size_t at; (at = flatSheet.find("480,560}")) != std::string::npos;)
+        flatSheet.replace(at, std::strlen("480,560}"), "480,0.001}");  // frame, colour rect and size
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string bytes;
+        std::function<void(const std::string&)> read;
+        const char* logged;  // besides the file's name
+        int stage = 1;
+    };
+    const std::vector<Case> cases = {
+        {"a map nested a million levels deep", "Map/stage_03.tmx",
+         "<map width=\"1\" height=\"1\">" + Repeat("<a>", 1000000) + Repeat("</a>", 1000000) + "</map>",
+         [](const std::string& f) { (void)gx::TmxMap::Load(f); }, "deeper than 100"},
+        {"a map of 300,000 objects", "Map/stage_03.tmx",
+         "<map width=\"1\" height=\"1\"><objectgroup name=\"enemy\">" +
+             Repeat("<object x=\"1\" y=\"2\" type=\"1\"/>", 300000) + "</objectgroup></map>",
+         [](const std::string& f) { (void)gx::TmxMap::Load(f); }, "refused"},
+        {"a map of 30,000 objects", "Map/stage_03.tmx",
+         "<map width=\"1\" height=\"1\"><objectgroup name=\"enemy\">" +
+             Repeat("<object x=\"1\" y=\"2\" type=\"1\"/>", 30000) + "</objectgroup></map>",
+         [](const std::string& f) { (void)gx::TmxMap::Load(f); }, "more than 20000 objects"},
+        {"a sheet nested deep", "Bullet/Bullet_Node_1.plist",
+         "<plist>" + Repeat("<dict>", 200000) + Repeat("</dict>", 200000) + "</plist>",
+         [](const std::string& f) { gx::CellBook::AddSheet(f); }, "deeper than 100"},
+        {"a layout nested a million levels deep", "Scene/layer_main_1.ExportJson",
+         R"({"kind":"layout","root":{"kind":"pane","name":"p","kids":)" + Repeat("[", 1000000) +
+             Repeat("]", 1000000) + "}}",
+         [](const std::string& f) { gx::LayoutLoader::Load(f); }, "deeper than 100"},
+        {"a scene file nested deep", "Scene/scene_main.json",
+         R"({"kind":"scene","kids":)" + Repeat("[{\"kids\":", 300000) + "[]" + Repeat("}]", 300000) + "}",
+         [](const std::string& f) { gx::SceneLoader::Load(f); }, "deeper than 100"},
+        {"a skeletal animation nested deep", "Obj/plane_01.ExportJson",
+         R"({"kind":"puppet","bones":)" + Repeat("[", 500000) + Repeat("]", 500000) + "}",
+         [](const std::string& f) { gx::PuppetStore::AddFile(f); }, "deeper than 100"},
+        {"a long backdrop picture 1 pixel high", "Map/Map_1_1.png", flatPng, nullptr,
+         "stopped at 16384 tiles"},
+        {"backdrop cells a thousandth of a pixel high", "Map/Map_2_2.plist", flatSheet, nullptr,
+         "stopped at 16384 tiles", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GSingletonRegistry::ResetForTests();
+        {
+            gx::TestRig rig(ContentRig());
+            gx::Assets::PutVirtual(c.file, c.bytes);
+            rig.Launch(GGameApp::Get());
+            rig.Step(300);
+            ASSERT_NE(rig.Current(), nullptr);
+            LoadEverything();
+            SkipTutorial();
+            const bool battle = OpenBattle(rig, c.stage);
+            if (!c.read) {
+                EXPECT_TRUE(battle) << "the battle did not open";
+            }
+            for (int f = 0; f < 200; ++f) PilotStep(rig);
+            if (c.read) c.read(c.file);
+            rig.Step(2);
+            EXPECT_FALSE(rig.Finished());
+            EXPECT_NE(rig.Current(), nullptr);
+            EXPECT_TRUE(rig.Logged(Stem(c.file))) << "no log line names " << c.file;
+            EXPECT_TRUE(rig.Logged(c.logged)) << "no log line says \"" << c.logged << "\"";
+            if (std::getenv("REL_DEBUG"))
+                for (const auto& l : rig.Logs()) std::fprintf(stderr, "LOG %s\n", l.c_str());
+            gx::Assets::ClearVirtual();
+        }
+        GSingletonRegistry::ResetForTests();
+    }
+}
+
+// A broken start screen: its scene file with no pieces, with other pieces, with the tags changed, or
+// not a scene at all. The start screen logs the file, goes on without what is missing and reaches the
+// cover (it used to wait on the logo for ever).
+TEST(BrokenLogoScene, TheStartScreenGoesOnWithoutTheMissingPieces) {
+    if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+    const std::string good = Slurp(std::string(SKYBOLT_ASSETS) + "/Scene/scene_logo.json");
+    std::string retagged = good;
+    for (const char* tag : {"10003", "10004"}) retagged.replace(retagged.find(tag), 5, "20001");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool tapToGoOn;  // the layout is there: the player taps as usual
+    };
+    const std::vector<Case> cases = {
+        {"no kids", R"({"kind": "scene", "kids": []})", false},
+        {"kids of another scene",
+         R"({"kind": "scene", "kids": [{"tag": 7, "attach": [{"kind": "ui", "name": "UI", "layout": "Scene/layer_main_1.ExportJson"}]}]})",
+         false},
+        {"the tags changed", retagged, false},
+        {"no logo animation", good.substr(0, good.find(", {\"tag\": 10004")) + "]}", true},
+        {"not a scene", "{\"kind\": \"layout\"}", false},
+    };
+    ASSERT_NE(cases[3].bytes.find("10003"), std::string::npos);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GSingletonRegistry::ResetForTests();
+        {
+            gx::TestRig rig(ContentRig());
+            gx::Assets::PutVirtual("Scene/scene_logo.json", c.bytes);
+            rig.Launch(GGameApp::Get());
+            rig.Step(300);
+            if (c.tapToGoOn) {
+                rig.Tap({240, 300});
+                rig.Step(2);
+            }
+            ASSERT_NE(rig.Current(), nullptr);
+            EXPECT_EQ(rig.Current()->Tag(), eSceneTagCover) << "stuck on the start screen";
+            EXPECT_TRUE(rig.Logged("scene_logo.json"));
+            EXPECT_TRUE(rig.Logged("going on without it"));
+            gx::Assets::ClearVirtual();
+        }
+        GSingletonRegistry::ResetForTests();
     }
 }
 

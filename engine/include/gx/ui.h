@@ -188,6 +188,10 @@ class EntryField : public Control {
     const std::string& Text() const { return text_; }
     void AppendText(const std::string& utf8);  // typed text; a '\b' removes the last character
     void Backspace();                          // removes one UTF-8 character
+    // At most this many UTF-8 characters are taken from typed or pasted text (0: no limit); what
+    // goes beyond is dropped as it arrives, so a huge paste costs its length once.
+    void SetMaxChars(size_t n) { maxChars_ = n; }
+    size_t MaxChars() const { return maxChars_; }
     void Focus();  // the entry field that receives typed text (tapping it does this)
     void Blur();
     bool Focused() const;
@@ -203,6 +207,7 @@ class EntryField : public Control {
 
   private:
     std::string text_, placeholder_;
+    size_t maxChars_ = 0;
     float fontSize_ = 24;
 };
 

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "gx/data.h"
+#include "json_fields.h"
 
 namespace gx {
 namespace {
@@ -264,6 +265,8 @@ std::string Prefs::Encode(const std::map<std::string, std::string>& values) {
 
 bool Prefs::Decode(const std::string& bytes, std::map<std::string, std::string>& out) {
     out.clear();
+    // One object of strings: anything nested is not a settings file (and is not worth parsing).
+    if (json_fields::NestsDeeperThan(bytes, 1)) return false;
     nlohmann::json j = nlohmann::json::parse(bytes, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return false;
     std::map<std::string, std::string> values;

@@ -37,13 +37,18 @@ class TmxSink : public XmlSink {
         std::vector<Object> objects;
     };
 
+    // No stage comes near this many objects (a few dozen); a map past it is refused as a whole.
+    static constexpr size_t kMaxObjects = 20000;
+
     bool sawMap = false;
+    bool tooMany = false;
     PropMap mapAttrs;
     std::vector<Group> groups;
 
     void OnOpen(const std::string& name,
                 const std::vector<std::pair<std::string, std::string>>& attrs) override {
         path_.push_back(name);
+        if (name == "tileset") ++tilesets_;
         if (name == "map" && path_.size() == 1) {
             sawMap = true;
             for (auto& a : attrs) mapAttrs[a.first] = a.second;
@@ -59,6 +64,11 @@ class TmxSink : public XmlSink {
             group_ = static_cast<int>(groups.size()) - 1;
             object_ = -1;
         } else if (name == "object" && group_ >= 0 && Parent() == "objectgroup") {
+            if (++objects_ > kMaxObjects) {
+                tooMany = true;
+                object_ = -1;
+                return;
+            }
             Object o;
             for (auto& a : attrs) o.attrs[a.first] = a.second;
             groups[group_].objects.push_back(std::move(o));
@@ -87,6 +97,7 @@ class TmxSink : public XmlSink {
             if (name == "object" && Parent() == "objectgroup") object_ = -1;
             if (name == "objectgroup") group_ = -1, object_ = -1;
         }
+        if (name == "tileset" && tilesets_ > 0) --tilesets_;
         if (!path_.empty()) path_.pop_back();
     }
 
@@ -95,11 +106,7 @@ class TmxSink : public XmlSink {
     }
 
   private:
-    bool InTileset() const {
-        for (auto& p : path_)
-            if (p == "tileset") return true;
-        return false;
-    }
+    bool InTileset() const { return tilesets_ > 0; }
     // The element n levels above the current one ("" when there is none); Up(1) is the parent.
     const std::string& Up(size_t n) const {
         static const std::string none;
@@ -109,6 +116,8 @@ class TmxSink : public XmlSink {
 
     std::vector<std::string> path_;
     int group_ = -1, object_ = -1;
+    int tilesets_ = 0;  // open <tileset> elements around the current one
+    size_t objects_ = 0;
     std::string propName_, propText_;
     bool propHasValue_ = false;
 };
@@ -123,6 +132,10 @@ std::unique_ptr<TmxMap> TmxMap::Parse(const std::string& bytes) {
     }
     if (!sink.sawMap) {
         Log("TmxMap: no <map> element");
+        return nullptr;
+    }
+    if (sink.tooMany) {
+        Log("TmxMap: the map has more than %zu objects", TmxSink::kMaxObjects);
         return nullptr;
     }
     auto attr = [&](const char* k) {

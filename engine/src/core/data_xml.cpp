@@ -19,13 +19,28 @@ struct XmlEvent {
     std::vector<std::pair<std::string, std::string>> attrs;
 };
 
+// Limits no real document comes near (maps and sheets nest a few levels and hold some thousands of
+// elements); past them a document is refused, so hostile input costs bounded time and memory.
+constexpr int kMaxDepth = 100;
+constexpr size_t kMaxElements = 100000;
+
 struct Recorder {
+    XML_Parser parser = nullptr;
     std::vector<XmlEvent> events;
     bool lastWasText = false;
+    int depth = 0;
+    size_t elements = 0;
+    const char* refused = nullptr;  // why the document was stopped
 };
 
 void XMLCALL OnStart(void* user, const XML_Char* name, const XML_Char** atts) {
     auto* r = static_cast<Recorder*>(user);
+    if (r->refused) return;
+    if (++r->depth > kMaxDepth || ++r->elements > kMaxElements) {
+        r->refused = r->depth > kMaxDepth ? "nests elements deeper than" : "has more elements than";
+        XML_StopParser(r->parser, XML_FALSE);
+        return;
+    }
     XmlEvent e{XmlEvent::Open, name, {}};
     for (int i = 0; atts && atts[i] && atts[i + 1]; i += 2) e.attrs.emplace_back(atts[i], atts[i + 1]);
     r->events.push_back(std::move(e));
@@ -34,13 +49,15 @@ void XMLCALL OnStart(void* user, const XML_Char* name, const XML_Char** atts) {
 
 void XMLCALL OnEnd(void* user, const XML_Char* name) {
     auto* r = static_cast<Recorder*>(user);
+    if (r->refused) return;
+    --r->depth;
     r->events.push_back({XmlEvent::Close, name, {}});
     r->lastWasText = false;
 }
 
 void XMLCALL OnChars(void* user, const XML_Char* s, int len) {
     auto* r = static_cast<Recorder*>(user);
-    if (len <= 0) return;
+    if (len <= 0 || r->refused) return;
     if (r->lastWasText) {
         r->events.back().name.append(s, static_cast<size_t>(len));
     } else {
@@ -56,6 +73,7 @@ bool Run(std::string_view text, XmlSink& sink, const char* encoding, const std::
         return false;
     }
     Recorder rec;
+    rec.parser = p;
     XML_SetUserData(p, &rec);
     XML_SetElementHandler(p, OnStart, OnEnd);
     XML_SetCharacterDataHandler(p, OnChars);
@@ -67,9 +85,14 @@ bool Run(std::string_view text, XmlSink& sink, const char* encoding, const std::
         size_t n = std::min(kSlice, text.size() - at);
         bool last = at + n == text.size();
         if (XML_Parse(p, text.data() + at, static_cast<int>(n), last ? 1 : 0) == XML_STATUS_ERROR) {
-            Log("XmlStream: %s is not well-formed XML (line %lu: %s)", what.c_str(),
-                static_cast<unsigned long>(XML_GetCurrentLineNumber(p)),
-                XML_ErrorString(XML_GetErrorCode(p)));
+            if (rec.refused)
+                Log("XmlStream: %s %s %zu (line %lu); refused", what.c_str(), rec.refused,
+                    rec.depth > kMaxDepth ? static_cast<size_t>(kMaxDepth) : kMaxElements,
+                    static_cast<unsigned long>(XML_GetCurrentLineNumber(p)));
+            else
+                Log("XmlStream: %s is not well-formed XML (line %lu: %s)", what.c_str(),
+                    static_cast<unsigned long>(XML_GetCurrentLineNumber(p)),
+                    XML_ErrorString(XML_GetErrorCode(p)));
             ok = false;
             break;
         }

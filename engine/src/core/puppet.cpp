@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "internal.h"
+#include "json_fields.h"
 
 namespace gx {
 
@@ -40,7 +41,7 @@ std::string TextOf(const json& j, const char* key) {
 }  // namespace
 
 std::shared_ptr<const PuppetData> PuppetData::Parse(const std::string& name, const std::string& bytes) {
-    json j = json::parse(bytes, nullptr, false);
+    json j = json_fields::ParseCapped(bytes, name);
     if (j.is_discarded() || !j.is_object()) {
         Log("Puppet %s: not a JSON object", name.c_str());
         return nullptr;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "json_fields.h"
 #include "gx/draw.h"
 #include "internal.h"
 
@@ -33,7 +34,7 @@ void Pair(const json& j, const char* key, double out[2]) {
 }
 
 std::shared_ptr<const SparkDesc> ParseSparks(const std::string& where, const std::string& bytes) {
-    json j = json::parse(bytes, nullptr, false);
+    json j = json_fields::ParseCapped(bytes, where);
     if (j.is_discarded() || !j.is_object()) {
         Log("Sparks: %s is not a JSON object", where.c_str());
         return nullptr;

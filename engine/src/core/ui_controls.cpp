@@ -366,11 +366,23 @@ void EntryField::OnExitStage() {
 
 void EntryField::AppendText(const std::string& utf8) {
     // A backspace character typed into the field removes the last character.
+    auto lead = [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; };
+    size_t chars = 0;
+    if (maxChars_)
+        for (char ch : text_) chars += lead(ch);
+    bool dropping = false;  // the character being dropped (its continuation bytes go with it)
     for (char ch : utf8) {
-        if (ch == '\b')
+        if (ch == '\b') {
+            if (!text_.empty() && chars > 0) --chars;
             Backspace();
-        else
-            text_.push_back(ch);
+            dropping = false;
+            continue;
+        }
+        if (lead(ch)) {
+            dropping = maxChars_ && chars >= maxChars_;
+            if (!dropping) ++chars;
+        }
+        if (!dropping) text_.push_back(ch);
     }
 }
 
@@ -404,6 +416,7 @@ Control* EntryField::Clone() const {
     e->text_ = text_;
     e->placeholder_ = placeholder_;
     e->fontSize_ = fontSize_;
+    e->maxChars_ = maxChars_;
     return e;
 }
 

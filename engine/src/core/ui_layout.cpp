@@ -347,7 +347,7 @@ std::shared_ptr<const LayoutDoc> ParseDoc(const std::string& full, const std::st
     }
     auto doc = std::make_shared<LayoutDoc>();
     doc->file = file;
-    doc->root = json::parse(*bytes, nullptr, false);
+    doc->root = json_fields::ParseCapped(*bytes, file);
     if (doc->root.is_discarded() || !doc->root.is_object()) {
         Log("LayoutLoader: %s is not a JSON object", file.c_str());
         return nullptr;

@@ -101,7 +101,7 @@ Visual* SceneLoader::Load(const std::string& file) {
                 Log("SceneLoader: cannot read %s", file.c_str());
                 return nullptr;
             }
-            auto j = std::make_shared<json>(json::parse(*bytes, nullptr, false));
+            auto j = std::make_shared<json>(json_fields::ParseCapped(*bytes, file));
             if (j->is_discarded() || !j->is_object() || Str(*j, "kind") != "scene") {
                 Log("SceneLoader: %s is not a scene file", file.c_str());
                 return nullptr;

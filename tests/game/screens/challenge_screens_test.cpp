@@ -151,6 +151,14 @@ TEST(NameRules, BytesInTheSavedEncodingDecide) {
         {"a character outside GB2312", "\xe5\x80\x91\xe5\x80\x91", GInputLayer::eNameTooShort, ""},  // 們們
         {"broken UTF-8", "ab\xe5\x80", GInputLayer::eNameTooShort, ""},
         {"a typed question mark stays one", "ab?", GInputLayer::eNameOk, "ab?"},
+        // Control characters cannot be shown: refused like the characters above.
+        {"an escape", "ab\x1b[2J", GInputLayer::eNameTooShort, ""},
+        {"a start-of-heading",
+         "\x01"
+         "abc",
+         GInputLayer::eNameTooShort, ""},
+        {"a delete", "abc\x7f", GInputLayer::eNameTooShort, ""},
+        {"a newline", "ab\ncd", GInputLayer::eNameTooShort, ""},
     };
     for (const Case& c : cases) {
         std::string gbk = "unchanged";
@@ -181,6 +189,9 @@ TEST_F(ChallengeScreens, TheFirstChallengeAsksForANameAndRefusesBadOnes) {
         {"一二三四五六七", kTooLong},
         {"abcdefghijklm", kTooLong},
         {"ab\xf0\x9f\x98\x80", kTooShort},  // an emoji cannot be stored
+        {"ab\x1b"
+         "cd",
+         kTooShort},  // nor a control character
     };
     for (const Case& c : refused) {
         field->SetText("");
@@ -203,6 +214,18 @@ TEST_F(ChallengeScreens, TheFirstChallengeAsksForANameAndRefusesBadOnes) {
     rig->Type(std::string(20, 'x') + "飞飞飞飞飞飞飞");
     rig->Step();
     EXPECT_EQ(field->Text(), std::string(20, 'x') + "飞飞飞飞");
+    // A pasted megabyte is cut to the limit as it arrives (it used to be counted again on every
+    // character removed: never finished); typing goes on from the cut, a backspace removes one.
+    field->SetText("");
+    std::string paste;
+    for (int i = 0; i < 100000; ++i) paste += "飞0123456";
+    rig->Type(paste);
+    rig->Step();
+    EXPECT_EQ(field->Text(), paste.substr(0, 30));  // 24 characters: three times 飞 and seven digits
+    rig->Type("\b");
+    rig->Type("z");
+    rig->Step();
+    EXPECT_EQ(field->Text(), paste.substr(0, 29) + "z");
 
     // "close" leaves without a name; the next press asks again with an empty field.
     ASSERT_TRUE(rig->TapControl("layer_input/middle/pkName/close"));
