@@ -67,6 +67,10 @@ for bits, fmt in ((8, 1), (16, 1), (24, 1), (32, 3)):
         with open("%s/wav_%d_%d.wav" % (sys.argv[1], bits, ch), "wb") as f:
             f.write(b"RIFF" + struct.pack("<I", len(riff)) + riff)
 PY
+pngs=("$assets"/**/*.png)
+seed png "${pngs[@]:0:40}"
+# Fonts are larger than the seed limit: the font target starts from nothing but FreeType's checks.
+mkdir -p "$out/font"
 # Hostile documents: nesting past the readers' depth limit (100), a map past its object limit, backdrop
 # cells a thousandth of a pixel high.
 rep() { local i; for ((i = 0; i < $2; i++)); do printf '%s' "$1"; done; }
