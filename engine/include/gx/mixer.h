@@ -164,6 +164,7 @@ class AudioOutput {
     virtual int Rate() const = 0;
     virtual bool Start(Mixer* mixer) = 0;  // Render is called from now on
     virtual void Stop() = 0;               // no Render call after this returns
+    virtual void Poll() {}                 // on the game's thread: says what happened meanwhile
 };
 
 // gx::Sound on the mixer: finds the files through the asset paths, decodes each effect once, streams

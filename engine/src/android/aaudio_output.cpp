@@ -4,7 +4,8 @@
 // The stream pulls blocks on AAudio's own thread through the data callback, which renders the mixer
 // into the stream's buffer. When the device goes away (headphones unplugged, a Bluetooth switch) the
 // error callback hands the reopening to a thread of its own, as AAudio requires; the mixer carries on
-// on the new stream from where it was.
+// on the new stream from where it was. That thread does not log (the log belongs to the game's thread):
+// it leaves a note that the next call of the game's sound says.
 #include <aaudio/AAudio.h>
 #include <dlfcn.h>
 
@@ -72,7 +73,18 @@ class StreamState : public std::enable_shared_from_this<StreamState> {
     // Opens the stream (not started); `rate` 0 takes the device's own.
     bool Open(int32_t rate) {
         std::lock_guard<std::mutex> g(lock_);
-        return OpenLocked(rate);
+        aaudio_result_t r = OpenLocked(rate);
+        if (r != AAUDIO_OK) Log("sound: no AAudio stream (%s)", api_.resultText(r));
+        return r == AAUDIO_OK;
+    }
+    // What the reopening thread has to say, said on the caller's thread (the log is the game's).
+    void Poll() {
+        int note = note_.exchange(kNothing);
+        if (note == kReopenFailed)
+            Log("sound: the audio device went away and no new stream opens; silence from here");
+        if (note == kNewRate)
+            Log("sound: the new audio device runs at %d Hz, not %d; the sound plays off-pitch", rate_.load(),
+                firstRate_);
     }
     int32_t Rate() const { return rate_; }
     bool Start(Mixer* mixer) {
@@ -91,9 +103,10 @@ class StreamState : public std::enable_shared_from_this<StreamState> {
     }
 
   private:
-    bool OpenLocked(int32_t rate) {
+    aaudio_result_t OpenLocked(int32_t rate) {
         AAudioStreamBuilder* b = nullptr;
-        if (api_.createStreamBuilder(&b) != AAUDIO_OK || !b) return false;
+        aaudio_result_t r = api_.createStreamBuilder(&b);
+        if (r != AAUDIO_OK || !b) return r != AAUDIO_OK ? r : AAUDIO_ERROR_INTERNAL;
         api_.setFormat(b, AAUDIO_FORMAT_PCM_FLOAT);
         api_.setChannelCount(b, 2);
         if (rate > 0) api_.setSampleRate(b, rate);
@@ -101,15 +114,15 @@ class StreamState : public std::enable_shared_from_this<StreamState> {
         api_.setSharingMode(b, AAUDIO_SHARING_MODE_SHARED);
         api_.setDataCallback(b, &StreamState::Data, this);
         api_.setErrorCallback(b, &StreamState::Error, this);
-        aaudio_result_t r = api_.openStream(b, &stream_);
+        r = api_.openStream(b, &stream_);
         api_.deleteBuilder(b);
         if (r != AAUDIO_OK || !stream_) {
-            Log("sound: no AAudio stream (%s)", api_.resultText(r));
             stream_ = nullptr;
-            return false;
+            return r != AAUDIO_OK ? r : AAUDIO_ERROR_INTERNAL;
         }
         rate_ = api_.getSampleRate(stream_);
-        return true;
+        if (firstRate_ == 0) firstRate_ = rate_;
+        return AAUDIO_OK;
     }
     void CloseLocked() {
         if (!stream_) return;
@@ -136,18 +149,23 @@ class StreamState : public std::enable_shared_from_this<StreamState> {
         std::lock_guard<std::mutex> g(lock_);
         if (stopped_) return;
         CloseLocked();
-        int32_t want = rate_;
-        if (!OpenLocked(want)) return;  // said in the log; silence until the next start of the game
+        if (OpenLocked(firstRate_) != AAUDIO_OK) {
+            note_ = kReopenFailed;  // silence until the next start of the game
+            return;
+        }
         // The mixer runs at the first device's rate; a device that cannot take it plays off-pitch.
-        if (rate_ != want) Log("sound: the new audio device runs at %d Hz, not %d", rate_, want);
+        if (rate_ != firstRate_) note_ = kNewRate;
         api_.requestStart(stream_);
     }
 
+    enum { kNothing, kReopenFailed, kNewRate };
     const AAudioApi& api_;
     std::mutex lock_;
     AAudioStream* stream_ = nullptr;
     std::atomic<Mixer*> mixer_{nullptr};
-    int32_t rate_ = 48000;
+    std::atomic<int32_t> rate_{48000};
+    int32_t firstRate_ = 0;  // the rate the mixer was made for
+    std::atomic<int> note_{kNothing};
     bool stopped_ = false;
 };
 
@@ -157,6 +175,7 @@ class AAudioOutput : public AudioOutput {
     ~AAudioOutput() override { st_->Stop(); }
     bool Open() { return st_->Open(0); }
     int Rate() const override { return st_->Rate(); }
+    void Poll() override { st_->Poll(); }
     bool Start(Mixer* mixer) override { return st_->Start(mixer); }
     void Stop() override { st_->Stop(); }
 

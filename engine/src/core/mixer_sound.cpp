@@ -25,6 +25,7 @@ void MixerSound::Refuse(const std::string& file) {
 }
 
 void MixerSound::ReportDamage() {
+    if (out_) out_->Poll();
     if (!mixer_->TakeMusicDamage()) return;
     Log("sound: music %s is damaged inside its sound data; it stops there and stays silent",
         musicName_.c_str());
