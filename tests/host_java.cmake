@@ -37,3 +37,14 @@ if(TARGET skybolt_jni AND Java_JAVAC_EXECUTABLE AND Java_JAVA_EXECUTABLE)
                                                        FIXTURES_REQUIRED host_java_save)
   endif()
 endif()
+
+# The app's activity compiles (javac against a stand-in of the Android API it uses: no SDK here).
+if(Java_JAVAC_EXECUTABLE)
+  file(GLOB_RECURSE android_stub_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/host/android_stubs/*.java)
+  file(GLOB android_app_sources CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/host/android/app/src/main/java/com/vk/brontel/*.java)
+  add_test(NAME host.android.activity_compiles
+           COMMAND ${Java_JAVAC_EXECUTABLE} -encoding UTF-8 -Xlint:all -Werror
+                   -d ${CMAKE_CURRENT_BINARY_DIR}/android-activity-classes ${android_stub_sources}
+                   ${CMAKE_SOURCE_DIR}/host/android/java/com/vk/brontel/GameRenderer.java ${android_app_sources})
+endif()

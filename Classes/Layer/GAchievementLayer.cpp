@@ -132,7 +132,7 @@ void GAchievementLayer::UpdateInformation(int updateInfo) {
 }
 
 void GAchievementLayer::ShowGems() {
-    GScreenHelper::SetNumber(gemLabel, GScreenHelper::GetItemNum(ITEM_NUM_GEM));
+    GScreenHelper::SetGemNumber(gemLabel, GScreenHelper::GetItemNum(ITEM_NUM_GEM));
 }
 
 void GAchievementLayer::OnListTouch(gx::TouchKind kind) {

@@ -387,7 +387,7 @@ void GCoverLayer::doSomethingAfterDailyReward() {
 }
 
 void GCoverLayer::ShowGemNum() {
-    GScreenHelper::SetNumber(gemLabel, GScreenHelper::GetItemNum(ITEM_NUM_GEM));
+    GScreenHelper::SetGemNumber(gemLabel, GScreenHelper::GetItemNum(ITEM_NUM_GEM));
 }
 
 void GCoverLayer::CreateReminderDots() {

@@ -122,7 +122,7 @@ void GEndlessRdyLayer::OpenStrongLayer() {
 }
 
 void GEndlessRdyLayer::ShowGemNum() {
-    GScreenHelper::SetNumber(gemLabel, GScreenHelper::GetItemNum(ITEM_NUM_GEM));
+    GScreenHelper::SetGemNumber(gemLabel, GScreenHelper::GetItemNum(ITEM_NUM_GEM));
 }
 
 void GEndlessRdyLayer::ShowBestScore() {

@@ -12,6 +12,7 @@
 #include "Common/GReplay.h"
 #include "Common/GGameHooks.h"
 #include "Common/GUsageReport.h"
+#include "Layer/GScreenHelper.h"
 #include "Manager/GBulletManager.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GMusicManager.h"
@@ -709,6 +710,7 @@ void GMainLayer::UpdateItemNum(int item) {
     char text[32];
     std::snprintf(text, sizeof text, item == ITEM_NUM_GEM ? "%d" : "X%d", ItemNum(item));
     SetLabel(itemLabels[item], text);
+    if (item == ITEM_NUM_GEM) GScreenHelper::FitDigits(itemLabels[item], GScreenHelper::kGemHudRoom);
 }
 
 void GMainLayer::PassCheckPoints() {

@@ -185,7 +185,7 @@ void GMatchLayer::OpenStrongLayer() {
 }
 
 void GMatchLayer::ShowGemNum() {
-    GScreenHelper::SetNumber(gemLabel, GScreenHelper::GetItemNum(ITEM_NUM_GEM));
+    GScreenHelper::SetGemNumber(gemLabel, GScreenHelper::GetItemNum(ITEM_NUM_GEM));
 }
 
 bool GMatchLayer::EnterNextScene() {

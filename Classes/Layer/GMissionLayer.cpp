@@ -165,7 +165,7 @@ void GMissionLayer::UpdateInformation(int updateInfo) {
 }
 
 void GMissionLayer::ShowGems() {
-    GScreenHelper::SetNumber(gemLabel, GScreenHelper::GetItemNum(ITEM_NUM_GEM));
+    GScreenHelper::SetGemNumber(gemLabel, GScreenHelper::GetItemNum(ITEM_NUM_GEM));
 }
 
 void GMissionLayer::ShowRefreshesLeft() {

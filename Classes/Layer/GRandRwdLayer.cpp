@@ -225,7 +225,7 @@ void GRandRwdLayer::UpdateInformation(int updateInfo) {
 }
 
 void GRandRwdLayer::ShowGems() {
-    GScreenHelper::SetNumber(gemLabel, GScreenHelper::GetItemNum(ITEM_NUM_GEM));
+    GScreenHelper::SetGemNumber(gemLabel, GScreenHelper::GetItemNum(ITEM_NUM_GEM));
 }
 
 void GRandRwdLayer::ShowFreeDraws() {

@@ -142,6 +142,18 @@ void SetNumber(gx::Control* label, long long value) {
     if (d) d->SetText(std::to_string(value));
 }
 
+void FitDigits(gx::Control* label, float room) {
+    auto* d = dynamic_cast<gx::DigitLabel*>(label);
+    if (!d) return;
+    const float w = static_cast<float>(d->CellW()) * static_cast<float>(d->Text().size());
+    d->SetScale(w > room && w > 0 ? room / w : 1.0f);
+}
+
+void SetGemNumber(gx::Control* label, long long value, float room) {
+    SetNumber(label, value);
+    FitDigits(label, room);
+}
+
 void SetShownTouchable(gx::Control* c, bool on) {
     if (!c) return;
     c->SetShown(on);

@@ -130,6 +130,12 @@ void SetFittedText(gx::TextLabel* label, const std::string& utf8, float maxWidth
 
 // A digit label shows the decimal text of the number.
 void SetNumber(gx::Control* label, long long value);
+// The gem balance in its pill: right-aligned before the "+", scaled down when its digits are wider
+// than `room` (points) so a long balance never runs into the "+" or the gem icon.
+constexpr float kGemPillRoom = 76;  // the pills of the menu screens
+constexpr float kGemHudRoom = 62;   // the battle HUD's
+void SetGemNumber(gx::Control* label, long long value, float room = kGemPillRoom);
+void FitDigits(gx::Control* label, float room);
 void SetShownTouchable(gx::Control* c, bool on);
 
 // Open a pop-up, creating it on first use. `slot` keeps it for the screen. False when no factory.

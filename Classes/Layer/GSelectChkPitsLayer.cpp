@@ -315,7 +315,7 @@ void GSelectChkPitsLayer::ShowSctEffect() {
 }
 
 void GSelectChkPitsLayer::ShowGemNum() {
-    GScreenHelper::SetNumber(gemLabel, GScreenHelper::GetItemNum(ITEM_NUM_GEM));
+    GScreenHelper::SetGemNumber(gemLabel, GScreenHelper::GetItemNum(ITEM_NUM_GEM));
 }
 
 void GSelectChkPitsLayer::ShowWipeUpTimes() {

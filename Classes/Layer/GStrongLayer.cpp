@@ -226,7 +226,7 @@ void GStrongLayer::UpdateInformation(int updateInfo) {
 }
 
 void GStrongLayer::ShowGems() {
-    SetNumber(gemLabel, GPayManager::GetItemNum(ITEM_NUM_GEM));
+    GScreenHelper::SetGemNumber(gemLabel, GPayManager::GetItemNum(ITEM_NUM_GEM));
 }
 
 void GStrongLayer::SctStrongIndex(int line, bool animate) {

@@ -108,7 +108,7 @@ def main(out):
     L.button(top, "pause", (446, 765), 56, 56, "blue", icon="pause", round_=True)
     gem = L.button_cells(top, "gem", (330, 765), (140, 44), L.cell("hudgem_face", 140, 44, _gem_face),
                          L.cell("hudgem_face_p", 140, 44, _gem_face), "")
-    L.digits(gem, "num", (340, 765), "02", "0")
+    L.digits(gem, "num", (364, 765), "02", "0", anchor=(1, 0.5))  # right-aligned before the "+"
     L.pic(r, "BossHpImage", (240, 712), 320, 30, _boss_frame, key="bossframe", shown=False)
     # one bar at a time: the first half of the boss's life, then the second
     L.gauge(r, "BossHp01", (250, 712), (280, 14), L.cell("bosshp1", 280, 14, _bar_fill("#ffb03a", "#c05a10")), shown=False)

@@ -44,7 +44,8 @@ def cover(out):
                  shown=False)
     for i in range(1, 4):
         L.button(mid, "lookVideo0%d" % i, (410, 196), 96, 48, "teal", "试玩", icon="video", shown=False)
-    L.button(mid, "gemLookVideo", (100, 636), 120, 36, "teal", "免费宝石", icon="video")
+    # Beside the balance, clear of the plane emblem and its ring below.
+    L.button(mid, "gemLookVideo", (250, 680), 120, 36, "teal", "免费宝石", icon="video")
     top = L.pic(r, "top", (240, 756), 480, 88, _cover_top)
     for j, (nm, icon, label) in enumerate((("achievement", "trophy", "成就"), ("strong", "strong", "强化"),
                                            ("mission", "mission", "任务"), ("shop", "shop", "商店"))):
@@ -80,6 +81,8 @@ def cover(out):
         ca.draw("cov_emblem_glow_%d.png" % i, 120, 120,
                 (lambda i: lambda c, w, h: glow(c, w / 2, h / 2, w / 2, rgb(craft.PLAYERS[i]["acc"]), 0.6))(i))
     ca.draw("cov_dot.png", 14, 14, lambda c, w, h: glow(c, w / 2, h / 2, w / 2, (1, 1, 1, 1), 1))
+    for i in range(4):  # the emblem itself, carried on by its animation
+        ca.draw("cov_emblem_%d.png" % i, 96, 96, _emblem(i))
     ca.write()
     g = Rig()
     g.bone("sweep", "cov_sweep.png", pos=(-400, 0), shown=False)
@@ -88,6 +91,7 @@ def cover(out):
     g.bone("cloudB", "cov_cloud.png", pos=(150, 0), shown=False)
     g.bone("ring", "cov_badge_ring.png", shown=False)
     g.bone("eglow", "cov_emblem_glow_0.png", z=-1, shown=False)
+    g.bone("emblem", "cov_emblem_0.png", shown=False)
     stars = [(-60, 40), (50, 60), (0, -40), (-90, -20), (80, -30)]
     for i, p in enumerate(stars):
         g.bone("s%d" % i, "cov_star.png", pos=p, shown=False)
@@ -108,13 +112,24 @@ def cover(out):
     for i in range(4):  # 3..6: emblems of planes 1..4
         g.clip("emblem_%d" % (i + 1), 60, True, {
             "ring": [key(0, shown=True, rot=0, scale=(1, 1)), key(60, rot=360)],
-            "eglow": [key(0, shown=True, cell="cov_emblem_glow_%d.png" % i, alpha=120), key(30, alpha=255), key(60, alpha=120)]})
+            "eglow": [key(0, shown=True, cell="cov_emblem_glow_%d.png" % i, alpha=120), key(30, alpha=255), key(60, alpha=120)],
+            # the animation takes the emblem over from the still image: it shows it, breathing
+            "emblem": [key(0, shown=True, cell="cov_emblem_%d.png" % i, scale=(1, 1)), key(30, scale=(1.06, 1.06)),
+                       key(60, scale=(1, 1))]})
     g.clip("sparkle", 80, True, dict(sparkle))  # 7
     g.clip("sparkle_b", 80, True, {k: [dict(x, f=min(80, x["f"] + 20)) if x["f"] else x for x in v]
                                    for k, v in sparkle.items()})  # 8
     g.clip("halo_small", 60, True, {"halo": [key(0, shown=True, scale=(0.45, 0.45), alpha=100), key(30, alpha=200),
                                              key(60, alpha=100)]})  # 9
     g.write(out, "Scene/ui_cover_ani")
+    # The badge glow that stays at the emblem's place whatever the plane (scene child 10019, clip 3):
+    # a soft halo only, so it never draws a plane's emblem or ring over another's.
+    b = Rig()
+    b.bone("halo", "cov_halo.png", shown=False)
+    for i in range(4):
+        b.clip("badge_%d" % i, 90, True, {"halo": [key(0, shown=True, scale=(0.32, 0.32), alpha=90),
+                                                    key(45, scale=(0.36, 0.36), alpha=160), key(90, scale=(0.32, 0.32), alpha=90)]})
+    b.write(out, "Scene/ui_cover_badge")
     E = "ui_cover_ani"
     kids = [(10004, E, 0, False, True, (240, 400), 5, 1), (10005, E, 0, False, True, (240, 80), 5, 1),
             (10006, E, 0, False, True, (240, 756), 5, 1), (10030, E, 0, False, True, (240, 500), 5, 1),
@@ -122,7 +137,7 @@ def cover(out):
             (10007, E, 0, False, True, (240, 262), 5, 1), (10010, E, 1, True, True, (240, 470), 1, 1),
             (10015, E, 0, False, True, (100, 680), 5, 1), (10024, E, 9, True, True, (240, 84), 2, 1),
             (10025, E, 9, True, True, (444, 470), 2, 1), (10018, E, 2, True, True, (240, 560), 1, 1),
-            (10019, E, 3, True, False, (72, 580), 3, 1), (10020, E, 2, True, True, (240, 300), 1, 1),
+            (10019, "ui_cover_badge", 3, True, False, (72, 580), 3, 1), (10020, E, 2, True, True, (240, 300), 1, 1),
             (10021, E, 7, True, True, (240, 620), 2, 1), (10022, E, 8, True, True, (240, 420), 2, 1)]
     for p in range(4):
         kids.append((10026 + p, E, p + 3, True, p == 0, (72, 580), 3, 1))

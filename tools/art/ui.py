@@ -100,10 +100,14 @@ def blank(c, w, h):
     pass
 
 
+GEM_NUM_RIGHT = 40  # the balance's right edge, from the pill's middle (the "+" starts at 46)
+
+
 def gem_box(L, parent, at, name="gem", num="0"):
     g = L.pane(parent, name, at, (150, 40))
     L.pic(g, "gemBg", at, 150, 40, _gem_pill, key="gempill")
-    L.digits(g, "num", (at[0] + 12, at[1]), "02", num)
+    # Right-aligned before the "+" (the game scales a long balance down to the room left of it).
+    L.digits(g, "num", (at[0] + GEM_NUM_RIGHT, at[1]), "02", num, anchor=(1, 0.5))
     return g
 
 

@@ -1,4 +1,5 @@
-// Files: the asset root, search paths, the in-memory overlay, whole-file reads, the writable folder.
+// Files: the asset root, search paths, the in-memory overlay, a second source (the app package on
+// Android), whole-file reads, the writable folder.
 #include "gx/assets.h"
 
 #include <sys/stat.h>
@@ -25,6 +26,7 @@ struct AssetState {
     std::unordered_map<std::string, std::string> cache;  // name → full path ("" = not found)
     std::map<std::string, std::string> virtuals;         // relative to the root, or absolute
     std::string writable;
+    std::unique_ptr<AssetSource> source;  // serves every name below the root when set
     uint64_t generation = 1;
 };
 
@@ -120,8 +122,22 @@ bool LeadsInside(const std::string& full) {
     return false;
 }
 
+// The part of a full path below the root, for the second source; false when it is not below it.
+bool BelowRoot(const std::string& full, std::string& relative) {
+    const std::string& root = St().root;
+    if (root.empty() || full.size() <= root.size() + 1 || full.compare(0, root.size(), root) != 0 ||
+        full[root.size()] != '/')
+        return false;
+    relative = full.substr(root.size() + 1);
+    return true;
+}
+
 bool FileExists(const std::string& full) {
     if (Virtual(full)) return true;
+    if (St().source) {
+        std::string rel;
+        return BelowRoot(full, rel) && St().source->Exists(rel);
+    }
     struct stat st {};
     return ::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -255,6 +271,11 @@ std::optional<std::string> Assets::Read(const std::string& nameOrFullPath) {
             return std::nullopt;
     }
     if (const std::string* v = Virtual(full)) return *v;
+    if (St().source) {
+        std::string rel;
+        if (!BelowRoot(full, rel)) return std::nullopt;
+        return St().source->Read(rel, kMaxFileBytes);
+    }
     if (!LeadsInside(full)) return std::nullopt;
     std::FILE* f = std::fopen(full.c_str(), "rb");
     if (!f) return std::nullopt;
@@ -306,6 +327,11 @@ std::string Assets::WritableDir() {
 
 void Assets::SetWritableDir(const std::string& dir) {
     St().writable = dir;
+}
+
+void Assets::SetSource(std::unique_ptr<AssetSource> source) {
+    St().source = std::move(source);
+    Changed();
 }
 
 void Assets::PutVirtual(const std::string& path, std::string bytes) {

@@ -87,6 +87,28 @@ TEST_F(Goods, EachGoodNeedsItsPriceAndGrantsItsAmount) {
     EXPECT_FALSE(pay->BuyProp(-3));
 }
 
+// The battle HUD's balance stays between the gem icon and the "+" however long it grows.
+TEST_F(Goods, TheBattleBalanceStaysClearOfThePlusButton) {
+    SetStock(ITEM_NUM_GEM, 0);
+    GMainLayer* battle = StartBattle(100003);
+    ASSERT_NE(battle, nullptr);
+    gx::Control* face = rig->FindControl("layer_main/top/gem");
+    gx::Control* num = rig->FindControl("layer_main/top/gem/num");
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(num, nullptr);
+    for (int gems : {9999, 12345, 99999, 1234567}) {
+        SCOPED_TRACE(gems);
+        GPayManager::AddItemNum(ITEM_NUM_GEM, gems - Stock(ITEM_NUM_GEM), false);  // as a pick-up adds them
+        game->Updata_Information(eUpdateInfoGem);
+        rig->Step(1);
+        EXPECT_EQ(LabelText(num), std::to_string(gems));
+        const gx::Box n = num->WorldBox(), f = face->WorldBox();
+        EXPECT_LE(n.x + n.w, f.x + f.w - 32) << "into the +";
+        EXPECT_GE(n.x, f.x + 38) << "into the gem icon";
+        EXPECT_GE(n.h, 12) << "still readable";
+    }
+}
+
 TEST_F(Goods, BombBoughtInBattleIsFiredAtOnceAndTheBalanceWaitsForTheBattle) {
     SetStock(ITEM_NUM_BLAST, 0);
     SetStock(ITEM_NUM_GEM, 49999);

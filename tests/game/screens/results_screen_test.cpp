@@ -32,6 +32,7 @@
 #include "Manager/GStrengthManager.h"
 #include "gx/assets.h"
 #include "gx/rig.h"
+#include "game/screens/screen_overlap.h"
 #include "game/test_scopes.h"
 
 namespace {
@@ -460,6 +461,71 @@ TEST_F(MenuScreens, CoverShowsPlaneOneForABadSavedPlaneAndCyclesWithTheButtons) 
     Open(eSceneTagSelectCheckPoints);
     EXPECT_EQ(bullets->GetSpriteParent(), nullptr);
     EXPECT_TRUE(bullets->GetBulletList().empty());
+}
+
+// Every shown puppet below `node` that draws the cell `cell` (a bone shown with it).
+void PuppetsDrawing(gx::Visual* node, const std::string& cell, std::vector<gx::Puppet*>& out) {
+    if (!node || !node->Shown()) return;
+    if (auto* p = dynamic_cast<gx::Puppet*>(node))
+        for (const gx::Puppet::Pose& pose : p->CurrentPose())
+            if (pose.shown && pose.alpha > 0 && pose.cell && pose.cell->name == cell) out.push_back(p);
+    for (gx::Visual* k : node->Kids()) PuppetsDrawing(k, cell, out);
+}
+
+TEST_F(MenuScreens, ThePlaneEmblemStaysWhenItsAnimationTakesOverAndItsRingCoversNoButton) {
+    Game()->Set_SelectPlane(1);
+    Open(eSceneTagCover);
+    GCoverLayer* c = Screen<GCoverLayer>();
+    ASSERT_NE(c, nullptr);
+    gx::Control* freeGems = rig->FindControl("layer_cover/middle/gemLookVideo");
+    ASSERT_NE(freeGems, nullptr);
+    for (int plane : {1, 2}) {
+        SCOPED_TRACE(plane);
+        if (plane == 2) {
+            ASSERT_TRUE(rig->TapControl("layer_cover/middle/rightPage"));
+            rig->Step();
+        }
+        ASSERT_EQ(c->GetShownPlane(), plane);
+        const int wait = plane == 1 ? GCoverLayer::kEmblemDelayStart : GCoverLayer::kEmblemDelaySwitch;
+        rig->Step(wait + 10);  // past the hand-over
+        gx::Control* still = rig->FindControl("layer_cover/middle/plane0" + std::to_string(plane) + "Effect");
+        ASSERT_NE(still, nullptr);
+        EXPECT_FALSE(still->Shown()) << "the animation has taken over";
+        std::vector<gx::Puppet*> drawing;
+        PuppetsDrawing(rig->Current(), "cov_emblem_" + std::to_string(plane - 1) + ".png", drawing);
+        ASSERT_EQ(drawing.size(), 1u) << "the emblem itself is drawn by its animation";
+        std::vector<gx::Puppet*> ring;
+        PuppetsDrawing(rig->Current(), "cov_badge_ring.png", ring);
+        ASSERT_EQ(ring.size(), 1u);
+        const gx::Pt at = ring[0]->WorldPos();
+        const gx::Box ringBox{at.x - 60, at.y - 60, 120, 120};
+        EXPECT_FALSE(screen_overlap::Overlap(ringBox, freeGems->WorldBox())) << "the ring covers 免费宝石";
+        EXPECT_FALSE(
+            screen_overlap::Overlap(ringBox, rig->FindControl("layer_cover/middle/gem")->WorldBox()));
+    }
+}
+
+// A long gem balance stays between the gem icon and the "+" of its pill, on the cover and in battle.
+TEST_F(MenuScreens, LongGemBalancesStayClearOfThePlusButton) {
+    Open(eSceneTagCover);
+    ASSERT_NE(Screen<GCoverLayer>(), nullptr);
+    for (int gems : {0, 9999, 12345, 99999, 1234567}) {
+        SCOPED_TRACE(gems);
+        GItemManager* items = GSingleton<GItemManager>::Instance();
+        items->AddItemNum(ITEM_NUM_GEM, gems - items->GetItemNum(ITEM_NUM_GEM), true);
+        Game()->Updata_Information(eUpdateInfoGem);  // as every change of the balance does
+        rig->Step(20);
+        gx::Control* num = rig->FindControl("layer_cover/middle/gem/num");
+        gx::Control* pill = rig->FindControl("layer_cover/middle/gem/gemBg");
+        ASSERT_NE(num, nullptr);
+        ASSERT_NE(pill, nullptr);
+        ASSERT_NE(dynamic_cast<gx::DigitLabel*>(num), nullptr);
+        EXPECT_EQ(static_cast<gx::DigitLabel*>(num)->Text(), std::to_string(gems));
+        const gx::Box n = num->WorldBox(), p = pill->WorldBox();
+        EXPECT_LE(n.x + n.w, p.x + p.w - 28) << "into the +";
+        EXPECT_GE(n.x, p.x + 37) << "into the gem icon";
+        EXPECT_GE(n.h, 12) << "still readable";
+    }
 }
 
 TEST_F(MenuScreens, CoverTutorialGatesLockedPlanesAndTheBackKey) {
