@@ -33,16 +33,13 @@ std::unique_ptr<gx::gles::Renderer> g_renderer;  // the OpenGL ES 2 backend, mad
 #endif
 
 // The drawing backend for the surface (made once a GL context is current; none without one).
-void InstallRenderer(int width, int height) {
+void InstallRenderer() {
 #if SKYBOLT_HAVE_GLES
     if (!g_renderer) {
         g_renderer = gx::gles::Renderer::Create();
         if (g_renderer) gx::Runner::Get().SetBackend(g_renderer.get());
     }
-    if (g_renderer) g_renderer->SetOutputSize(width, height);
-#else
-    (void)width;
-    (void)height;
+    if (g_renderer) g_renderer->FollowFrameSize(true);  // nativeResize changes the frame size
 #endif
 }
 
@@ -106,7 +103,7 @@ JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativeInit(JNIEnv*, jcla
         return;
     }
     run.SetFrameSize(gx::Extent{static_cast<float>(width), static_cast<float>(height)});
-    InstallRenderer(width, height);
+    InstallRenderer();
     if (g_started) {
         // Shaders, primitive drawing and every texture are made again; the default state comes back.
         run.ContextRestored();
