@@ -98,11 +98,23 @@ gx::Pt EnemyAt(int i) {
     return {20.0f + 9 * i, 700.0f + (i % 5) * 10};
 }
 
+// Where the enemies stand and how large their boxes are.
+struct Formation {
+    std::vector<gx::Pt> places;
+    gx::Extent box{60, 80};
+};
+Formation Band() {
+    Formation f;
+    for (int i = 0; i < kEnemies; ++i) f.places.push_back(EnemyAt(i));
+    return f;
+}
+
 // The battle: 50 enemies in a band, the player at the bottom, the field's bullets as straight bullets.
 struct Battle {
     std::unique_ptr<gx::TestRig> rig;
     gx::Visual* parent = nullptr;
-    explicit Battle(const std::vector<Shot>& shots, int warmUp = 120, bool accelerating = false) {
+    explicit Battle(const std::vector<Shot>& shots, int warmUp = 120, bool accelerating = false,
+                    const Formation& formation = Band()) {
         GSingletonRegistry::ResetForTests();
         rig = std::make_unique<gx::TestRig>(gx::RigOptions{"", {}, false});
         gx::Runner::Get().SetDesign(gx::Extent{480, 800});
@@ -132,10 +144,10 @@ struct Battle {
         om->SetSelfPlane(player);
         bm->RemoveFromBulletUnionList(player);
         std::vector<BenchEnemy*> enemies;
-        for (int i = 0; i < kEnemies; ++i) enemies.push_back(BenchEnemy::Make(parent, EnemyAt(i)));
+        for (gx::Pt at : formation.places) enemies.push_back(BenchEnemy::Make(parent, at, formation.box));
         int n = 0;
         for (const Shot& s : shots)
-            Spawn(s.enemy ? static_cast<GBaseObj*>(enemies[n++ % kEnemies]) : player, s, accelerating);
+            Spawn(s.enemy ? static_cast<GBaseObj*>(enemies[n++ % enemies.size()]) : player, s, accelerating);
         for (int i = 0; i < warmUp; ++i) Frame();  // warm up: pools, lists and caches reach their sizes
     }
     void Spawn(GBaseObj* owner, const Shot& s, bool accelerating) {
@@ -165,9 +177,11 @@ struct Battle {
 };
 
 // The same field on the structure-of-arrays reference loop, with the battle's boxes and keep rectangle.
-soa::Field Reference(const std::vector<Shot>& shots) {
+soa::Field Reference(const std::vector<Shot>& shots, const Formation& formation = Band()) {
     std::vector<gx::Box> boxes;
-    for (int i = 0; i < kEnemies; ++i) boxes.push_back({EnemyAt(i).x - 30, EnemyAt(i).y - 40, 60, 80});
+    for (gx::Pt at : formation.places)
+        boxes.push_back(
+            {at.x - formation.box.w / 2, at.y - formation.box.h / 2, formation.box.w, formation.box.h});
     soa::Field f(gx::Box{-400, -200, 480 + 800, 800 + 400}, gx::Box{220, 40, 40, 40}, boxes);
     for (const Shot& s : shots) (s.enemy ? f.enemy : f.player).Add(s.x, s.y, s.tx, s.ty, s.speed);
     return f;
@@ -229,6 +243,59 @@ void BM_BattleFrame(benchmark::State& state) {
     state.counters["live"] = static_cast<double>(Battle::Live());
 }
 BENCHMARK(BM_BattleFrame)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Player bullets against many enemies: the enemies stand on a lattice over the middle of the screen
+// with small boxes, the bullets wait in the gaps between them (inside the boxes' hull, in no box), so
+// every bullet is tested and none ends. Against the reference, which tests every bullet against every
+// box (the brute force), in the same run.
+Formation Lattice(int enemies) {
+    Formation f;
+    f.box = {16, 16};
+    const int cols = 20;
+    for (int i = 0; i < enemies; ++i) f.places.push_back({12.0f + 24 * (i % cols), 240.0f + 40 * (i / cols)});
+    return f;
+}
+std::vector<Shot> GapField(int playerBullets, int enemies) {
+    std::vector<Shot> shots;
+    srand48(5);
+    const int rows = (enemies + 19) / 20;
+    for (int i = 0; i < playerBullets; ++i) {
+        float x = 4 + float(lrand48() % 472);
+        float y = 240.0f + 40 * float(lrand48() % rows) + 12 + float(lrand48() % 16);  // between two rows
+        shots.push_back({x, y, x, y + 3000, 0.0001f, false});
+    }
+    return shots;
+}
+
+void BM_PlayerBulletsVsEnemies(benchmark::State& state) {
+    const int bullets = static_cast<int>(state.range(0)), enemies = static_cast<int>(state.range(1));
+    const Formation formation = Lattice(enemies);
+    const std::vector<Shot> shots = GapField(bullets, enemies);
+    Battle battle(shots, 120, false, formation);
+    soa::Field reference = Reference(shots, formation);
+    using Clock = std::chrono::steady_clock;
+    double battleNs = 0, referenceNs = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        Battle::Frame();
+        auto t1 = Clock::now();
+        benchmark::DoNotOptimize(reference.Frame());
+        auto t2 = Clock::now();
+        battleNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        referenceNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        ++frames;
+    }
+    state.counters["live"] = static_cast<double>(Battle::Live());
+    state.counters["battle_us_per_frame"] = battleNs / frames / 1000;
+    state.counters["brute_soa_us_per_frame"] = referenceNs / frames / 1000;
+    state.counters["ratio_to_brute_soa"] = battleNs / referenceNs;
+    state.counters["battle_ns_per_bullet"] = battleNs / frames / bullets;
+}
+BENCHMARK(BM_PlayerBulletsVsEnemies)
+    ->ArgsProduct({{1000, 3000}, {50, 200}})
+    ->ArgNames({"bullets", "enemies"})
+    ->Unit(benchmark::kMicrosecond);
 
 // A firing battle: every enemy fires fans that fly off the screen, the player fires its level-1 set; bullets
 // are made, die, park and are released all the time. Counts the heap allocations per frame once warm.

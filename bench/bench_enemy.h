@@ -12,11 +12,11 @@ namespace bench {
 
 class Enemy : public GBaseObj {
   public:
-    static Enemy* Make(gx::Visual* parent, gx::Pt pos) {
+    static Enemy* Make(gx::Visual* parent, gx::Pt pos, gx::Extent box = {60, 80}) {
         auto* e = new Enemy();
         e->InitArmature("enemy");
         e->objType = eObjTypeEnemyPlane;
-        e->GBaseObj::SetCrashSize(gx::Extent{60, 80});
+        e->GBaseObj::SetCrashSize(box);
         e->SetPos(pos);
         parent->Attach(e, 2);
         e->Release();

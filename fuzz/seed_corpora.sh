@@ -46,6 +46,10 @@ seed particles "${sparks[@]}"
 seed layout "${layouts[@]}"
 seed puppet "${puppets[@]:0:40}"
 seed scene "$assets"/Scene/scene_*.json
+pngs=("$assets"/**/*.png)
+seed png "${pngs[@]:0:40}"
+# Fonts are larger than the seed limit: the font target starts from nothing but FreeType's checks.
+mkdir -p "$out/font"
 # Hostile documents: nesting past the readers' depth limit (100), a map past its object limit, backdrop
 # cells a thousandth of a pixel high.
 rep() { local i; for ((i = 0; i < $2; i++)); do printf '%s' "$1"; done; }

@@ -17,11 +17,19 @@ PKGS=(
   "${PLAY[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev                    # tests and benchmarks
   libbulletml-dev                                               # bullet-pattern library the benchmarks compare with
+<<<<<<< HEAD
+  python3-cairo vorbis-tools fonts-wqy-zenhei fonts-dejavu-core # content generators, fonts
+  python3-fonttools                                             # the Android font subset
+  python3-numpy python3-scipy                                   # sound synthesis and the sound check
+=======
+>>>>>>> main
   openjdk-17-jdk-headless                                       # the Java host test of the Android library
   xvfb xauth                                                    # the window screenshot test
+  libxml2-utils                                                 # the Android manifest check (xmllint)
   clang libclang-rt-14-dev                                      # fuzzing
   clang-format                                                  # the one code style (checked by the tests)
   clang-16 libc++-16-dev libc++abi-16-dev                       # the device's compiler family (clang + libc++)
+  g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user       # the phone's CPUs: cross builds, run under qemu
   dpkg-dev                                                      # the Debian package (cpack's dpkg-shlibdeps)
   faketime libfaketime tzdata                                   # clock moves between runs of the game (reliability tests)
 )

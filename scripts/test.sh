@@ -2,7 +2,8 @@
 # Sets up, checks the code style (clang-format with the repo's .clang-format), builds (warnings as errors),
 # makes the content and runs the whole test suite through ctest; then builds the sanitizer preset (ASan +
 # UBSan) and runs its tests as well, builds the engine, game and Android-side library with clang and libc++
-# (the device's compiler family), then runs every fuzz target briefly (SKYBOLT_FUZZ_SECONDS, default 10).
+# (the device's compiler family), cross-builds for arm64 and armhf and runs the engine, game and end-to-end
+# tests under qemu (scripts/arm.sh), then runs every fuzz target briefly (SKYBOLT_FUZZ_SECONDS, default 10).
 # Each test program of the optimised build also runs once as one process in shuffled order.
 # Exit code 0 when all pass.
 # SKYBOLT_JOBS sets the parallelism (default: the number of cores).
@@ -46,6 +47,8 @@ else
   echo "clang: the build failed"
   status=1
 fi
+echo "== arm: arm64 and armhf cross builds, engine, game and end-to-end tests under qemu"
+bash scripts/arm.sh || status=1
 echo "== fuzz: every target for ${SKYBOLT_FUZZ_SECONDS:-10}s (clang, ASan + UBSan)"
 bash scripts/fuzz.sh "${SKYBOLT_FUZZ_SECONDS:-10}" || status=1
 exit $status

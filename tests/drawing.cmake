@@ -1,4 +1,5 @@
 # The OpenGL ES backend off-screen: the game's screens and the sample scene on several screen shapes.
-if(TARGET gx_gles AND TARGET skybolt_sample)
-  skybolt_test_dir(drawing_tests drawing skybolt_game skybolt_sample gx_gles gx_core)
+find_package(PNG QUIET)
+if(TARGET gx_gles AND TARGET skybolt_sample AND TARGET PNG::PNG)
+  skybolt_test_dir(drawing_tests drawing skybolt_game skybolt_sample gx_gles gx_core PNG::PNG)
 endif()

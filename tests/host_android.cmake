@@ -31,3 +31,10 @@ target_include_directories(android_host_tests PRIVATE ${CMAKE_SOURCE_DIR}/host/a
 target_link_libraries(android_host_tests PRIVATE gx_core GTest::gtest GTest::gtest_main)
 skybolt_target_setup(android_host_tests)
 gtest_discover_tests(android_host_tests DISCOVERY_TIMEOUT 60)
+
+# The app's manifest and resource files are well-formed XML (no SDK here to build them).
+find_program(SKYBOLT_XMLLINT NAMES xmllint)
+if(SKYBOLT_XMLLINT)
+  file(GLOB_RECURSE android_xml CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/android/app/src/main/*.xml)
+  add_test(NAME host.android.manifest_xml COMMAND ${SKYBOLT_XMLLINT} --noout ${android_xml})
+endif()

@@ -93,12 +93,10 @@ inline void GBaseBullet::CrashAt(gx::Pt w, GBulletManager* bm, GObjManager* om) 
     // The box first: a plane that died earlier in this pass is skipped, the order stays the registry's.
     // A hidden node never hits; it is asked only when a box holds the bullet (most bullets hit nothing).
     const auto* cached = bm->CachedCandidates(crashType, om->GetListVersion());
-    for (const auto& c : cached ? *cached : bm->Candidates(crashType)) {
-        if (!c.box.Contains(w) || (c.box.w == 0 && c.box.h == 0) || c.obj->IsDead()) continue;
-        if (!textureNode->Shown()) return;
-        MakeHurt(w, c.obj);
-        return;
-    }
+    const auto& list = cached ? *cached : bm->Candidates(crashType);
+    const GBulletManager::Candidate* c = bm->FirstHolding(crashType, list, w);
+    if (!c || !textureNode->Shown()) return;
+    MakeHurt(w, c->obj);
 }
 
 void GBaseBullet::AddDisappearParticle(gx::Pt w) {

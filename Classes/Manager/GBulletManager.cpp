@@ -432,8 +432,67 @@ const std::vector<GBulletManager::Candidate>& GBulletManager::Candidates(int mas
         gx::Extent s = o->GetCrashSize();
         out->push_back(Candidate{o, gx::Box{c.x - s.w / 2, c.y - s.h / 2, s.w, s.h}});
     }
+    if (mask == 1) grid1.Build(*out);
+    if (mask == 12) grid12.Build(*out);
     if (passCache && valid) *valid = true;
     return *out;
+}
+
+void GBulletManager::CandidateGrid::Build(const std::vector<Candidate>& list) {
+    // The hull of the boxes that can hold a point (an empty box never does, nor one that is not a number).
+    bool any = false;
+    for (const Candidate& c : list) {
+        const gx::Box& b = c.box;
+        const float bx1 = b.x + b.w, by1 = b.y + b.h;
+        if ((b.w == 0 && b.h == 0) || !(b.x <= bx1 && b.y <= by1)) continue;
+        if (!any) {
+            x0_ = b.x, y0_ = b.y, x1_ = bx1, y1_ = by1;
+            any = true;
+            continue;
+        }
+        x0_ = std::min(x0_, b.x), y0_ = std::min(y0_, b.y), x1_ = std::max(x1_, bx1),
+        y1_ = std::max(y1_, by1);
+    }
+    if (!any) {
+        x0_ = y0_ = 1, x1_ = y1_ = 0;  // holds nothing
+        nx_ = ny_ = 1, invW_ = invH_ = 0;
+        start_.assign(2, 0);
+        items_.clear();
+        return;
+    }
+    // Cells of about 64 design pixels, at most 16 a side.
+    constexpr float kCell = 64;
+    constexpr int kMaxCells = 16;
+    const float w = x1_ - x0_, h = y1_ - y0_;
+    nx_ = std::clamp(static_cast<int>(w / kCell) + 1, 1, kMaxCells);
+    ny_ = std::clamp(static_cast<int>(h / kCell) + 1, 1, kMaxCells);
+    invW_ = w > 0 ? nx_ / w : 0;
+    invH_ = h > 0 ? ny_ / h : 0;
+    // A box goes into every cell its edges span (a point between them falls in one of those: the cell
+    // of a coordinate never decreases as it grows); counted first, then laid out in list order.
+    const size_t cells = static_cast<size_t>(nx_) * ny_;
+    start_.assign(cells + 1, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            for (size_t i = 0; i < cells; ++i) start_[i + 1] += start_[i];
+            items_.resize(start_[cells]);
+            fill_.assign(start_.begin(), start_.end() - 1);
+        }
+        for (uint32_t i = 0; i < list.size(); ++i) {
+            const gx::Box& b = list[i].box;
+            const float bx1 = b.x + b.w, by1 = b.y + b.h;
+            if ((b.w == 0 && b.h == 0) || !(b.x <= bx1 && b.y <= by1)) continue;
+            const int cx0 = CellX(b.x), cx1 = CellX(bx1), cy0 = CellY(b.y), cy1 = CellY(by1);
+            for (int cy = cy0; cy <= cy1; ++cy)
+                for (int cx = cx0; cx <= cx1; ++cx) {
+                    const size_t cell = static_cast<size_t>(cy) * nx_ + cx;
+                    if (pass == 0)
+                        ++start_[cell + 1];
+                    else
+                        items_[fill_[cell]++] = i;
+                }
+        }
+    }
 }
 
 gx::Pt GBulletManager::WorldOf(const gx::Visual* node) const {

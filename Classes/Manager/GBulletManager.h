@@ -1,6 +1,9 @@
 // The bullet registry: all emitters and live bullets of the battle, the dead list, the three parents.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "Bullet/GBaseBullet.h"
 #include "Bullet/GBulletUnion.h"
 #include "Manager/GGameManager.h"
+#include "Object/GBaseObj.h"
 
 struct sBltUnionTemplateData;
 class GBaseObj;
@@ -126,6 +130,44 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
         gx::Box box;
     };
     const std::vector<Candidate>& Candidates(int mask);
+    // A grid over the boxes of one candidate list, built with it: a point looks only at the boxes of
+    // its cell, in the list's order, so the first box that holds it is the one a walk over the whole
+    // list would find, and the work per bullet stays small however many planes there are.
+    class CandidateGrid {
+      public:
+        void Build(const std::vector<Candidate>& list);
+        // The first candidate (in list order) whose box holds w and whose plane is alive; null if none.
+        const Candidate* FirstHolding(const std::vector<Candidate>& list, gx::Pt w) const {
+            if (!((int(w.x >= x0_) & int(w.x <= x1_) & int(w.y >= y0_) & int(w.y <= y1_)) != 0))
+                return nullptr;
+            const int cell = CellY(w.y) * nx_ + CellX(w.x);
+            for (uint32_t k = start_[cell], end = start_[cell + 1]; k < end; ++k) {
+                const Candidate& c = list[items_[k]];
+                if (c.box.Contains(w) && !c.obj->IsDead()) return &c;
+            }
+            return nullptr;
+        }
+
+      private:
+        int CellX(float x) const { return std::min(nx_ - 1, static_cast<int>((x - x0_) * invW_)); }
+        int CellY(float y) const { return std::min(ny_ - 1, static_cast<int>((y - y0_) * invH_)); }
+        float x0_ = 1, y0_ = 1, x1_ = 0, y1_ = 0;  // the hull of the boxes (edges included); empty at first
+        float invW_ = 0, invH_ = 0;
+        int nx_ = 1, ny_ = 1;
+        std::vector<uint32_t> start_{0, 0};  // per cell, where its boxes begin in items_
+        std::vector<uint32_t> items_;        // candidate indices, ascending within a cell
+        std::vector<uint32_t> fill_;
+    };
+    // The first candidate of the list Candidates(mask) last returned whose box holds w and whose plane is
+    // alive, in list order; null if none. The two lists every bullet asks for (the player; enemies and
+    // bosses) go through their grid, any other through the list itself.
+    const Candidate* FirstHolding(int mask, const std::vector<Candidate>& list, gx::Pt w) const {
+        if (mask == 1) return grid1.FirstHolding(list, w);
+        if (mask == 12) return grid12.FirstHolding(list, w);
+        for (const Candidate& c : list)
+            if (c.box.Contains(w) && !(c.box.w == 0 && c.box.h == 0) && !c.obj->IsDead()) return &c;
+        return nullptr;
+    }
     // What Candidates(mask) returns without building anything: the cached list while it is valid for the
     // object registry's list version, else null.
     const std::vector<Candidate>* CachedCandidates(int mask, unsigned objListVersion) const {
@@ -182,6 +224,7 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
     bool passCache = false;
     unsigned cacheVersion = ~0u;
     std::vector<Candidate> cand1, cand12, candOther;
+    CandidateGrid grid1, grid12;
     std::vector<GBaseObj*> scratch;
     bool cand1Valid = false, cand12Valid = false;
     struct ParentXf {

@@ -321,5 +321,75 @@ class BrokenCopies(unittest.TestCase):
             self.assertFalse([p for p in problems if p.startswith("(checker)")], problems)
 
 
+class SoundPass(unittest.TestCase):
+    """The sound pass names each fault of a small set of hand-made files, encoded as the game's are."""
+
+    RATE = 22050
+
+    def write(self, d, stem, x, rate=RATE):
+        import numpy as np
+        import subprocess
+        import wave
+        wav = os.path.join(d, stem + ".wav")
+        with wave.open(wav, "wb") as w:
+            w.setnchannels(1)
+            w.setsampwidth(2)
+            w.setframerate(rate)
+            w.writeframes(np.clip(np.round(x * 32767), -32767, 32767).astype("<i2").tobytes())
+        subprocess.run(["oggenc", "-Q", "-q", "4", "-o", os.path.join(d, "Music", stem + ".ogg"), wav], check=True)
+        os.remove(wav)
+
+    def test_faults_are_named(self):
+        try:
+            import numpy as np
+        except ImportError:
+            self.skipTest("python3-numpy is missing")
+        root = tempfile.mkdtemp(prefix="sound-check.")
+        try:
+            os.makedirs(os.path.join(root, "Music"))
+            r = self.RATE
+            t = np.arange(r) / r
+            # A button as loud as a plain full-scale square: over the peak limit and its role's range.
+            self.write(root, "Eft_button", np.sign(np.sin(2 * np.pi * 440 * t[:r // 4])) * 0.999)
+            # A hit tick that starts late and sits on a DC offset.
+            tick = np.zeros(r // 5)
+            tick[r // 10:] = 0.01
+            tick[r // 10:r // 10 + 400] += 0.05 * np.sin(2 * np.pi * 2000 * t[:400])
+            self.write(root, "Eft_enemyBeHurted", tick)
+            # The bomb, loud and long: with the music under it, the sum clips.
+            self.write(root, "Eft_useItemBlast", 0.7 * np.sin(2 * np.pi * 300 * t) * np.exp(-2 * t))
+            # A 10 s loop of one bar repeated, ending away from where it starts.
+            bar = 0.5 * np.sin(2 * np.pi * 220 * t[:r // 2]) * np.linspace(1, 0.2, r // 2)
+            loop = np.tile(bar, 20)
+            loop[-200:] = 0.6
+            self.write(root, "Music_battle_1", loop)
+            self.write(root, "Eft_unknownThing", 0.1 * np.sin(2 * np.pi * 500 * t[:r // 10]))
+            with open(os.path.join(root, "Music", "Eft_selfDie.ogg"), "wb") as f:
+                f.write(b"OggS not really")
+            problems = check_content.check(root, only="sound")
+            want = [
+                ("Music/Eft_button.ogg", ["true peak"]),
+                ("Music/Eft_button.ogg", ["loudness", "role medium"]),
+                ("Music/Eft_enemyBeHurted.ogg", ["ms of silence"]),
+                ("Music/Eft_enemyBeHurted.ogg", ["DC offset"]),
+                ("Music/Music_battle_1.ogg", ["loop of 10.0 s"]),
+                ("Music/Music_battle_1.ogg", ["seam"]),
+                ("Music/Music_battle_1.ogg", ["second half repeats the first"]),
+                ("Music/Music_battle_1.ogg", ["worst battle mix", "clipped samples"]),
+                ("Music/Eft_unknownThing.ogg", ["no sound role"]),
+                ("Music/Eft_selfDie.ogg", ["does not decode"]),
+            ]
+            for file, words in want:
+                with self.subTest(file=file, words=words):
+                    self.expect(problems, file, *words)
+            self.assertFalse([p for p in problems if p.startswith("(checker)")], problems)
+        finally:
+            shutil.rmtree(root, ignore_errors=True)
+
+    def expect(self, problems, file, *words):
+        hits = [p for p in problems if p.startswith(file) and all(w in p for w in words)]
+        self.assertTrue(hits, f"no problem line for {file} {words}; got:\n" + "\n".join(problems))
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -1,6 +1,7 @@
 // A recorded stage replays identically (every state hash every 300 frames matches); a replay that
 // parts from its recording names the first frame whose hash differs.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -170,6 +171,33 @@ TEST_F(RecordedReplay, AFixedSeedRepeatsARunOnTheLiveClock) {
     std::string first = run();
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(run(), first);
+}
+
+// Across machines (scripts/arm.sh): a run recorded by the x86-64 build (SKYBOLT_REPLAY_RECORD=FILE)
+// replays identically on the arm64 and armhf builds, GCC or clang (SKYBOLT_REPLAY_CHECK=FILE).
+// Without the variables both are skipped.
+TEST_F(RecordedReplay, RecordsARunForAnotherMachine) {
+    const char* to = std::getenv("SKYBOLT_REPLAY_RECORD");
+    if (!to || !*to) GTEST_SKIP() << "SKYBOLT_REPLAY_RECORD is not set";
+    Record(to);
+    std::ifstream in(to);
+    EXPECT_TRUE(in.good()) << to;
+}
+
+TEST_F(RecordedReplay, ARunRecordedOnAnotherMachineReplaysIdentically) {
+    const char* from = std::getenv("SKYBOLT_REPLAY_CHECK");
+    if (!from || !*from) GTEST_SKIP() << "SKYBOLT_REPLAY_CHECK is not set";
+    std::ifstream in(from);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int hashes = 0;
+    for (size_t at = text.find("\nhash "); at != std::string::npos; at = text.find("\nhash ", at + 1))
+        ++hashes;
+    ASSERT_GT(hashes, 5) << from << " holds no recorded stage";
+    Replay(from);
+    EXPECT_TRUE(GReplay::Get().ReachedEnd());
+    EXPECT_EQ(GReplay::Get().PartedAt(), 0) << "the run parts from the recording at this frame";
+    EXPECT_EQ(GReplay::Get().Checks(), hashes);
+    EXPECT_EQ(Tag(), eSceneTagWin);
 }
 
 }  // namespace

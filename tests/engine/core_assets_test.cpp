@@ -1,12 +1,15 @@
 // Assets and resources: search-path order with the root last, beside-file lookup, the virtual overlay,
 // byte-exact reads, PNG header sizes, dropping images by bare name, cells that outlive their sheet,
-// caption metrics, digit strips and particle files.
+// caption metrics, digit strips, particle files, and content read from a second source (the app
+// package on Android) instead of files.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "../../engine/src/core/cellbook_internal.h"
@@ -44,6 +47,7 @@ class AssetsTest : public CoreTest {
     void TearDown() override {
         gx::ImageStore::Purge();
         gx::CellBook::Purge();
+        gx::Assets::SetSource(nullptr);
         gx::Assets::SetSearchPaths({});
         gx::Assets::SetRoot("");
         std::string cmd = "rm -rf '" + root + "'";
@@ -58,6 +62,57 @@ class AssetsTest : public CoreTest {
     }
     std::string root;
 };
+
+// Content served from memory, as the app package serves it on a device; counts what was asked.
+class MapSource : public gx::AssetSource {
+  public:
+    explicit MapSource(std::map<std::string, std::string> files) : files_(std::move(files)) {}
+    bool Exists(const std::string& rel) override {
+        ++*asked;
+        return files_.count(rel) != 0;
+    }
+    std::optional<std::string> Read(const std::string& rel, size_t maxBytes) override {
+        ++*asked;
+        auto it = files_.find(rel);
+        if (it == files_.end() || it->second.size() > maxBytes) return std::nullopt;
+        return it->second;
+    }
+    std::shared_ptr<int> asked = std::make_shared<int>(0);
+
+  private:
+    std::map<std::string, std::string> files_;
+};
+
+TEST_F(AssetsTest, ContentFromASecondSourceInsteadOfFiles) {
+    Write("Bullet/b.json", "on disk");  // a stale unpacked file is never read while a source serves
+    auto src = std::make_unique<MapSource>(
+        std::map<std::string, std::string>{{"Bullet/b.json", std::string("from\0package", 12)},
+                                           {"top.txt", "root"},
+                                           {"Scene/p.png", PngHeader(6, 9)}});
+    std::shared_ptr<int> asked = src->asked;
+    gx::Assets::SetSource(std::move(src));
+    gx::Assets::SetRoot("/android_asset");
+
+    EXPECT_EQ(gx::Assets::Resolve("b.json"), "/android_asset/Bullet/b.json");
+    EXPECT_EQ(gx::Assets::Read("b.json").value_or("?"), std::string("from\0package", 12));
+    EXPECT_EQ(gx::Assets::Read("/android_asset/top.txt").value_or("?"), "root");
+    EXPECT_EQ(gx::Assets::Resolve("nothing.json"), "");
+    EXPECT_FALSE(gx::Assets::Read("../etc/passwd").has_value());
+    EXPECT_FALSE(gx::Assets::Read("/etc/passwd").has_value());  // outside the root
+    gx::Ptr<gx::Image> img(gx::ImageStore::Load("p.png"));
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->PixelSize().w, 6);
+    EXPECT_EQ(img->PixelSize().h, 9);
+    const int before = *asked;
+    EXPECT_EQ(gx::Assets::Resolve("b.json"), "/android_asset/Bullet/b.json");
+    EXPECT_EQ(*asked, before) << "resolved names are cached";
+
+    img = nullptr;
+    gx::ImageStore::Purge();
+    gx::Assets::SetSource(nullptr);
+    gx::Assets::SetRoot(root);
+    EXPECT_EQ(gx::Assets::Read("b.json").value_or("?"), "on disk");
+}
 
 TEST_F(AssetsTest, SearchPathOrderRootLastAndBeside) {
     Write("Common/a.txt", "common");

@@ -102,16 +102,18 @@ TEST_F(SdlDraw, ALostContextIsRebuiltFromThePicturesInMemory) {
     std::string before = Shot("skybolt_lost_a.png");
     gx::Runner::Get().ContextRestored();  // the context is still there
     rig.Step(1);
-    EXPECT_EQ(Shot("skybolt_lost_b.png"), before);
+    EXPECT_TRUE(Shot("skybolt_lost_b.png") == before) << "the picture differs";
     auto* gl = dynamic_cast<gx::gles::Renderer*>(gx::Runner::Get().GetBackend());
     ASSERT_NE(gl, nullptr);
     EXPECT_EQ(gl->Rebuilds(), 0);
 
-    gx::Assets::ClearVirtual();  // the sample's files are gone: only memory can bring the pictures back
+    // The sample's picture files are spoiled: only memory can bring the pictures back.
+    for (const char* f : {"sample/sample_sheet.png", "sample/sample_spark.png", "sample/sample_digits.png"})
+        gx::Assets::PutVirtual(f, "spoiled");
     ASSERT_TRUE(platform->RecreateContext());
     rig.Step(1);
     EXPECT_EQ(gl->Rebuilds(), 1);
-    EXPECT_EQ(Shot("skybolt_lost_c.png"), before);
+    EXPECT_TRUE(Shot("skybolt_lost_c.png") == before) << "the picture differs after the rebuild";
 }
 #endif
 

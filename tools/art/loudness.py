@@ -4,6 +4,7 @@
 The generator levels every file by these figures and the content checker measures the encoded
 files again with the same meter, so the two cannot disagree about what "loud" means.
 """
+import functools
 import math
 
 import numpy as np
@@ -104,12 +105,22 @@ def max_window(x, rate, seconds=0.1, kw=None):
     return float(_lufs(np.max(_block_powers(kw, rate, seconds, 0.005))))
 
 
+@functools.lru_cache(maxsize=None)
+def _x4_filter():
+    """The interpolation filter resample_poly designs for 4x (made once, not per stretch)."""
+    return signal.firwin(2 * 10 * 4 + 1, 1 / 4, window=("kaiser", 5.0))
+
+
 def true_peak(x):
-    """dBTP: the peak of the signal oversampled four times (as BS.1770 measures inter-sample peaks)."""
+    """dBTP: the peak of the signal oversampled four times (as BS.1770 measures inter-sample peaks),
+    each of the four phases filtered on its own."""
     if not len(x):
         return -120.0
-    up = signal.resample_poly(x, 4, 1)
-    return float(20 * np.log10(max(1e-6, np.max(np.abs(up)), np.max(np.abs(x)))))
+    h = _x4_filter() * 4
+    peak = float(np.max(np.abs(x)))
+    for k in range(4):
+        peak = max(peak, float(np.max(np.abs(np.convolve(x, h[k::4])))))
+    return float(20 * np.log10(max(1e-6, peak)))
 
 
 def loudness(x, rate, role):
@@ -150,7 +161,9 @@ def seam_jump(x):
 
 def band_above(x, rate, cutoff):
     """dB of the energy above the cut-off against all the energy."""
-    spec = np.abs(np.fft.rfft(x)) ** 2
-    f = np.fft.rfftfreq(len(x), 1 / rate)
+    from scipy import fft
+    n = fft.next_fast_len(len(x), real=True)
+    spec = np.abs(fft.rfft(x, n)) ** 2
+    f = np.fft.rfftfreq(n, 1 / rate)
     tot = float(np.sum(spec))
     return float(10 * np.log10(max(1e-30, float(np.sum(spec[f > cutoff]))) / max(1e-30, tot)))

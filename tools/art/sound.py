@@ -22,7 +22,7 @@ FX_RATE = 44100
 MUSIC_RATE = 22050
 # Peak ceilings (dBTP before encoding, which adds up to about 1 dB) that leave room for the others in
 # the mix: the content checker sums a battle's worst moment at unity gain and allows no clipped sample.
-CEILING = {"music": -10.5, "large": -12.0, "medium": -13.0, "frequent": -15.0, "tick": -15.0}
+CEILING = {"music": -11.0, "large": -13.0, "medium": -14.0, "frequent": -16.0, "tick": -18.0}
 
 EFFECTS = ["Eft_button", "Eft_bossDie", "Eft_enemyDie", "Eft_bossWarning", "Eft_enemyBeHurted", "Eft_addItemBltUp",
            "Eft_addItemGem", "Eft_selfEruption", "Eft_selfDie", "Eft_selfRevive", "Eft_useItemEnergy", "Eft_useItemHelp",
@@ -76,16 +76,20 @@ def level(x, rate, role, wrap=False):
     ceil = 10 ** ((min(CEILING[role], loudness.TRUE_PEAK_MAX - 1.0) - 0.7) / 20)
 
     def at(gain_db):
-        return S.clip_soft(S.limit(x * 10 ** (gain_db / 20), ceil * 1.4, rate, wrap=wrap), ceil)
+        return S.clip_soft(S.limit(x * 10 ** (gain_db / 20), ceil * 1.6, rate, wrap=wrap), ceil)
 
-    lo, hi = -40.0, 40.0
-    for _ in range(18):
+    # Limiting only takes loudness away: the gain lies between the one that reaches the target
+    # unlimited and 24 dB more.
+    lo = target - loudness.loudness(x, rate, role) - 0.5
+    hi = lo + 24.0
+    for _ in range(11):
         mid = (lo + hi) / 2
         if loudness.loudness(at(mid), rate, role) < target:
             lo = mid
         else:
             hi = mid
-    y = at((lo + hi) / 2)
+    # The clip's new partials above the cut-off go (before they fold back when encoded or mixed).
+    y = S.band_limit(at((lo + hi) / 2), rate, wrap)
     # Clipping a lopsided wave leaves a little DC: take it out (around the loop, or with a gentle
     # high-pass that the effect's silent end absorbs).
     return y - np.mean(y) if wrap else S.highpass(y, 12, rate, order=1)
@@ -127,7 +131,7 @@ def boom(sec, seed, low, body=1.0):
     """An explosion: a crack, a mid-range noise body (300 Hz-2.5 kHz), a driven low thump, a rumble."""
     n = _n(sec)
     out = np.zeros(n)
-    place(out, 0, 0.9 * burst(0.05, seed, 2000, 9000, 60))  # crack
+    place(out, 0, 0.6 * burst(0.05, seed, 2000, 9000, 60))  # crack
     place(out, 0, body * 1.0 * burst(sec, seed + 1, 300, 2500, 4.5 / sec))  # body
     place(out, 0, 0.55 * thump(sec * 0.7, low * 2.2, low * 0.8, 5.0 / sec, 3.0))  # thump, octave up
     place(out, 0, 0.35 * S.lowpass(S.noise(n, seed + 2), 250, R) * S.expdecay(n, R, 3.0 / sec))  # rumble
@@ -156,7 +160,7 @@ def effects():
     e["Eft_bossDie"] = x
     # An enemy pops: a short crack and body with a driven thump.
     # Noise carries it: kills on frames close together then add up by power, not in phase.
-    x = 1.2 * burst(0.32, 17, 300, 3000, 11)
+    x = 1.2 * burst(0.24, 17, 300, 3000, 17)
     place(x, 0, 0.8 * burst(0.04, 18, 2000, 9000, 70))
     place(x, 0, 0.45 * thump(0.09, 240, 90, 40, 2.5))
     e["Eft_enemyDie"] = x
@@ -168,7 +172,7 @@ def effects():
             place(x, _n(k * 0.5 + j * 0.25), mix(v, 0.5 * tone("square", f / 2, 0.24, attack=0.01, release=0.05)))
     e["Eft_bossWarning"] = S.lowpass(x, 4500, R)
     # A hit tick: a very short bright burst and a click.
-    x = burst(0.05, 19, 1800, 7000, 55)
+    x = burst(0.07, 19, 1800, 7000, 32)
     place(x, 0, 0.35 * tone("square", 1800, 0.03, attack=0.001, release=0.02))
     e["Eft_enemyBeHurted"] = x
     # Weapon power-up: a rising, trilling sweep (a pick-up, not a fanfare).
@@ -403,7 +407,7 @@ class Song:
         arp = S.circular(lambda x: S.lowpass(x, 4000, r), self.bus["arp"], r)
         mix = lead + bass + self.bus["pad"] + arp + 0.6 * self.bus["drums"]
         # Nothing above the cut-off (the noise of the drums included), nothing below 30 Hz.
-        mix = S.circular(lambda x: S.highpass(S.lowpass(x, S.cutoff(r), r, order=6), 30, r), mix, r)
+        mix = S.circular(lambda x: S.highpass(x, 30, r), S.band_limit(mix, r, True), r)
         return mix - np.mean(mix)
 
 
@@ -471,7 +475,7 @@ def build_all(out, workers=2):
         procs = []
         with multiprocessing.get_context("fork").Pool(workers) as pool:
             for name, wav in pool.imap_unordered(_render, jobs):
-                q = 2 if name.startswith("Music") else 4
+                q = 3 if name.startswith("Music") else 6
                 procs.append((name, _encode(wav, os.path.join(d, name + ".ogg"), name, q)))
         for name, p in procs:
             _, err = p.communicate()

@@ -107,6 +107,14 @@ def highpass(x, f, rate, order=2):
     return signal.sosfilt(signal.butter(order, f, "highpass", fs=rate, output="sos"), x)
 
 
+def band_limit(x, rate, wrap=False):
+    """A steep low-pass that leaves nothing worth hearing above the cut-off (-40 dB at it)."""
+    sos = signal.butter(10, 0.9 * cutoff(rate), "lowpass", fs=rate, output="sos")
+    if wrap:
+        return circular(lambda v: signal.sosfilt(sos, v), x, rate // 4)
+    return signal.sosfilt(sos, x)
+
+
 def circular(fn, x, warm):
     """Runs a causal filter over a loop as if it had always been playing: warmed up on its own end."""
     warm = min(warm, len(x))

@@ -129,14 +129,16 @@ def scenarios():
     rain of gems give at most one new start of each every GAP frames.
     """
     gap = GAP * FRAME
-    ticks = [("Eft_enemyBeHurted", k * gap) for k in range(-20, 40)]  # hits all the time
     gems = [("Eft_addItemGem", 0.5 + k * gap) for k in range(40)]
-    # The bomb: its blast (0.3 s in) finishes the boss and every enemy on screen on one frame; the
-    # bullets turn into gems that the plane collects.
+    # The bomb: its blast (0.3 s in) finishes the boss and every enemy on screen on one frame (nothing
+    # is left to be hit after it); the bullets turn into gems that the plane collects.
     bomb = [("Eft_useItemBlast", 0.0), ("Eft_bossDie", 0.3), ("Eft_enemyDie", 0.3), ("Eft_energyBreach", 0.25)]
-    # The eruption beam mows down a formation, one kill on each allowed frame, while a power-up lands.
+    bomb += [("Eft_enemyBeHurted", 0.3 + k * gap) for k in range(-20, 1)]
+    # The eruption beam mows down a formation, one kill on each allowed frame, while a power-up lands
+    # and the boss takes hits all the time.
     beam = [("Eft_selfEruption", 0.0), ("Eft_addItemBltUp", 0.1)] + [("Eft_enemyDie", 0.2 + k * gap) for k in range(8)]
-    return {"bomb": bomb + ticks + gems, "eruption": beam + ticks + gems}
+    beam += [("Eft_enemyBeHurted", k * gap) for k in range(-20, 40)]
+    return {"bomb": bomb + gems, "eruption": beam + gems}
 
 
 def _render(fx, ev):

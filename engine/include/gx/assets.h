@@ -10,6 +10,16 @@
 
 namespace gx {
 
+// A second place the content is read from beside plain folders (the app package's assets on Android,
+// read in place). Names are relative to the asset root; a source serves every name below the root.
+class AssetSource {
+  public:
+    virtual ~AssetSource() = default;
+    virtual bool Exists(const std::string& relative) = 0;
+    // Whole file; nullopt when absent or unreadable (the source logs why).
+    virtual std::optional<std::string> Read(const std::string& relative, size_t maxBytes) = 0;
+};
+
 class Assets {
   public:
     static void SetRoot(const std::string& dir);
@@ -27,6 +37,8 @@ class Assets {
     // Writable folder of this application (XDG data dir + "/skybolt", or the override).
     static std::string WritableDir();
     static void SetWritableDir(const std::string& dir);
+    // Content below the root comes from `source` instead of files (null: plain files again).
+    static void SetSource(std::unique_ptr<AssetSource> source);
     // In-memory overlay for tests: a path relative to the root (or absolute) that reads as a file.
     static void PutVirtual(const std::string& path, std::string bytes);
     static void ClearVirtual();

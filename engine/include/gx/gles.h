@@ -47,6 +47,8 @@ class Renderer : public Backend {
 
     // The drawing surface in pixels (the window's drawable, the phone's surface, the off-screen target).
     void SetOutputSize(int w, int h);
+    // The surface is as large as the Runner's frame size in pixels, whenever that changes (phones).
+    void FollowFrameSize(bool on) { followFrame_ = on; }
     void Draw(Stage* stage, float fadeAlpha, Rgb fadeColor) override;
     // Called when the host may have a new context: when the old one really is gone, shaders, buffers
     // and textures are made again from the decoded pixels kept in memory (no file is read again).
@@ -66,7 +68,7 @@ class Renderer : public Backend {
   private:
     Renderer() = default;
     std::unique_ptr<Impl> impl_;
-    bool enabled_ = true;
+    bool enabled_ = true, followFrame_ = false;
     FrameStats stats_;
     int rebuilds_ = 0;
 };

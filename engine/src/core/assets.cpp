@@ -1,4 +1,5 @@
-// Files: the asset root, search paths, the in-memory overlay, whole-file reads, the writable folder.
+// Files: the asset root, search paths, the in-memory overlay, a second source (the app package on
+// Android), whole-file reads, the writable folder.
 #include "gx/assets.h"
 
 #include <sys/stat.h>
@@ -20,10 +21,12 @@ namespace {
 
 struct AssetState {
     std::string root;
+    std::string realRoot;  // the root with its links resolved (made when first needed)
     std::vector<std::string> paths;
     std::unordered_map<std::string, std::string> cache;  // name → full path ("" = not found)
     std::map<std::string, std::string> virtuals;         // relative to the root, or absolute
     std::string writable;
+    std::unique_ptr<AssetSource> source;  // serves every name below the root when set
     uint64_t generation = 1;
 };
 
@@ -96,8 +99,45 @@ bool Refuse(const std::string& name) {
     return true;
 }
 
+// The file a full path leads to, links followed, lies below the asset folder (its links followed too):
+// a link inside the folder may not lead out of it.
+bool LeadsInside(const std::string& full) {
+    AssetState& s = St();
+    if (s.root.empty() || s.root == "/") return true;
+    if (s.realRoot.empty()) {
+        char* r = ::realpath(s.root.c_str(), nullptr);
+        if (!r) return true;  // no folder to be inside of: the read fails on its own
+        s.realRoot = r;
+        std::free(r);
+    }
+    char* r = ::realpath(full.c_str(), nullptr);
+    if (!r) return true;  // nothing there: the read fails on its own
+    std::string real = r;
+    std::free(r);
+    if (s.realRoot == "/") return true;
+    if (real.size() > s.realRoot.size() + 1 && real.compare(0, s.realRoot.size(), s.realRoot) == 0 &&
+        real[s.realRoot.size()] == '/')
+        return true;
+    Log("Assets: %s leads outside the asset folder (to %s); not used", full.c_str(), real.c_str());
+    return false;
+}
+
+// The part of a full path below the root, for the second source; false when it is not below it.
+bool BelowRoot(const std::string& full, std::string& relative) {
+    const std::string& root = St().root;
+    if (root.empty() || full.size() <= root.size() + 1 || full.compare(0, root.size(), root) != 0 ||
+        full[root.size()] != '/')
+        return false;
+    relative = full.substr(root.size() + 1);
+    return true;
+}
+
 bool FileExists(const std::string& full) {
     if (Virtual(full)) return true;
+    if (St().source) {
+        std::string rel;
+        return BelowRoot(full, rel) && St().source->Exists(rel);
+    }
     struct stat st {};
     return ::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -156,6 +196,7 @@ void Assets::SetRoot(const std::string& dir) {
     }
     while (d.size() > 1 && d.back() == '/') d.pop_back();
     St().root = d;
+    St().realRoot.clear();
     Changed();
 }
 
@@ -230,6 +271,12 @@ std::optional<std::string> Assets::Read(const std::string& nameOrFullPath) {
             return std::nullopt;
     }
     if (const std::string* v = Virtual(full)) return *v;
+    if (St().source) {
+        std::string rel;
+        if (!BelowRoot(full, rel)) return std::nullopt;
+        return St().source->Read(rel, kMaxFileBytes);
+    }
+    if (!LeadsInside(full)) return std::nullopt;
     std::FILE* f = std::fopen(full.c_str(), "rb");
     if (!f) return std::nullopt;
     std::string out;
@@ -280,6 +327,11 @@ std::string Assets::WritableDir() {
 
 void Assets::SetWritableDir(const std::string& dir) {
     St().writable = dir;
+}
+
+void Assets::SetSource(std::unique_ptr<AssetSource> source) {
+    St().source = std::move(source);
+    Changed();
 }
 
 void Assets::PutVirtual(const std::string& path, std::string bytes) {

@@ -364,6 +364,10 @@ void Renderer::Draw(Stage* stage, float fadeAlpha, Rgb fadeColor) {
     if (!enabled_) return;
     Impl& d = *impl_;
     if (!d.prog) return;
+    if (followFrame_) {
+        Extent f = Runner::Get().FrameSize();
+        SetOutputSize(static_cast<int>(std::lround(f.w)), static_cast<int>(std::lround(f.h)));
+    }
     d.stats = FrameStats{};
     d.verts.clear();
     d.batches.clear();

@@ -13,6 +13,9 @@
 #include "gx/gx.h"
 #include "jni_glue.h"
 #include "logcat.h"
+#if SKYBOLT_HAVE_GLES
+#include "gx/gles.h"
+#endif
 
 namespace {
 
@@ -25,6 +28,20 @@ bool g_started = false;
 bool g_shutDown = false;    // nativeShutdown ran: this process runs no second game
 int g_contextRestores = 0;  // graphics contexts rebuilt since the start
 gx::FramePacer g_pacer;     // the steps of nativeRender
+#if SKYBOLT_HAVE_GLES
+std::unique_ptr<gx::gles::Renderer> g_renderer;  // the OpenGL ES 2 backend, made in the first GL context
+#endif
+
+// The drawing backend for the surface (made once a GL context is current; none without one).
+void InstallRenderer() {
+#if SKYBOLT_HAVE_GLES
+    if (!g_renderer) {
+        g_renderer = gx::gles::Renderer::Create();
+        if (g_renderer) gx::Runner::Get().SetBackend(g_renderer.get());
+    }
+    if (g_renderer) g_renderer->FollowFrameSize(true);  // nativeResize changes the frame size
+#endif
+}
 
 void Background() {
     gx::Runner& run = gx::Runner::Get();
@@ -86,6 +103,7 @@ JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativeInit(JNIEnv*, jcla
         return;
     }
     run.SetFrameSize(gx::Extent{static_cast<float>(width), static_cast<float>(height)});
+    InstallRenderer();
     if (g_started) {
         // Shaders, primitive drawing and every texture are made again; the default state comes back.
         run.ContextRestored();

@@ -10,6 +10,7 @@
 #include "Common/GHostBridge.h"
 #include "Manager/GMusicManager.h"
 #include "gx/core.h"
+#include "gx/rig.h"
 #include "gx/sound.h"
 
 namespace {
@@ -102,6 +103,31 @@ TEST_F(GameMusic, EffectsAndBounds) {
     m->Set_UnMusicEffect(false);
     m->Stop_MusicEffect();  // only while switched off
     EXPECT_EQ(Count("StopCues"), 2);
+}
+
+TEST_F(GameMusic, AnEffectStartsAgainOnlyAfterItsGapButTheButtonAlways) {
+    gx::TestRig rig;  // frames to count
+    GMusicManager* m = Music();
+    auto& audio = rig.Audio();
+    auto count = [&](const std::string& call) {
+        int n = 0;
+        for (const auto& c : audio.Calls()) n += c == call;
+        return n;
+    };
+    // Eight kills on one frame: one start (the copies would only add up in phase, louder).
+    for (int i = 0; i < 8; ++i) m->Play_MusicEft(GMICEFFECT_ENEMY_DIE);
+    m->Play_MusicEft(GMICEFFECT_ADD_GEM);  // another effect on the same frame is its own
+    EXPECT_EQ(count("PlayCue Eft_enemyDie.ogg"), 1);
+    EXPECT_EQ(count("PlayCue Eft_addItemGem.ogg"), 1);
+    // A kill on every frame after that: one more start every kEffectGapFrames frames.
+    for (int frame = 1; frame <= 9; ++frame) {
+        rig.Step(1);
+        m->Play_MusicEft(GMICEFFECT_ENEMY_DIE);
+    }
+    EXPECT_EQ(count("PlayCue Eft_enemyDie.ogg"), 1 + 9 / static_cast<int>(GMusicManager::kEffectGapFrames));
+    // Every press of a button answers, however quick.
+    for (int i = 0; i < 3; ++i) m->Play_MusicEft(GMICEFFECT_BUTTON);
+    EXPECT_EQ(count("PlayCue Eft_button.ogg"), 3);
 }
 
 TEST_F(GameMusic, TheTeardownEndsTheAudio) {

@@ -231,6 +231,35 @@ TEST_F(Enemy, BulletsHitOnlyPlanesOnScreen) {
     bullets()->GiveBack(bullet);
 }
 
+TEST_F(Enemy, AStreamOfHitsTicksAtMostEveryFourFramesPerPlaneAndTheKillStillSounds) {
+    GBaseBullet* bullet = bullets()->TakeLineBullet();
+    ASSERT_NE(bullet, nullptr);
+    GEnemyPlane* a = Spawn(kEnemy, gx::Pt(200, 400), 10);  // 100 hit points
+    GEnemyPlane* b = Spawn(kEnemy, gx::Pt(280, 400), 10);
+    rig->Audio().ClearCalls();
+    auto ticks = [&] {
+        int n = 0;
+        for (const std::string& c : rig->Audio().Calls()) n += c == "PlayCue Eft_enemyBeHurted.ogg";
+        return n;
+    };
+    // Both planes under fire on every frame (as each bullet's hit calls BeHurted): one tick on
+    // frames 0, 4, 8, ... — the second plane's ticks fall on the same frames and start once.
+    for (int frame = 0; frame < 24; ++frame) {
+        EXPECT_TRUE(a->BeHurted(1, bullet));
+        EXPECT_TRUE(b->BeHurted(1, bullet));
+        EXPECT_EQ(ticks(), frame / 4 + 1) << "frame " << frame;
+        rig->Step(1);
+    }
+    // Hits a frame apart on a fresh plane tick again at once; the kill's own sound is not held back.
+    rig->Step(4);
+    EXPECT_TRUE(a->BeHurted(1, bullet));
+    EXPECT_EQ(ticks(), 7);
+    a->BeHurtedHp(1000);
+    EXPECT_TRUE(a->IsDead());
+    EXPECT_TRUE(CuePlayed(*rig, GMICEFFECT_ENEMY_DIE));
+    bullets()->GiveBack(bullet);
+}
+
 TEST_F(Enemy, AKilledEnemyScoresDropsAndLeavesAfterItsDeathMovement) {
     std::vector<std::string> handed;
     GEnemyLinks& links = GEnemyLinks::Get();

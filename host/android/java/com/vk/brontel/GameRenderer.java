@@ -11,8 +11,11 @@ public final class GameRenderer {
 
     public static final int TOUCH_DOWN = 0, TOUCH_MOVE = 1, TOUCH_UP = 2, TOUCH_CANCEL = 3;
 
-    /** Where the content was unpacked and where the settings store lives; before the first nativeInit. */
+    /** The content folder ("" when the content comes from the package) and where the save lives; before the first nativeInit. */
     public static native void nativeSetPaths(String assetDir, String dataDir);
+
+    /** The content is read in place from the package through this android.content.res.AssetManager. */
+    public static native void nativeUsePackageAssets(Object assetManager);
 
     /** A new graphics context: the first call starts the game, later calls rebuild the graphics state. */
     public static native void nativeInit(int width, int height);

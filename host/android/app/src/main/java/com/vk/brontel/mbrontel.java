@@ -3,7 +3,6 @@ package com.vk.brontel;
 import android.app.Activity;
 import android.app.AlertDialog;
 import android.content.Context;
-import android.content.res.AssetManager;
 import android.opengl.GLSurfaceView;
 import android.os.Bundle;
 import android.os.Vibrator;
@@ -16,10 +15,6 @@ import android.view.inputmethod.InputConnection;
 import android.view.inputmethod.InputMethodManager;
 
 import java.io.File;
-import java.io.FileOutputStream;
-import java.io.IOException;
-import java.io.InputStream;
-import java.io.OutputStream;
 
 import javax.microedition.khronos.egl.EGLConfig;
 import javax.microedition.khronos.opengles.GL10;
@@ -134,9 +129,11 @@ public class mbrontel extends Activity {
         super.onCreate(state);
         current = this;
         File data = getFilesDir();
-        File assets = new File(data, "assets");
-        unpackAssets(getAssets(), "", assets);  // the game reads plain files
-        GameRenderer.nativeSetPaths(assets.getAbsolutePath(), data.getAbsolutePath());
+        // The content is read in place from the package: nothing is unpacked, an update's content is
+        // there at once, and the files folder holds only the save (which alone is backed up).
+        GameRenderer.nativeSetPaths("", data.getAbsolutePath());
+        GameRenderer.nativeUsePackageAssets(getAssets());
+        removeOldUnpackedContent(new File(data, "assets"));
         view = new GameView();
         view.setEGLContextClientVersion(2);
         // Keep the context (and every texture in it) over a pause where the device allows it.
@@ -233,22 +230,16 @@ public class mbrontel extends Activity {
         return super.onKeyDown(keyCode, event);
     }
 
-    private static void unpackAssets(AssetManager am, String path, File to) {
-        try {
-            String[] names = am.list(path);
-            if (names == null || names.length == 0) {
-                if (to.exists()) return;
-                to.getParentFile().mkdirs();
-                try (InputStream in = am.open(path); OutputStream out = new FileOutputStream(to)) {
-                    byte[] buf = new byte[65536];
-                    for (int n; (n = in.read(buf)) > 0;) out.write(buf, 0, n);
-                }
-                return;
-            }
-            for (String n : names) unpackAssets(am, path.isEmpty() ? n : path + "/" + n, new File(to, n));
-        } catch (IOException ignored) {
-            // A file that cannot be unpacked is missing for the game, which logs and goes on.
-        }
+    /** Earlier versions unpacked the content into the files folder: it goes, off the UI thread. */
+    private static void removeOldUnpackedContent(File dir) {
+        if (!dir.exists()) return;
+        new Thread(() -> deleteTree(dir), "skybolt-cleanup").start();
+    }
+
+    private static void deleteTree(File f) {
+        File[] kids = f.listFiles();
+        if (kids != null) for (File k : kids) deleteTree(k);
+        if (!f.delete()) f.deleteOnExit();
     }
 
     // ---- game to host (called on the render thread)

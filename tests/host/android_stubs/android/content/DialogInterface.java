@@ -1,0 +1,6 @@
+// A compile-time stand-in of the Android API (only what the app's activity uses): javac checks the
+// activity against it on machines without the Android SDK.
+package android.content;
+public interface DialogInterface {
+    interface OnClickListener { void onClick(DialogInterface dialog, int which); }
+}
