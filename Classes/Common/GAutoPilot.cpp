@@ -229,6 +229,11 @@ void GAutoPilot::Screen(int tag) {
             break;
         }
         case eSceneTagSelectCheckPoints: {
+            // After a defeat the upgrade pop-up opens over the level select: closed first.
+            if (TapPath("layer_strong/return")) {
+                cooldown_ = 30;
+                break;
+            }
             auto* select = dynamic_cast<GSelectChkPitsLayer*>(sm->Get_CurMainLayer());
             if (select && select->IsRevealDone()) TapPath("layer_selectchkpits/bottom2/battle");
             cooldown_ = 30;
