@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #if SKYBOLT_HAVE_SDL
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -137,6 +138,69 @@ TEST(SdlSound, TheDeviceGetsTheMixedEffect) {
     double heard = static_cast<double>(last - first) / 2 / rate;
     EXPECT_NEAR(heard, seconds, 0.05);  // the whole effect, once
     EXPECT_LE(peak, gx::mix::kLimiterCeiling);
+    gx::Runner::ResetForTests();
+}
+
+// In the background the device stops pulling blocks from the mixer (a phone's audio path may sleep;
+// SDL's own thread writes silence meanwhile) and takes up again where it was.
+TEST(SdlSound, TheDeviceSleepsWhileEverythingIsPaused) {
+    if (!std::filesystem::exists(std::string(SKYBOLT_ASSETS) + "/Music/Music_layer.ogg"))
+        GTEST_SKIP() << "no content built";
+    std::string raw = (std::filesystem::temp_directory_path() /
+                       ("skybolt_disk_sleep_" + std::to_string(::getpid()) + ".raw"))
+                          .string();
+    gx::Runner::ResetForTests();
+    AssetsScope assets(SKYBOLT_ASSETS, {"Music"});
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    gx::sdl::PlatformOptions po;
+    po.offscreen = true;
+    po.sound = true;
+    // Whether the samples the device got from byte `from` to byte `to` are all silent.
+    auto silent = [&](size_t from, size_t to) {
+        std::ifstream in(raw, std::ios::binary);
+        std::string b(std::istreambuf_iterator<char>(in), {});
+        std::vector<float> v((std::min(to, b.size()) - std::min(from, b.size())) / sizeof(float));
+        std::memcpy(v.data(), b.data() + std::min(from, b.size()), v.size() * sizeof(float));
+        return std::all_of(v.begin(), v.end(), [](float x) { return x == 0.0f; });
+    };
+    auto size = [&] {
+        std::error_code ec;
+        auto n = std::filesystem::file_size(raw, ec);
+        return ec ? size_t{0} : static_cast<size_t>(n);
+    };
+    auto wait = [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); };
+    {
+        auto platform = gx::sdl::Platform::Open(po);
+        ASSERT_NE(platform, nullptr);
+        auto* mixed = dynamic_cast<gx::MixerSound*>(&gx::Sound::Get());
+        ASSERT_NE(mixed, nullptr);
+        mixed->PlayMusic("Music_layer.ogg", true);
+        wait(0.2);
+        size_t playing = size();
+        EXPECT_FALSE(silent(0, playing));
+        // The game's background: the music paused, then the effects. A boss warning pauses only the
+        // music, and the device goes on.
+        mixed->PauseMusic();
+        EXPECT_FALSE(mixed->Held());
+        mixed->PauseCues();
+        EXPECT_TRUE(mixed->Held());
+        wait(0.05);  // a block under way is finished
+        size_t held = size();
+        uint64_t blocks = mixed->Mix().BlocksRendered();
+        wait(0.3);
+        size_t woken = size();
+        EXPECT_TRUE(silent(held, woken));
+        EXPECT_EQ(mixed->Mix().BlocksRendered(), blocks);  // the mixer was not asked for a block
+        mixed->ResumeMusic();
+        mixed->ResumeCues();
+        EXPECT_FALSE(mixed->Held());
+        wait(0.2);
+        EXPECT_FALSE(silent(woken, size()));
+        EXPECT_GT(mixed->Mix().BlocksRendered(), blocks + 5);
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::filesystem::remove(raw);
     gx::Runner::ResetForTests();
 }
 

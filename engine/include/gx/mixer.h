@@ -84,6 +84,7 @@ class Mixer {
     // The output side (one thread at a time): `frames` interleaved stereo frames.
     void Render(float* out, int frames);
     int EffectsSounding() const { return effectsSounding_.load(std::memory_order_relaxed); }
+    uint64_t BlocksRendered() const { return blocks_.load(std::memory_order_relaxed); }
     // True once when the running track turned out damaged after its start (it stopped there).
     bool TakeMusicDamage();
 
@@ -150,6 +151,7 @@ class Mixer {
     std::atomic<uint32_t> musicDamaged_{0};  // serial of the last track that could not be read on
     uint32_t damageTaken_ = 0;
     std::atomic<int> effectsSounding_{0};
+    std::atomic<uint64_t> blocks_{0};
     // output side
     Track track_;
     std::vector<Voice> voices_;
@@ -165,6 +167,10 @@ class AudioOutput {
     virtual bool Start(Mixer* mixer) = 0;  // Render is called from now on
     virtual void Stop() = 0;               // no Render call after this returns
     virtual void Poll() {}                 // on the game's thread: says what happened meanwhile
+    // Everything is paused (the app is in the background): the device stops pulling blocks and may
+    // sleep; Wake starts it again and the mixer goes on from the sample it had reached.
+    virtual void Suspend() {}
+    virtual void Wake() {}
 };
 
 // gx::Sound on the mixer: finds the files through the asset paths, decodes each effect once, streams
@@ -186,6 +192,7 @@ class MixerSound : public Sound {
     void Shutdown() override;
     Mixer& Mix() { return *mixer_; }
     bool Started() const { return started_; }  // the output took the mixer
+    bool Held() const { return held_; }        // the output is suspended: nothing can be heard
 
   private:
     bool Refused(const std::string& file) const { return refused_.count(file) != 0; }
@@ -195,9 +202,10 @@ class MixerSound : public Sound {
     std::map<std::string, std::shared_ptr<const Pcm>> effects_;  // by file name
     std::set<std::string> refused_;
     void ReportDamage();
+    void Hold(bool on);
     std::string musicName_;                          // the last track's file
     std::shared_ptr<const std::string> musicBytes_;  // and its bytes, kept for a replay of the same
-    bool started_ = false, shut_ = false;
+    bool started_ = false, shut_ = false, cuesPaused_ = false, held_ = false;
 };
 
 }  // namespace gx

@@ -37,6 +37,7 @@ struct AAudioApi {
     int32_t (*getSampleRate)(AAudioStream*) = nullptr;
     aaudio_result_t (*requestStart)(AAudioStream*) = nullptr;
     aaudio_result_t (*requestStop)(AAudioStream*) = nullptr;
+    aaudio_result_t (*requestPause)(AAudioStream*) = nullptr;
     aaudio_result_t (*close)(AAudioStream*) = nullptr;
     const char* (*resultText)(aaudio_result_t) = nullptr;
 
@@ -59,7 +60,8 @@ struct AAudioApi {
                get(deleteBuilder, "AAudioStreamBuilder_delete") &&
                get(getSampleRate, "AAudioStream_getSampleRate") &&
                get(requestStart, "AAudioStream_requestStart") &&
-               get(requestStop, "AAudioStream_requestStop") && get(close, "AAudioStream_close") &&
+               get(requestStop, "AAudioStream_requestStop") &&
+               get(requestPause, "AAudioStream_requestPause") && get(close, "AAudioStream_close") &&
                get(resultText, "AAudio_convertResultToText");
     }
 };
@@ -94,6 +96,16 @@ class StreamState : public std::enable_shared_from_this<StreamState> {
         aaudio_result_t r = api_.requestStart(stream_);
         if (r != AAUDIO_OK) Log("sound: the AAudio stream does not start (%s)", api_.resultText(r));
         return r == AAUDIO_OK;
+    }
+    void Suspend() {
+        std::lock_guard<std::mutex> g(lock_);
+        held_ = true;
+        if (stream_) api_.requestPause(stream_);
+    }
+    void Wake() {
+        std::lock_guard<std::mutex> g(lock_);
+        held_ = false;
+        if (stream_) api_.requestStart(stream_);
     }
     void Stop() {
         std::lock_guard<std::mutex> g(lock_);
@@ -155,7 +167,7 @@ class StreamState : public std::enable_shared_from_this<StreamState> {
         }
         // The mixer runs at the first device's rate; a device that cannot take it plays off-pitch.
         if (rate_ != firstRate_) note_ = kNewRate;
-        api_.requestStart(stream_);
+        if (!held_) api_.requestStart(stream_);
     }
 
     enum { kNothing, kReopenFailed, kNewRate };
@@ -166,7 +178,7 @@ class StreamState : public std::enable_shared_from_this<StreamState> {
     std::atomic<int32_t> rate_{48000};
     int32_t firstRate_ = 0;  // the rate the mixer was made for
     std::atomic<int> note_{kNothing};
-    bool stopped_ = false;
+    bool stopped_ = false, held_ = false;
 };
 
 class AAudioOutput : public AudioOutput {
@@ -176,6 +188,8 @@ class AAudioOutput : public AudioOutput {
     bool Open() { return st_->Open(0); }
     int Rate() const override { return st_->Rate(); }
     void Poll() override { st_->Poll(); }
+    void Suspend() override { st_->Suspend(); }
+    void Wake() override { st_->Wake(); }
     bool Start(Mixer* mixer) override { return st_->Start(mixer); }
     void Stop() override { st_->Stop(); }
 

@@ -259,6 +259,7 @@ void Mixer::Render(float* out, int frames) {
         g = 1.0f + (g - 1.0f) * release_;
     }
     limiterGain_ = g;
+    blocks_.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace gx

@@ -33,6 +33,18 @@ void MixerSound::ReportDamage() {
     musicBytes_.reset();
 }
 
+// The output sleeps while the effects are paused and no music plays: what the game's background does
+// (the music paused, then every effect). Anything that can be heard again wakes it first.
+void MixerSound::Hold(bool on) {
+    if (on == held_ || !out_ || !started_) return;
+    held_ = on;
+    if (on) {
+        out_->Suspend();
+    } else {
+        out_->Wake();
+    }
+}
+
 void MixerSound::PlayMusic(const std::string& file, bool loop) {
     if (shut_) return;
     ReportDamage();
@@ -57,6 +69,7 @@ void MixerSound::PlayMusic(const std::string& file, bool loop) {
     }
     musicName_ = file;
     musicBytes_ = std::move(bytes);
+    Hold(false);
     mixer_->PlayMusic(std::move(stream), loop);
 }
 
@@ -71,11 +84,15 @@ void MixerSound::StopMusic(bool releaseData) {
 }
 
 void MixerSound::PauseMusic() {
-    if (!shut_) mixer_->PauseMusic();
+    if (shut_) return;
+    mixer_->PauseMusic();
+    if (cuesPaused_) Hold(true);
 }
 
 void MixerSound::ResumeMusic() {
-    if (!shut_) mixer_->ResumeMusic();
+    if (shut_) return;
+    Hold(false);
+    mixer_->ResumeMusic();
 }
 
 bool MixerSound::MusicPlaying() const {
@@ -102,15 +119,22 @@ int MixerSound::PlayCue(const std::string& file, bool loop) {
         }
         it = effects_.emplace(file, std::make_shared<const Pcm>(std::move(*pcm))).first;
     }
+    Hold(false);
     return mixer_->PlayEffect(it->second, loop);
 }
 
 void MixerSound::PauseCues() {
-    if (!shut_) mixer_->PauseEffects();
+    if (shut_) return;
+    mixer_->PauseEffects();
+    cuesPaused_ = true;
+    if (!mixer_->MusicPlaying()) Hold(true);
 }
 
 void MixerSound::ResumeCues() {
-    if (!shut_) mixer_->ResumeEffects();
+    if (shut_) return;
+    cuesPaused_ = false;
+    Hold(false);
+    mixer_->ResumeEffects();
 }
 
 void MixerSound::StopCues() {

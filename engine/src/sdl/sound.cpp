@@ -45,6 +45,12 @@ class SdlOutput : public AudioOutput {
         SDL_PauseAudioDevice(dev_, 0);
         return true;
     }
+    void Suspend() override {
+        if (dev_ != 0) SDL_PauseAudioDevice(dev_, 1);
+    }
+    void Wake() override {
+        if (dev_ != 0) SDL_PauseAudioDevice(dev_, 0);
+    }
     void Stop() override {
         if (dev_ == 0) return;
         SDL_CloseAudioDevice(dev_);  // waits for the callback to return
