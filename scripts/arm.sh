@@ -3,6 +3,8 @@
 # compilers, and the engine, game and end-to-end tests run under qemu-user. The target's expat and
 # googletest come from Debian's arm64/armhf packages, downloaded with a private apt state into
 # build/cross/ and unpacked there: the machine's own package set and architectures stay as they are.
+# On arm64 the desktop Java host test also runs in Debian's arm64 OpenJDK under qemu, against the
+# arm64 build of the Android-side library (the JDK's packages are unpacked into the same private folder).
 # Then the cross-machine replay: a stage recorded by the x86-64 build (build/ci, made before) replays
 # identically on each ARM build, and on an arm64 build made with clang 16.
 # Usage: scripts/arm.sh [arm64] [armhf] (default: both). SKYBOLT_JOBS sets the parallelism.
@@ -30,6 +32,8 @@ fi
 # What the engine, the game and the tests link, as the target's Debian packages (libraries and headers).
 TARGET_PKGS=(libexpat1 libexpat1-dev libgtest-dev libgmock-dev libogg0 libogg-dev libvorbis0a libvorbisfile3
   libvorbisenc2 libvorbis-dev)
+# The JVM for the Java host test (arm64): its headers for the library, its program to run the test.
+JVM_PKGS=(openjdk-17-jre-headless openjdk-17-jdk-headless zlib1g)
 status=0
 recording=$root/x86_64-stage.txt
 rm -f "$recording"
@@ -63,6 +67,13 @@ for abi in "${abis[@]}"; do
   prefix=$root/$abi/prefix
   pkgs=()
   for p in "${TARGET_PKGS[@]}"; do pkgs+=("$p:$abi"); done
+  jvm=()
+  if [ "$abi" = arm64 ]; then
+    for p in "${JVM_PKGS[@]}"; do pkgs+=("$p:$abi"); done
+    jdk=/usr/lib/jvm/java-17-openjdk-arm64
+    jvm=(-DJAVA_INCLUDE_PATH="$prefix$jdk/include" -DJAVA_INCLUDE_PATH2="$prefix$jdk/include/linux"
+      -DJAVA_JVM_LIBRARY="$prefix$jdk/lib/server/libjvm.so" -DSKYBOLT_TARGET_JAVA="$prefix$jdk/bin/java")
+  fi
   if [ "$(cat "$prefix/.done" 2>/dev/null)" != "${pkgs[*]}" ]; then
     rm -rf "$root/$abi/debs" "$prefix"
     mkdir -p "$root/$abi/debs" "$prefix"
@@ -78,13 +89,20 @@ for abi in "${abis[@]}"; do
     -DSKYBOLT_CROSS_TRIPLE=$triple -DSKYBOLT_CROSS_PREFIX="$prefix" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DSKYBOLT_WERROR=ON \
     -DSKYBOLT_BUILD_BENCH=OFF -DSKYBOLT_BUILD_SDL=OFF -DSKYBOLT_BUILD_CONTENT=OFF \
-    -DSKYBOLT_ASSET_DIR="$PWD/build/assets" >/dev/null
-  cmake --build "$build" -j "$jobs" --target engine_tests game_tests e2e_tests builtin_gbk_tests skybolt
+    -DSKYBOLT_ASSET_DIR="$PWD/build/assets" "${jvm[@]}" >/dev/null
+  targets=(engine_tests game_tests e2e_tests builtin_gbk_tests skybolt)
+  [ ${#jvm[@]} -gt 0 ] && targets+=(skybolt_jni host_java_classes)
+  cmake --build "$build" -j "$jobs" --target "${targets[@]}"
   t1=$(date +%s)
   # The test programs built above (their discovered cases); the host and packaging checks need the
   # desktop's programs and stay with the native build.
   (cd "$build" && ctest -j "$jobs" --timeout 900 --output-on-failure -E '_NOT_BUILT$|^host\.|^store_crash$|^content\.') ||
     status=1
+  if [ ${#jvm[@]} -gt 0 ]; then
+    t2=$(date +%s)
+    (cd "$build" && ctest --output-on-failure -R '^host\.java') || status=1
+    echo "arm: the Java host test in the arm64 JVM took $(($(date +%s) - t2)) s"
+  fi
   echo "arm: $abi built in $((t1 - t0)) s, tests took $(($(date +%s) - t1)) s"
   cross_replay "$build" "$abi (GCC)"
   if [ "$abi" = arm64 ] && command -v clang++-16 >/dev/null; then

@@ -17,12 +17,7 @@ PKGS=(
   "${PLAY[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev                    # tests and benchmarks
   libbulletml-dev                                               # bullet-pattern library the benchmarks compare with
-<<<<<<< HEAD
-  python3-cairo vorbis-tools fonts-wqy-zenhei fonts-dejavu-core # content generators, fonts
   python3-fonttools                                             # the Android font subset
-  python3-numpy python3-scipy                                   # sound synthesis and the sound check
-=======
->>>>>>> main
   openjdk-17-jdk-headless                                       # the Java host test of the Android library
   xvfb xauth                                                    # the window screenshot test
   libxml2-utils                                                 # the Android manifest check (xmllint)

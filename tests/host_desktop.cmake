@@ -41,6 +41,14 @@ if(TARGET skybolt AND TARGET gx_sdl)
     set_tests_properties(host.desktop.autoplay_once PROPERTIES TIMEOUT 120)
   endif()
 
+  # --replay exits 0 only for a replay that stayed identical to its recording.
+  if(SKYBOLT_BUILD_CONTENT)
+    add_test(NAME host.desktop.replay_status
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/host/run_replay_status.sh $<TARGET_FILE:skybolt>
+                     ${SKYBOLT_ASSET_DIR} ${CMAKE_CURRENT_BINARY_DIR}/replay_status)
+    set_tests_properties(host.desktop.replay_status PROPERTIES TIMEOUT 120)
+  endif()
+
   # scripts/play.sh without a display: the demo plays from a temporary save, not the player's.
   if(SKYBOLT_BUILD_CONTENT)
     add_test(NAME host.desktop.play_demo

@@ -2,7 +2,17 @@
 # starts it headless, steps frames, calls through the bridge both ways and shuts it down.
 
 find_package(Java COMPONENTS Development Runtime QUIET)
-if(TARGET skybolt_jni AND Java_JAVAC_EXECUTABLE AND Java_JAVA_EXECUTABLE)
+# A cross build runs the test in the target's JVM (SKYBOLT_TARGET_JAVA) through the emulator; the
+# classes are the build machine's javac output either way.
+set(SKYBOLT_TARGET_JAVA "" CACHE FILEPATH "The target's java program (cross builds)")
+set(host_java_run ${Java_JAVA_EXECUTABLE})
+if(CMAKE_CROSSCOMPILING)
+  set(host_java_run "")
+  if(SKYBOLT_TARGET_JAVA)
+    set(host_java_run ${CMAKE_CROSSCOMPILING_EMULATOR} ${SKYBOLT_TARGET_JAVA})
+  endif()
+endif()
+if(TARGET skybolt_jni AND Java_JAVAC_EXECUTABLE AND host_java_run)
   if(SKYBOLT_SANITIZE)
     # A sanitized library cannot be loaded into a JVM that was not started with the sanitizer runtime.
     message(STATUS "Java host test left out of the sanitizer build")
@@ -23,17 +33,17 @@ if(TARGET skybolt_jni AND Java_JAVAC_EXECUTABLE AND Java_JAVA_EXECUTABLE)
     set(java_data ${CMAKE_CURRENT_BINARY_DIR}/host_java_data)
     add_test(NAME host.java
              COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=dummy
-                     ${Java_JAVA_EXECUTABLE} -Xcheck:jni -cp ${java_classes} com.vk.brontel.HostTest
+                     ${host_java_run} -Xcheck:jni -cp ${java_classes} com.vk.brontel.HostTest
                      $<TARGET_FILE:skybolt_jni> ${SKYBOLT_ASSET_DIR} ${java_data})
-    set_tests_properties(host.java PROPERTIES TIMEOUT 120 FAIL_REGULAR_EXPRESSION "FAIL |FATAL ERROR"
+    set_tests_properties(host.java PROPERTIES TIMEOUT 300 FAIL_REGULAR_EXPRESSION "FAIL |FATAL ERROR"
                                               FIXTURES_SETUP host_java_save)
     # The next launch after the exit is a new process (the activity ends the one that ran the game): it
     # starts from the save the run before left.
     add_test(NAME host.java.relaunch
              COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=dummy
-                     ${Java_JAVA_EXECUTABLE} -Xcheck:jni -cp ${java_classes} com.vk.brontel.HostTest
+                     ${host_java_run} -Xcheck:jni -cp ${java_classes} com.vk.brontel.HostTest
                      $<TARGET_FILE:skybolt_jni> ${SKYBOLT_ASSET_DIR} ${java_data} --relaunch)
-    set_tests_properties(host.java.relaunch PROPERTIES TIMEOUT 120 FAIL_REGULAR_EXPRESSION "FAIL |FATAL ERROR"
+    set_tests_properties(host.java.relaunch PROPERTIES TIMEOUT 300 FAIL_REGULAR_EXPRESSION "FAIL |FATAL ERROR"
                                                        FIXTURES_REQUIRED host_java_save)
   endif()
 endif()

@@ -2,6 +2,7 @@
 # Drives the game to each of its main screens and pop-ups under Xvfb (a real window on a virtual
 # display) and writes a small gallery of PNGs (half size) to docs/gallery/.
 #   tools/gallery.sh [path/to/skybolt]        (default: build/dev/host/desktop/skybolt)
+# GALLERY_ONLY="cover pause" makes only those; GALLERY_FULL=DIR also keeps the full-size pictures.
 # GALLERY_MODE=headless draws off-screen instead (no Xvfb needed; same drawing backend).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,6 +32,8 @@ shot() {
   else
     "$bin" --headless --frames "$frames" --screenshot "$work/$name.png" --save-dir "$save" "$@" >/dev/null 2>&1
   fi
+  # GALLERY_FULL=DIR keeps each screen at its full 480 x 800 there too (to look at the details).
+  [ -z "${GALLERY_FULL:-}" ] || { mkdir -p "$GALLERY_FULL" && cp "$work/$name.png" "$GALLERY_FULL/"; }
   /usr/bin/python3 - "$work/$name.png" "$out/$name.png" <<'PY'
 import sys, cairo
 src = cairo.ImageSurface.create_from_png(sys.argv[1])
@@ -64,9 +67,16 @@ only upgrade && shot upgrade 660 --input "$(script upgrade "${logo_taps[@]}" "${
 only missions && shot missions 680 --input "$(script missions "${logo_taps[@]}" "${daily[@]}" "560 tap @layer_cover/top/mission")"
 only endless && shot endless 720 --input "$(script endless "${logo_taps[@]}" "${daily[@]}" "520 tap @layer_cover/bottom/foreveBattle")"
 only challenge_name && shot challenge_name 720 --input "$(script challenge "${logo_taps[@]}" "${daily[@]}" "520 tap @layer_cover/bottom/pkBattle")"
+only lottery && shot lottery 620 --input "$(script lottery "${logo_taps[@]}" "${daily[@]}" "520 tap @layer_cover/middle/randReward")"
+only unlock_prompt && shot unlock_prompt 640 --input "$(script unlock "${logo_taps[@]}" "${daily[@]}" "520 tap @layer_cover/middle/rightPage" "560 tap @layer_cover/middle/unlockPlane02")"
+only upgrade_text && shot upgrade_text 700 --input "$(script upgradetext "${logo_taps[@]}" "${daily[@]}" "520 tap @layer_cover/top/strong" "640 tap @layer_strong/bottom/blastLv")"
+# A wipe-up and its loot texts; a refused name and its text (both shot while the texts rest).
+only wipe_up && shot wipe_up 850 --input "$(script wipeup "${logo_taps[@]}" "${daily[@]}" "520 tap @layer_cover/bottom/normalBattle" "700 tap @layer_selectchkpits/chkpits8" "730 tap @layer_selectchkpits/bottom1/wipeUp")"
+only name_refused && shot name_refused 770 --input "$(script named "${logo_taps[@]}" "${daily[@]}" "520 tap @layer_cover/bottom/pkBattle" "720 tap @layer_input/middle/pkName/receive")"
 only gift && shot gift 220 --stage 4
 only battle && shot battle 1500 --stage 9 --autoplay
 only pause && shot pause 700 --stage 9 --input "$(script pause "600 back")"
-# The results screen comes after a whole stage: the pilot plays it, off-screen at full speed.
-only results && mode=headless shot results 4950 --stage 3 --autoplay --invulnerable
+# The results screen comes after a whole stage: the pilot plays it, off-screen at full speed, and
+# draws a card (shot once the six are face up, before it leaves).
+only results && mode=headless shot results 5120 --stage 3 --autoplay --invulnerable --seed 7
 echo "gallery: done"

@@ -26,6 +26,11 @@ def main():
 
     out = os.path.abspath(args.out)
     work = tempfile.mkdtemp(prefix="assets.", dir=os.path.dirname(out) or ".")
+    # mkdtemp makes the folder for its user only (0700); the content is for every user of the game,
+    # like any folder the build makes: the usual mode under the umask.
+    umask = os.umask(0)
+    os.umask(umask)
+    os.chmod(work, 0o777 & ~umask)
     try:
         import data_gen  # tables, stage maps, the animation pack
         import art_gen   # sheets, skeletal animations, layouts, scene files, particles, sounds, font

@@ -13,4 +13,7 @@ gx::AppHooks* CreateApp();
 // the leading "--" → its value ("" for a flag), e.g. {"autoplay", ""}, {"stage", "12"}. The hosts
 // carry a weak stand-in that ignores them until the game defines its own.
 void SetDeveloperOptions(const std::map<std::string, std::string>& options);
+// What a developer run asks the program to exit with: 0, or 1 once a replay was refused, stopped or
+// parted from its recording (the stand-in always says 0).
+int DeveloperExitStatus();
 }  // namespace skybolt

@@ -73,13 +73,14 @@ GGuideLayer* FindGuide(gx::Visual* root) {
 constexpr int kNoviceReactionFrames = 13;
 // - Foresight: none past the reaction delay: it carries a bullet's last seen motion up to the present
 //   (people do extrapolate motion they see) and judges a move only by where bullets are now.
-// - Aim: a fingertip covers 8–10 mm of glass and hides what lies under it; the plane ends up a few
-//   millimetres from where the player meant it. On a 480 px wide phone screen (about 62 mm) one
-//   millimetre is about 7.7 px; the error is drawn with a spread of 2 mm and held for a third of a
-//   second, as a hand settles.
-constexpr float kNoviceAimSpreadPx = 15.f;
+// - Aim: a dragging thumb places the plane to within about a millimetre of where the player means it
+//   (the finger covers 8–10 mm of glass, so the plane is judged beside it, not under it). On a 480 px
+//   wide phone screen (about 62 mm) a millimetre is about 7.7 px: the error is drawn with a spread of
+//   8 px and held for a third of a second, as a hand settles.
+constexpr float kNoviceAimSpreadPx = 8.f;
 constexpr int kNoviceAimHoldFrames = 20;
-// - Drag speed: a quick deliberate thumb swipe moves about 0.25 m/s; 1900 px/s, 32 px a frame.
+// - Drag speed: a quick deliberate thumb swipe moves about 0.25 m/s; 1900 px/s, 32 px a frame. It
+//   weighs only the places one such step reaches (it moves on, step by step, as a thumb does).
 constexpr float kNoviceFingerStepPx = 32.f;
 // - Bombs: a new player forgets the button until the last shield point is at stake.
 constexpr int kNoviceBombAtShield = 1;
@@ -228,6 +229,11 @@ void GAutoPilot::Screen(int tag) {
             break;
         }
         case eSceneTagSelectCheckPoints: {
+            // After a defeat the upgrade pop-up opens over the level select: closed first.
+            if (TapPath("layer_strong/return")) {
+                cooldown_ = 30;
+                break;
+            }
             auto* select = dynamic_cast<GSelectChkPitsLayer*>(sm->Get_CurMainLayer());
             if (select && select->IsRevealDone()) TapPath("layer_selectchkpits/bottom2/battle");
             cooldown_ = 30;
@@ -453,6 +459,8 @@ void GAutoPilot::Battle() {
     static const float kRings[5] = {0, 16, 32, 64, 110};
     const float top = vis.h * 0.55f;
     for (int ring = 0; ring < 5; ++ring) {
+        // The novice's thumb goes one step a frame: it weighs only the places that step reaches.
+        if (novice && kRings[ring] > kNoviceFingerStepPx) break;
         int steps = ring == 0 ? 1 : 12;
         for (int k = 0; k < steps; ++k) {
             float r = kRings[ring];

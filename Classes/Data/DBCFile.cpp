@@ -109,6 +109,7 @@ void stDBCFile::Clear() {
     recordCount = 0;
     fieldCount = 0;
     shortRows = 0;
+    cutLines = 0;
     records.clear();
     stringBlock.clear();
     dataBase = nullptr;
@@ -150,8 +151,16 @@ bool stDBCFile::ReadTxtRecords(const char* begin, const char* end) {
     if (!begin || begin >= end) return false;
     char line[kLineBufferSize];
     std::vector<std::string> pieces;
+    // A line that filled the buffer and was not followed by its line end was cut.
+    auto next = [&](const char* from) {
+        const char* to = _GetLineFromMemory(line, sizeof line, from, end);
+        if (to && to < end && *to != '\0' && to[-1] != '\n' && to[-1] != '\r' &&
+            std::strlen(line) == sizeof line - 1)
+            ++cutLines;
+        return to;
+    };
 
-    const char* pos = _GetLineFromMemory(line, sizeof line, begin, end);
+    const char* pos = next(begin);
     if (!pos) return false;
     if (_ConvertStringToVector(line, pieces, ",", true, true) == 0) return false;
     std::vector<stColumnFormat> formats;
@@ -159,12 +168,12 @@ bool stDBCFile::ReadTxtRecords(const char* begin, const char* end) {
     for (const auto& k : pieces)
         formats.push_back(k == "INT" ? FT_INT : (k == "FLOAT" ? FT_FLOAT : FT_STRING));
 
-    pos = _GetLineFromMemory(line, sizeof line, pos, end);
+    pos = next(pos);
     if (!pos) return false;
 
     InitColRow(0, static_cast<uint32_t>(formats.size()));
     columnFormats = std::move(formats);
-    while ((pos = _GetLineFromMemory(line, sizeof line, pos, end)) != nullptr) {
+    while ((pos = next(pos)) != nullptr) {
         if (line[0] == '#') continue;
         _ConvertStringToVector(line, pieces, ",", true, false);
         if (pieces.empty() || pieces[0].empty()) continue;

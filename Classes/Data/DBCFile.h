@@ -66,6 +66,8 @@ class stDBCFile {
     uint32_t GetFieldCount() const { return fieldCount; }
     // Data rows with fewer cells than the type row (a file cut short, a damaged line); read as 0 / "".
     uint32_t GetShortRowCount() const { return shortRows; }
+    // Lines longer than kLineBufferSize − 1 bytes: cut there, the rest read as a line of its own.
+    uint32_t GetCutLineCount() const { return cutLines; }
     const std::vector<stColumnFormat>& GetColumnFormats() const { return columnFormats; }
     const char* StringAt(uint32_t offset) const;
     const unsigned char* GetDataBase() const { return dataBase; }
@@ -75,6 +77,7 @@ class stDBCFile {
     uint32_t recordCount = 0;
     uint32_t fieldCount = 0;
     uint32_t shortRows = 0;
+    uint32_t cutLines = 0;
     std::vector<unsigned char> records;
     std::vector<char> stringBlock;
     unsigned char* dataBase = nullptr;

@@ -61,6 +61,11 @@ bool CheckLayout(const stDBCFile& file, const DBCColumn* cols, size_t n, const s
 }
 
 void CheckRows(const stDBCFile& file, const std::string& table) {
+    if (file.GetCutLineCount() > 0)
+        gx::Log(
+            "######## DBCStorage::Load %s: %u lines longer than %zu bytes were cut there (the rest read as "
+            "a row of its own) ##########",
+            table.c_str(), file.GetCutLineCount(), stDBCFile::kLineBufferSize - 1);
     if (file.GetRecordCount() == 0)
         gx::Log(
             "######## DBCStorage::Load %s: no data rows (empty or unreadable); table left empty ##########",

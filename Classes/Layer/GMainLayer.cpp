@@ -57,6 +57,7 @@ gx::Visual* PlainNode() {
 namespace {
 // --stage N of the desktop host: once the start screen is up, load everything and open that battle.
 int g_devStage = 0;
+int g_devExitStatus = 0;  // a replay that was refused, stopped or parted makes the run fail
 
 void JumpToDevStage() {
     int stage = g_devStage;
@@ -77,7 +78,12 @@ void JumpToDevStage() {
 }  // namespace
 
 namespace skybolt {
+int DeveloperExitStatus() {
+    return g_devExitStatus;
+}
+
 void SetDeveloperOptions(const std::map<std::string, std::string>& options) {
+    g_devExitStatus = 0;
     bool autoplay = false, once = false, novice = false;
     std::string record, replay, seed;
     for (const auto& [name, value] : options) {
@@ -127,6 +133,7 @@ void SetDeveloperOptions(const std::map<std::string, std::string>& options) {
             const std::string& why = GReplay::Get().Refusal();
             std::fprintf(stderr, "skybolt: cannot replay %s%s%s\n", replay.c_str(), why.empty() ? "" : ": ",
                          why.c_str());
+            g_devExitStatus = 1;
             // The game has not started yet (its start would forget a quit asked for now): the first
             // frame ends the run.
             gx::Runner::Get().Clock().Add(nullptr, [](float) { gx::Runner::Get().Quit(); });
@@ -137,14 +144,16 @@ void SetDeveloperOptions(const std::map<std::string, std::string>& options) {
             if (!r.Replaying() && !r.Refusal().empty()) {
                 std::printf("replay: refused: %s\n", r.Refusal().c_str());
                 std::fflush(stdout);
+                g_devExitStatus = 1;
                 gx::Runner::Get().Quit();
                 return;
             }
             if (!r.Replaying() || (!r.ReachedEnd() && !r.PartedAt())) return;
-            if (r.PartedAt())
+            if (r.PartedAt()) {
                 std::printf("replay: parted at frame %d after %d matching checks\n", r.PartedAt(),
                             r.Checks());
-            else
+                g_devExitStatus = 1;
+            } else
                 std::printf("replay: identical, %d hash checks over %d frames\n", r.Checks(), r.Frame());
             std::fflush(stdout);
             r.Stop();

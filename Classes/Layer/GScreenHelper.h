@@ -118,6 +118,9 @@ gx::Puppet* SceneArmature(gx::Visual* scene, int tag);
 
 // Where the cover's floating texts start: they rest between the plane's name and the mode buttons.
 constexpr float kCoverTextY = 110;
+// The results screen's: they rest on the line above the cards (where the draw hint was), clear of
+// the cards and 继续.
+constexpr float kResultsTextY = 318;
 // A floating message (GBK text) on the current main screen at (half the visible width, y).
 void Prompt(const char* gbkText, float y);
 void PromptOn(gx::Visual* node, const std::string& gbkText, float y);

@@ -155,6 +155,7 @@ void GWinLayer::BuildScene() {
     for (int i = 0; i < 6; ++i) cardButtons[i] = GScreenHelper::FindButton(middle, kCardNames[i], handler);
     for (int i = 0; i < 3; ++i)
         formPanels[i] = GScreenHelper::FindWidget(middle, kPanelNames[i], gx::ControlKind::Still);
+    drawHint = middle ? middle->Find("drawHint") : nullptr;  // optional
     for (int i = 0; i < 8; ++i)
         countLabels[i] = GScreenHelper::FindDigits(formPanels[kLabels[i].first], kLabels[i].second);
     gradeArmature->OnClip([](gx::Puppet& p, gx::ClipEvent e, const std::string&) {
@@ -354,13 +355,14 @@ void GWinLayer::EndTickTime() {
 void GWinLayer::OpenPoker(int value) {
     if (cardOpened) return;
     if (!drawAllowed) {
-        GScreenHelper::Prompt(kNoDraw, 200);
+        GScreenHelper::Prompt(kNoDraw, GScreenHelper::kResultsTextY);
         return;
     }
     const int card = value - 2;
     if (card < 0 || card > 5 || !pokerNodes[card] || pokerNodes[card]->IsOpened()) return;
     const int gems = GSingleton<GPokerManager>::Instance()->RecevieRandomGem();
-    // The drawn card keeps a mark once all six are face up.
+    // What the card gave shows where the hint was; the drawn card keeps a mark once all are face up.
+    if (drawHint) drawHint->SetShown(false);
     if (gx::Picture* mark = gx::Picture::FromCell("cardPicked.png"))
         pokerNodes[card]->AddNodeToFront(mark, {0, 0});
     pokerNodes[card]->AddNodeToFront(CardLabel(gems), {0, -40});
@@ -429,6 +431,7 @@ void GWinLayer::OnExitStage() {
     for (auto*& b : cardButtons) b = nullptr;
     for (auto*& l : countLabels) l = nullptr;
     for (auto*& p : formPanels) p = nullptr;
+    drawHint = nullptr;
     for (auto*& p : pokerNodes) p = nullptr;
     GScreenHelper::ReleaseScreen({"layer_win0.png"});
     GBaseLayer::OnExitStage();

@@ -94,6 +94,7 @@ class GWinLayer : public GBaseLayer {
     gx::Control* cardButtons[6] = {};
     gx::Control* countLabels[8] = {};
     gx::Control* formPanels[3] = {};
+    gx::Control* drawHint = nullptr;  // "drawHint" in "middle", hidden once a card is drawn
     sCounter counters[8];
     int tickCount = 0;
     GPokerNode* pokerNodes[6] = {};

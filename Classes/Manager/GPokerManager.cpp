@@ -47,7 +47,7 @@ int GPokerManager::RecevieRandomGem() {
     const int gems = cards[k].gems;
     GScreenHelper::AddItemNum(0, gems, true);
     GSingleton<GGameManager>::Instance()->Updata_Information(1);
-    GScreenHelper::Prompt(GScreenHelper::Format(kGemText, gems).c_str(), 200);
+    GScreenHelper::Prompt(GScreenHelper::Format(kGemText, gems).c_str(), GScreenHelper::kResultsTextY);
     cards[k].cardState = 1;
     return gems;
 }

@@ -371,7 +371,7 @@ int RunHost(const HostOptions& opts) {
     platform.reset();
 #endif
     run.SetHooks(nullptr);
-    return shotFailed || (capped && once) ? 1 : 0;
+    return shotFailed || (capped && once) || DeveloperExitStatus() != 0 ? 1 : 0;
 }
 
 }  // namespace skybolt::desktop

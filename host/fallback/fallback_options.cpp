@@ -7,4 +7,8 @@ __attribute__((weak)) void SetDeveloperOptions(const std::map<std::string, std::
     for (const auto& [name, value] : options) gx::Log("app: developer option --%s ignored", name.c_str());
 }
 
+__attribute__((weak)) int DeveloperExitStatus() {
+    return 0;
+}
+
 }  // namespace skybolt

@@ -3,6 +3,7 @@ copy, the output is the same on every run, and the sounds are real OGG Vorbis.""
 import hashlib
 import json
 import os
+import plistlib
 import shutil
 import sys
 import tempfile
@@ -112,6 +113,37 @@ class ArtTest(unittest.TestCase):
                     with open(p, "wb") as fh:
                         fh.write(saved)
         self.assertEqual(selfcheck.check(self.out), [])
+
+    def cell(self, sheet, name):
+        """A sheet cell as (width, height, bytes of its BGRA pixels, stride)."""
+        import cairo
+        with open(os.path.join(self.out, sheet + ".plist"), "rb") as fh:
+            frames = plistlib.load(fh)["frames"]
+        (x, y), (w, h) = [tuple(int(v) for v in part.split(",")) for part in
+                          frames[name]["frame"].strip("{}").split("},{")]
+        img = cairo.ImageSurface.create_from_png(os.path.join(self.out, sheet + ".png"))
+        data, stride = img.get_data(), img.get_stride()
+        rows = [bytes(data[(y + j) * stride + x * 4:(y + j) * stride + (x + w) * 4]) for j in range(h)]
+        return w, h, rows
+
+    @staticmethod
+    def region(rows, x0, y0, x1, y1):
+        return [rows[j][i * 4:i * 4 + 4] for j in range(y0, y1) for i in range(x0, x1)]
+
+    def test_screen_pictures_show_what_differs(self):
+        # Each unlock offer shows its own plane (the icon region of the panel).
+        icons = {}
+        for n in (2, 3, 4):
+            _, _, rows = self.cell("Scene/layer_promptPay0", "layer_promptPay0_offer_payPlane%d.png" % n)
+            icons[n] = self.region(rows, 25, 35, 95, 105)
+        for a, b in ((2, 3), (2, 4), (3, 4)):
+            diff = sum(sum(abs(p - q) for p, q in zip(u, v)) for u, v in zip(icons[a], icons[b])) / len(icons[a])
+            self.assertGreater(diff, 20, "planes %d and %d show the same icon" % (a, b))
+        # The drawn card's number (placed 40 below the card's middle) sits on the dark plate, not on the gold.
+        w, h, rows = self.cell("Scene/layer_win0", "cardOn.png")
+        plate = self.region(rows, w // 2 - 30, h // 2 + 40 - 7, w // 2 + 30, h // 2 + 40 + 7)
+        lum = sum(0.11 * p[0] + 0.59 * p[1] + 0.3 * p[2] for p in plate) / len(plate) / 255
+        self.assertLess(lum, 0.3, "the number's place on the card is not dark")
 
     def test_same_bytes_on_every_run(self):
         again = os.path.join(self.tmp, "b")

@@ -103,4 +103,53 @@ TEST_F(AutoPilot, CorneredItTakesTheBombThenTheShield) {
     EXPECT_EQ(items->GetItemNum(ITEM_NUM_PLANE_HELP), 0);
 }
 
+// A lost battle (no life left, the revive declined) leads back to the level select with the upgrade
+// pop-up open over it: the pilot closes the pop-up and plays on.
+TEST_F(AutoPilot, AfterADefeatItClosesTheUpgradePopupAndPlaysOn) {
+    skybolt::SetDeveloperOptions({{"stage", "3"}});
+    GAutoPilot::Options o;
+    o.battles = 3;
+    o.useProps = false;
+    o.takeGifts = false;  // the revive is declined
+    GAutoPilot::Get().Start(o);
+    rig->Launch(GGameApp::Get());
+    bool stocked = false, lost = false, sawPopup = false, playedOn = false;
+    for (int i = 0; i < 12000 && !playedOn; ++i) {
+        rig->Step();
+        gx::Control* popup = rig->FindControl("layer_strong/return");
+        if (Tag() == eSceneTagSelectCheckPoints) {
+            lost = true;
+            sawPopup = sawPopup || (popup && popup->ShownInTree());
+        }
+        GMainLayer* main = GMainLayer::Current();
+        if (lost && Tag() == eSceneTagMain) playedOn = true;
+        GSelfPlane* plane = main ? main->GetPlayer() : nullptr;
+        if (lost || !plane || main->GetFrameCount() < 200) continue;
+        if (!stocked) {
+            GItemManager* items = GSingleton<GItemManager>::Instance();
+            for (int k : {ITEM_NUM_LIFE, ITEM_NUM_BLAST, ITEM_NUM_PLANE_HELP})
+                items->AddItemNum(k, -items->GetItemNum(k), false);
+            stocked = true;
+        }
+        GBaseObj* enemy = nullptr;
+        for (GBaseObj* e : GSingleton<GObjManager>::Instance()->GetPlaneList())
+            if ((e->GetObjType() & eObjTypeEnemyPlane) && !e->IsDead()) enemy = e;
+        if (!enemy) continue;
+        gx::Pt at = plane->Pos();
+        for (int k = 0; k < 24; ++k) {
+            float ang = static_cast<float>(k) * 3.14159265f / 12;
+            GBaseBullet* b = GLineBullet::Create("Bullet_101.png", enemy, BULLET_101);
+            if (!b) continue;
+            b->GetTextureNode()->SetPos(gx::Pt(at.x + 60 * std::cos(ang), at.y + 60 * std::sin(ang)));
+            b->SetNextPoint(at);
+            b->SetSpeed(4);
+            b->SetAtk(1000);
+        }
+    }
+    ASSERT_TRUE(stocked) << "the battle never began";
+    ASSERT_TRUE(lost) << "the battle was not lost";
+    EXPECT_TRUE(sawPopup) << "no upgrade pop-up after the defeat";
+    EXPECT_TRUE(playedOn) << "the pilot stayed on the level select";
+}
+
 }  // namespace

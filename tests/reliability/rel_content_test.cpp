@@ -300,6 +300,9 @@ TEST(AssetNames, NamesFromDataNeverReachOutsideTheAssetFolder) {
     put(top / "secret.png", png);
     put(top / "secret.tmx", "<map width=\"1\" height=\"1\" tilewidth=\"1\" tileheight=\"1\"></map>");
     put(top / "assets/inside.png", png);
+    fs::create_symlink(top / "secret.png", top / "assets/link.png");  // a link in the folder, leading out
+    fs::create_directory_symlink(top, top / "assets/Up");
+    fs::create_symlink(top / "assets/inside.png", top / "assets/Sub/inner.png");  // leading inside
     const std::string abs = (top / "secret.png").string();
     const fs::path cwdFile = fs::current_path() / ("skybolt_cwd_secret_" + std::to_string(getpid()) + ".txt");
     put(cwdFile, "not an asset");
@@ -335,9 +338,14 @@ TEST(AssetNames, NamesFromDataNeverReachOutsideTheAssetFolder) {
              return c && c->Find("s") && gx::ImageStore::Find(abs) != nullptr;
          }},
         {"working folder", [&] { return gx::Assets::Read(cwdFile.filename().string()).has_value(); }},
+        {"a link to a file outside", [] { return gx::Assets::Read("link.png").has_value(); }},
+        {"a link to a folder outside", [] { return gx::Assets::Read("Up/secret.png").has_value(); }},
+        {"an image through a link", [] { return gx::ImageStore::Load("link.png") != nullptr; }},
     };
     for (const Case& c : cases) EXPECT_FALSE(c.reachedOutside()) << c.what;
     EXPECT_TRUE(rig.Logged("outside the asset folder"));
+    EXPECT_TRUE(rig.Logged("link.png leads outside the asset folder"));
+    EXPECT_TRUE(gx::Assets::Read("inner.png").has_value());  // a link that stays inside is fine
     // What is inside still loads, by name and by its full path.
     EXPECT_NE(gx::ImageStore::Load("inside.png"), nullptr);
     EXPECT_TRUE(gx::Assets::Read((top / "assets/inside.png").string()).has_value());
@@ -347,6 +355,16 @@ TEST(AssetNames, NamesFromDataNeverReachOutsideTheAssetFolder) {
     gx::LayoutLoader::Purge();
     fs::remove(cwdFile);
     fs::remove_all(top);
+}
+
+// The generated asset folder has the mode of any folder the build makes (under the umask), not the
+// owner-only mode of a temporary folder: another user of the machine can run the game.
+TEST(AssetFolder, TheGeneratedFolderHasTheUsualMode) {
+    if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(FileMode(SKYBOLT_ASSETS) & 0777, 0777 & ~mask);
+    EXPECT_EQ(FileMode(std::string(SKYBOLT_ASSETS) + "/Config") & 0777, 0777 & ~mask);
 }
 
 // The program itself: without its asset folder it stops at once, says why, and exits non-zero.

@@ -195,6 +195,9 @@ def win(out):
         x = 240 + (i % 3 - 1) * 126
         y = 330 - (i // 3) * 146
         L.button_cells(mid, "card0%d" % (i + 1), (x, y), (100, 130), "cardOff.png", "cardOff.png", "cardOff.png")
+    # The hint over the cards; the game hides it once a card is drawn (what it gave shows there).
+    L.pic(mid, "drawHint", (240, 418), 320, 28,
+          lambda c, w, h: text(c, "翻开一张卡牌，领取宝石奖励", w / 2, h / 2, 18, (0.85, 0.92, 1, 1)), key="drawhint")
     nb = L.pic(mid, "normalBattle", (240, 516), 380, 100, _info_panel(["得分", "宝石"]))
     L.digits(nb, "harmNum", (300, 538), "02", "0")
     L.digits(nb, "gemNum", (300, 496), "02", "0")
@@ -280,7 +283,6 @@ def _win_bg(c, w, h):
 
 def _win_panel(c, w, h):
     uiart.panel(c, w, h, "navy", "战斗结算")
-    text(c, "翻开一张卡牌，领取宝石奖励", w / 2, h * 0.4, 18, (0.85, 0.92, 1, 1))
 
 
 def _info_panel(labels):

@@ -8,9 +8,10 @@
 // - plays one session a day, from 19:00, until stamina is below one stage start (5) and no refill is
 //   bought; then the game is left and opened again at 19:00 the next day (the cover's login reward);
 // - retries a lost stage at once (the level select offers the stage it lost);
-// - on the level select, before each battle: claims every finished daily mission, then buys upgrade
-//   levels, always the cheapest next level of the seven lines (ties: weapon, shield, wingmen, bomb,
-//   support, mecha, gem), as long as it has the gems;
+// - on the level select, before each battle: claims every finished daily mission; with fewer than two
+//   shield charges left buys a pack of shields when the gems pay it; then buys upgrade levels, always the
+//   cheapest next level of the seven lines (ties: weapon, shield, wingmen, bomb, support, mecha, gem), as
+//   long as it has the gems;
 // - buys at most one stamina refill a day, with gems it earned, when stamina runs out (a refill costs
 //   what the goods table says; upgrades come first);
 // - closes the upgrade screen the level select opens after a defeat (it has just bought what it can).
@@ -52,6 +53,7 @@ namespace {
 constexpr int64_t kStart = 1798484400;  // Monday 2026-12-28 19:00 UTC: the first session
 constexpr int64_t kDay = 86400;
 constexpr int kRefillsPerDay = 1;
+constexpr int kShieldFloor = 2;  // below this many shield charges a pack is bought first
 constexpr int kStages = 45;
 // Upgrade lines in the order ties are broken.
 constexpr std::array<int, STRONG_COUNT> kLines = {
@@ -196,6 +198,7 @@ class Career {
             return;
         }
         ClaimMissions();
+        BuyShields();
         BuyUpgrades();
         GStrengthManager* st = GSingleton<GStrengthManager>::Instance();
         st->UpdataStrength(true);
@@ -245,6 +248,14 @@ class Career {
         }
     }
 
+    // Shields first: with fewer than two charges left, a pack (the goods' price) when the gems pay it.
+    void BuyShields() {
+        auto& num = GameHooks().itemGetNum;
+        GPayManager* pay = GSingleton<GPayManager>::Instance();
+        if (num && num(ITEM_NUM_ENERGY) < kShieldFloor && pay->CanBuyProp(TAG_ENERGY))
+            pay->BuyProp(TAG_ENERGY);
+    }
+
     void BuyUpgrades() {
         GStrongManager* sm = GSingleton<GStrongManager>::Instance();
         for (;;) {
@@ -260,7 +271,13 @@ class Career {
     }
 
     void OnBattle(const GPilotBattle& b) {
-        if (opts_.trace) std::fprintf(stderr, "day %d %s\n", Day(), GAutoPilot::Describe(b).c_str());
+        if (opts_.trace) {
+            auto& num = GameHooks().itemGetNum;
+            std::fprintf(stderr, "day %d %s | stock life %d energy %d bomb %d help %d\n", Day(),
+                         GAutoPilot::Describe(b).c_str(), num ? num(ITEM_NUM_LIFE) : -1,
+                         num ? num(ITEM_NUM_ENERGY) : -1, num ? num(ITEM_NUM_BLAST) : -1,
+                         num ? num(ITEM_NUM_PLANE_HELP) : -1);
+        }
         if (mode_ == 1 || mode_ == 2) {
             (mode_ == 1 ? endless_ : challenge_) = b.score;
             pendingNext_ = mode_ + 1;

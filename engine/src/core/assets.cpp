@@ -21,6 +21,7 @@ namespace {
 
 struct AssetState {
     std::string root;
+    std::string realRoot;  // the root with its links resolved (made when first needed)
     std::vector<std::string> paths;
     std::unordered_map<std::string, std::string> cache;  // name → full path ("" = not found)
     std::map<std::string, std::string> virtuals;         // relative to the root, or absolute
@@ -98,6 +99,29 @@ bool Refuse(const std::string& name) {
     return true;
 }
 
+// The file a full path leads to, links followed, lies below the asset folder (its links followed too):
+// a link inside the folder may not lead out of it.
+bool LeadsInside(const std::string& full) {
+    AssetState& s = St();
+    if (s.root.empty() || s.root == "/") return true;
+    if (s.realRoot.empty()) {
+        char* r = ::realpath(s.root.c_str(), nullptr);
+        if (!r) return true;  // no folder to be inside of: the read fails on its own
+        s.realRoot = r;
+        std::free(r);
+    }
+    char* r = ::realpath(full.c_str(), nullptr);
+    if (!r) return true;  // nothing there: the read fails on its own
+    std::string real = r;
+    std::free(r);
+    if (s.realRoot == "/") return true;
+    if (real.size() > s.realRoot.size() + 1 && real.compare(0, s.realRoot.size(), s.realRoot) == 0 &&
+        real[s.realRoot.size()] == '/')
+        return true;
+    Log("Assets: %s leads outside the asset folder (to %s); not used", full.c_str(), real.c_str());
+    return false;
+}
+
 // The part of a full path below the root, for the second source; false when it is not below it.
 bool BelowRoot(const std::string& full, std::string& relative) {
     const std::string& root = St().root;
@@ -172,6 +196,7 @@ void Assets::SetRoot(const std::string& dir) {
     }
     while (d.size() > 1 && d.back() == '/') d.pop_back();
     St().root = d;
+    St().realRoot.clear();
     Changed();
 }
 
@@ -251,6 +276,7 @@ std::optional<std::string> Assets::Read(const std::string& nameOrFullPath) {
         if (!BelowRoot(full, rel)) return std::nullopt;
         return St().source->Read(rel, kMaxFileBytes);
     }
+    if (!LeadsInside(full)) return std::nullopt;
     std::FILE* f = std::fopen(full.c_str(), "rb");
     if (!f) return std::nullopt;
     std::string out;

@@ -84,7 +84,8 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     return JNI_VERSION_1_4;
 }
 
-// Where the content was unpacked and where the settings store lives. Call before the first init.
+// The content folder ("" when the content comes from the package) and where the save lives. Call
+// before the first init.
 JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativeSetPaths(JNIEnv* env, jclass, jstring assets,
                                                                        jstring data) {
     std::string root = skybolt::jni::JStringToUtf8(env, assets);

@@ -136,15 +136,27 @@ TEST(CsvTables, DuplicatesKeepTheLastInTheIndexAndAllRows) {
     EXPECT_EQ(t.GetRow(2), nullptr);
 }
 
-TEST(CsvTables, LongLineIsCutIntoTwoRows) {
-    // 12000 bytes: the first 10239 form one row, the rest the next.
+TEST(CsvTables, LongLineIsCutIntoTwoRowsAndTheTableNamed) {
+    // 12000 bytes: the first 10239 form one row, the rest the next; a log line names the table. A line
+    // of exactly 10239 bytes is whole.
+    std::vector<std::string> logs;
+    gx::SetLogSink([&](const std::string& l) { logs.push_back(l); });
     std::string line = "1,";
     line += std::string(12000 - 2, 'x');
     DBCStorage<sTestRow> t;
-    t.LoadFromText(std::string(kHead) + line + "\n", "long");
-    ASSERT_EQ(t.GetNumRows(), 2u);
+    t.LoadFromText(std::string(kHead) + line + "\n2,b,1\n", "Config/Long_data.csv");
+    ASSERT_EQ(t.GetNumRows(), 3u);
     EXPECT_EQ(std::string(t.GetRow(0)->text).size(), 10239u - 2u);
     EXPECT_EQ(t.GetRow(1)->id, 0);  // "xxxx…" converts to 0
+    ASSERT_FALSE(logs.empty());     // (and a line for the remainder's missing cells)
+    EXPECT_NE(logs[0].find("Config/Long_data.csv: 1 lines longer than 10239 bytes"), std::string::npos)
+        << logs[0];
+    logs.clear();
+    DBCStorage<sTestRow> whole;
+    whole.LoadFromText(std::string(kHead) + "1," + std::string(10239 - 2, 'x') + "\r\n2,b,1\n", "exact");
+    EXPECT_EQ(whole.GetNumRows(), 2u);
+    for (const auto& l : logs) EXPECT_EQ(l.find("longer than"), std::string::npos) << l;
+    gx::SetLogSink({});
 }
 
 TEST(CsvTables, TypeRowMustFitTheRecord) {

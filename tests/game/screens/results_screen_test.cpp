@@ -198,12 +198,19 @@ TEST_F(ResultsScreen, OneCardPerScreenAndTheRestTurnOver) {
     GWinLayer* win = Screen<GWinLayer>();
     ASSERT_NE(win, nullptr);
     const int gems = Save()->GetPropNum(0);
+    EXPECT_TRUE(rig->FindControl("layer_win/middle/drawHint")->Shown());
     ASSERT_TRUE(rig->TapControl("layer_win/middle/card05"));
     rig->Step();
     EXPECT_TRUE(win->GetPokerNode(4)->IsOpened());
     const int got = Save()->GetPropNum(0) - gems;
     EXPECT_GE(got, 100);
     EXPECT_LE(got, 599);
+    // What it gave rests clear of the cards and of 继续, where the draw hint was.
+    gx::Control* hint = rig->FindControl("layer_win/middle/drawHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->Shown());
+    auto inTheWay = screen_overlap::WatchTexts(*rig, 40, win, [&] { return win; });
+    EXPECT_TRUE(inTheWay.empty()) << screen_overlap::Lines(inTheWay);
     ASSERT_TRUE(rig->TapControl("layer_win/middle/card01"));  // a second card does nothing
     rig->Step();
     EXPECT_EQ(Save()->GetPropNum(0) - gems, got);

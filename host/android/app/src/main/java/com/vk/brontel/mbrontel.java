@@ -35,6 +35,9 @@ public class mbrontel extends Activity {
     private static mbrontel current;
     private GameView view;
     private boolean keyboardShown;  // UI thread
+    // Set by a touch: the renderer asks for the keyboard again if the field still has the focus (the
+    // input method's own hide button closes the keyboard without telling the game).
+    private volatile boolean recheckKeyboard;
 
     /**
      * The game's surface; while the game's name field has the focus it is the soft keyboard's editor.
@@ -102,14 +105,13 @@ public class mbrontel extends Activity {
     }
 
     private void showKeyboard() {
-        if (keyboardShown) return;
-        keyboardShown = true;
-        view.requestFocus();
         InputMethodManager imm = (InputMethodManager) getSystemService(Context.INPUT_METHOD_SERVICE);
-        if (imm != null) {
-            imm.restartInput(view);
-            imm.showSoftInput(view, InputMethodManager.SHOW_IMPLICIT);
+        if (!keyboardShown) {
+            keyboardShown = true;
+            view.requestFocus();
+            if (imm != null) imm.restartInput(view);
         }
+        if (imm != null) imm.showSoftInput(view, InputMethodManager.SHOW_IMPLICIT);
     }
 
     /** Hides the keyboard; `tellGame` when the player or the system closed it (the field loses focus). */
@@ -162,6 +164,10 @@ public class mbrontel extends Activity {
                 if (!GameRenderer.nativeRender()) {
                     runOnUiThread(() -> finish());
                     return;
+                }
+                if (recheckKeyboard) {
+                    recheckKeyboard = false;
+                    wantedKeyboard = false;
                 }
                 boolean want = GameRenderer.nativeWantsKeyboard();
                 if (want != wantedKeyboard) {
@@ -217,6 +223,7 @@ public class mbrontel extends Activity {
         final float x = e.getX(i), y = e.getY(i);
         final int p = phase;
         view.queueEvent(() -> GameRenderer.nativeTouch(p, id, x, y));
+        if (phase == GameRenderer.TOUCH_UP) recheckKeyboard = true;
         return true;
     }
 
