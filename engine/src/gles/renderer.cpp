@@ -375,6 +375,12 @@ void Renderer::Draw(Stage* stage, float fadeAlpha, Rgb fadeColor) {
     d.batches.clear();
     d.clips.clear();
     d.clipStack.clear();
+    if (d.glyphs.Overflowed())
+        for (size_t i = 1; i < d.glyphs.Pages().size(); ++i) {
+            AtlasPage& p = d.glyphs.Pages()[i];
+            if (p.tex && p.generation == G().generation) glDeleteTextures(1, &p.tex);
+            p.tex = 0;
+        }
     d.glyphs.BeginFrame();
 
     // The design area scaled uniformly into the surface and centred (inside the host's safe insets);
