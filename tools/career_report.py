@@ -96,6 +96,14 @@ def table(results, seeds):
                    f"{'/'.join(str(r.get('endless', 0)) for r in runs)} | "
                    f"{'/'.join(str(r.get('challenge', 0)) for r in runs)} |")
     out += ["", "### Targets", ""] + targets(results) + [""]
+    out += ["### What holds a career back", "",
+            "Every hit spends a shield charge (energy) of the save for good, and with none left the next hit",
+            "costs a life and then the battle. A lost battle hands back the gems and props it started with, so",
+            "a player stuck on a stage earns only the login reward and the daily missions: the long runs of",
+            "attempts above are evenings spent with no charge left, waiting for the next day's reward (the",
+            "daily rewards and the first kill missions give charges for that reason). Fire was made gentler",
+            "in every band (docs/balance.md, the band table); the economy itself (charges spent for good, the",
+            "roll-back on defeat, the goods' prices) is the game's rule and was left as it is.", ""]
     return "\n".join(out)
 
 

@@ -169,7 +169,8 @@ def main():
         f"({music_lufs:.1f} LUFS). Phone: LU lost through a 300 Hz high-pass (a phone speaker plays",
         "little under 300 Hz); the booms keep a mid-range body (noise bursts 300 Hz to 2.5 kHz, a crack, a",
         "driven low thump whose harmonics a small speaker plays). Above cut-off: energy above the set's",
-        "cut-off (0.43 x the sample rate) against all of it. Effects are 44.1 kHz mono.",
+        f"cut-off (0.43 x the sample rate) against all of it (the checker allows {L.ABOVE_CUTOFF_MAX:.0f} dB at most).",
+        "Effects are 44.1 kHz mono.",
         "",
         "| file | role | length | loudness (LUFS) | LU to music | true peak (dBTP) | DC | lead (ms) | phone (LU) | "
         "above cut-off (dB) |",

@@ -321,6 +321,54 @@ class BrokenCopies(unittest.TestCase):
             self.assertFalse([p for p in problems if p.startswith("(checker)")], problems)
 
 
+class SoundMeter(unittest.TestCase):
+    """The meter the generator levels by and the checker measures with, against reference figures,
+    and the oscillators' promise: nothing above the cut-off, nothing between the harmonics, no DC."""
+
+    def setUp(self):
+        try:
+            import numpy  # noqa: F401
+            import scipy  # noqa: F401
+        except ImportError:
+            self.skipTest("python3-numpy or python3-scipy is missing")
+
+    def test_reference_figures(self):
+        import numpy as np
+        from art import loudness as L
+        for rate in (48000, 44100, 22050):
+            with self.subTest(rate=rate):
+                t = np.arange(10 * rate) / rate
+                tone = np.sin(2 * np.pi * 997 * t)  # a full-scale 997 Hz sine reads -3.01 LUFS
+                self.assertAlmostEqual(L.integrated(tone, rate), -3.01, delta=0.05)
+                # Silence after it is gated away; a quieter half pulls the figure down.
+                self.assertAlmostEqual(L.integrated(np.concatenate([tone, np.zeros(len(tone))]), rate), -3.01,
+                                       delta=0.1)
+                self.assertLess(L.integrated(np.concatenate([tone, 0.3 * tone]), rate), -4.0)
+                self.assertAlmostEqual(L.max_window(tone[:rate // 20], rate), -3.01 - 3.01, delta=0.2)  # 50 ms
+        # A sine at a quarter of the rate sampled 45 degrees off its crests: samples at -3 dB, the
+        # wave itself at 0 dBTP.
+        n = np.arange(4800)
+        x = np.sin(np.pi / 2 * n + np.pi / 4)
+        self.assertAlmostEqual(20 * np.log10(np.max(np.abs(x))), -3.01, delta=0.01)
+        self.assertAlmostEqual(L.true_peak(x), 0.0, delta=0.3)
+
+    def test_oscillators_are_band_limited_and_dc_free(self):
+        import numpy as np
+        from art import loudness as L, synth
+        rate = 22050
+        for wave, f, duty in (("saw", 660.0, 0.5), ("square", 1500.0, 0.5), ("pulse", 880.0, 0.25),
+                              ("tri", 3000.0, 0.5)):
+            with self.subTest(wave=wave, f=f):
+                x = synth.osc(wave, f, rate, rate, duty)
+                self.assertLess(abs(float(np.mean(x))), 1e-4)
+                self.assertLess(L.band_above(x, rate, synth.cutoff(rate) * 1.01), -90)
+                # Every bit of energy sits on a harmonic: nothing folded back between them.
+                spec = np.abs(np.fft.rfft(x * np.hanning(len(x)))) ** 2
+                freq = np.fft.rfftfreq(len(x), 1 / rate)
+                near = np.abs(freq / f - np.round(freq / f)) * f < 6
+                self.assertLess(10 * np.log10(spec[~near].sum() / spec[near].sum()), -80)
+
+
 class SoundPass(unittest.TestCase):
     """The sound pass names each fault of a small set of hand-made files, encoded as the game's are."""
 
@@ -364,6 +412,9 @@ class SoundPass(unittest.TestCase):
             loop[-200:] = 0.6
             self.write(root, "Music_battle_1", loop)
             self.write(root, "Eft_unknownThing", 0.1 * np.sin(2 * np.pi * 500 * t[:r // 10]))
+            # A gem ping with a partial above the cut-off (9.5 kHz at this rate), as a naive oscillator folds.
+            self.write(root, "Eft_addItemGem", 0.05 * (np.sin(2 * np.pi * 2093 * t[:r // 8]) +
+                                                        np.sin(2 * np.pi * 10500 * t[:r // 8])))
             with open(os.path.join(root, "Music", "Eft_selfDie.ogg"), "wb") as f:
                 f.write(b"OggS not really")
             problems = check_content.check(root, only="sound")
@@ -377,6 +428,7 @@ class SoundPass(unittest.TestCase):
                 ("Music/Music_battle_1.ogg", ["second half repeats the first"]),
                 ("Music/Music_battle_1.ogg", ["worst battle mix", "clipped samples"]),
                 ("Music/Eft_unknownThing.ogg", ["no sound role"]),
+                ("Music/Eft_addItemGem.ogg", ["above the set's cut-off"]),
                 ("Music/Eft_selfDie.ogg", ["does not decode"]),
             ]
             for file, words in want:

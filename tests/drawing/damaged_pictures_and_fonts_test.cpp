@@ -3,6 +3,7 @@
 // memory than the limits allow.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -18,9 +19,12 @@ namespace {
 
 // A real PNG of any size, written row by row (1-bit grey compresses to almost nothing).
 std::string PngOf(int w, int h) {
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("skybolt_png_" + std::to_string(w) + "x" + std::to_string(h) + ".png"))
-                           .string();
+    // One file per process: two tests (or two checkouts) writing the same name at once read each
+    // other's half-written pictures.
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("skybolt_png_" + std::to_string(getpid()) + "_" +
+                                                   std::to_string(w) + "x" + std::to_string(h) + ".png"))
+            .string();
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return "";
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

@@ -32,6 +32,7 @@ LEAD_SILENCE_MAX = 0.005  # seconds before an effect reaches -40 dBFS
 MUSIC_MIN_SECONDS = 30.0
 MUSIC_BYTES_MAX = 3 * 1024 * 1024  # every music file together
 HALF_CORRELATION_MAX = 0.6  # a loop's second half may not repeat its first
+ABOVE_CUTOFF_MAX = -60.0  # dB of a file's energy above the set's cut-off (0.43 x its sample rate)
 PHONE_LOSS_MAX = 6.0  # LU a large event may lose through a 300 Hz high-pass (a phone speaker)
 
 ROLE_OF = {
@@ -160,10 +161,10 @@ def seam_jump(x):
 
 
 def band_above(x, rate, cutoff):
-    """dB of the energy above the cut-off against all the energy."""
-    from scipy import fft
-    n = fft.next_fast_len(len(x), real=True)
-    spec = np.abs(fft.rfft(x, n)) ** 2
-    f = np.fft.rfftfreq(n, 1 / rate)
-    tot = float(np.sum(spec))
-    return float(10 * np.log10(max(1e-30, float(np.sum(spec[f > cutoff]))) / max(1e-30, tot)))
+    """dB of the energy above the cut-off against all the energy (Welch's averaged, Hann-windowed
+    spectrum, so that a stretch cut out of a longer sound does not smear energy upwards)."""
+    if len(x) < 16:
+        return -300.0
+    f, p = signal.welch(x, rate, window="hann", nperseg=min(len(x), 4096))
+    tot = float(np.sum(p))
+    return float(10 * np.log10(max(1e-30, float(np.sum(p[f > cutoff]))) / max(1e-30, tot)))

@@ -1,8 +1,8 @@
 """Sound pass: every OGG in Music/ decoded with the reference Vorbis decoder (oggdec) and measured.
 
-Per file: true peak, loudness within its role's range, DC, leading silence of effects; for music
-also the length, the seam of the loop, that the second half does not repeat the first and the size
-of all music together. Then the worst moment of a battle is rendered: each battle and boss track with
+Per file: true peak, loudness within its role's range, DC, energy above the set's cut-off, leading
+silence of effects; for music also the length, the seam of the loop, that the second half does not
+repeat the first and the size of all music together. Then the worst moment of a battle is rendered: each battle and boss track with
 the loudest effects that can start together, summed at unity gain (stricter than the mixer, which
 also has a master gain and a limiter), and every sample at or past full scale is a problem.
 """
@@ -72,6 +72,11 @@ def measure(x, rate, role):
     return m
 
 
+def synth_cutoff(rate):
+    from art import synth
+    return synth.cutoff(rate)
+
+
 def check_files(ctx, sounds):
     from art import loudness as L
     figures = {}
@@ -92,6 +97,9 @@ def check_files(ctx, sounds):
         if not r["lo"] <= m["loudness"] <= r["hi"]:
             ctx.report("Q", rel, "", f"loudness {m['loudness']:.1f} LUFS ({r['measure']}), outside its role "
                        f"{role}: {r['lo']:.1f} to {r['hi']:.1f}")
+        if m["above_cutoff"] > L.ABOVE_CUTOFF_MAX:
+            ctx.report("Q", rel, "", f"{m['above_cutoff']:.0f} dB of its energy lies above the set's cut-off "
+                       f"({synth_cutoff(rate) / 1000:.1f} kHz): folded or unfiltered partials")
         if m["dc"] > L.DC_MAX:
             ctx.report("Q", rel, "", f"DC offset {m['dc']:.4f}, over {L.DC_MAX}")
         if role == "music":
