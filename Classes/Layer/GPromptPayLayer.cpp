@@ -10,6 +10,7 @@
 #include "Manager/GMusicManager.h"
 #include "Manager/GPayManager.h"
 #include "Manager/GSceneManager.h"
+#include "gx/data.h"
 #include "gx/assets.h"
 
 namespace {
@@ -327,6 +328,7 @@ void GPromptPayLayer::PayByTag() {
 }
 
 void GPromptPayLayer::Cancel() {
+    gx::PrefsBatch batch;  // a lost battle's restored stocks and its records in one write
     if (tag == TAG_RELIVE) {
         GMainLayer* battle = dynamic_cast<GMainLayer*>(parentLayer);
         if (!battle) battle = GMainLayer::Current();
