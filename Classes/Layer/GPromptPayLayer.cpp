@@ -10,6 +10,7 @@
 #include "Manager/GMusicManager.h"
 #include "Manager/GPayManager.h"
 #include "Manager/GSceneManager.h"
+#include "gx/data.h"
 #include "gx/assets.h"
 
 namespace {
@@ -283,10 +284,11 @@ void GPromptPayLayer::PayByTag() {
             OpenPormpt("\xb1\xa6\xca\xaf\xb2\xbb\xd7\xe3");  // 宝石不足; the prompt stays
             return;
         }
+        // Closed first, so what the purchase says is placed on the screen the player taps next.
         const int bought = tag;
+        Close();
         pay->BuyProp(bought);
         ResumeGame();
-        Close();
         if (GMainLayer* battle = GMainLayer::Current()) {
             if (bought == TAG_PLANE_HELP) battle->UsePlaneHelp();
             if (bought == TAG_BLAST) battle->UseBlast();
@@ -327,6 +329,7 @@ void GPromptPayLayer::PayByTag() {
 }
 
 void GPromptPayLayer::Cancel() {
+    gx::PrefsBatch batch;  // a lost battle's restored stocks and its records in one write
     if (tag == TAG_RELIVE) {
         GMainLayer* battle = dynamic_cast<GMainLayer*>(parentLayer);
         if (!battle) battle = GMainLayer::Current();

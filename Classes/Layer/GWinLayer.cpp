@@ -15,6 +15,7 @@
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
 #include "Manager/GStrongManager.h"
+#include "gx/data.h"
 #include "gx/draw.h"
 #include "gx/runner.h"
 
@@ -187,6 +188,7 @@ void GWinLayer::PlayGrade(int intro) {
 void GWinLayer::InitData() {
     if (dataDone) return;
     dataDone = true;
+    gx::PrefsBatch batch;  // everything the results record reaches the save in one write
     GPokerManager* poker = GSingleton<GPokerManager>::Instance();
     poker->Reset();
     poker->RandomAllGemNum();

@@ -180,12 +180,17 @@ bool GPayManager::CanBuyProp(int tag) const {
 bool GPayManager::BuyProp(int tag) {
     const Good* g = GoodOf(tag);
     if (!g || GetItemNum(ITEM_NUM_GEM) < g->price) return false;
-    // The goods are saved before the gems are taken: a process killed between the two writes leaves
-    // the player the goods, never the gems gone for nothing. In a battle the balance is written by the
-    // battle's own bookkeeping.
-    const bool offBattle = !OnBattleScreen();
+    // The goods and their price reach the save in one write: a process killed at any moment has both
+    // or neither. In a battle the purchase also joins the battle's snapshot of the stocks, so that a
+    // lost battle (which sets the stocks back to that snapshot) neither refunds the price nor takes the
+    // goods back.
+    gx::PrefsBatch batch;
     BuySuccessful(tag, g->price);
-    AddItemNum(ITEM_NUM_GEM, -g->price, offBattle);
+    AddItemNum(ITEM_NUM_GEM, -g->price, true);
+    if (OnBattleScreen()) {
+        AddTmpItemNum(ITEM_NUM_GEM, -g->price);
+        if (g->item >= 0) AddTmpItemNum(g->item, g->amount);
+    }
     GSingleton<GGameManager>::Instance()->Updata_Information(eUpdateInfoGem);
     return true;
 }

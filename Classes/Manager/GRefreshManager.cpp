@@ -13,6 +13,7 @@
 #include "Manager/GGameManager.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GObjManager.h"
+#include "Manager/GItemManager.h"
 #include "Manager/GSaveManager.h"
 #include "Object/GEnemyPlane.h"
 
@@ -397,8 +398,14 @@ void GRefreshManager::ShowGuide(int guide) {
 void GRefreshManager::PassCheckPoints() {
     GMainLayer* layer = BattleLayer();
     if (!layer) return;
-    GSingleton<GSaveManager>::Instance()->SavePassCheckPoints(
-        GSingleton<GGameManager>::Instance()->Get_SctCheckPointsIndex());
+    {
+        // The clear and the gems picked up in the battle reach the save together (a kill before the
+        // results keeps both); the results' bonus and records follow in one write of their own.
+        gx::PrefsBatch batch;
+        GSingleton<GSaveManager>::Instance()->SavePassCheckPoints(
+            GSingleton<GGameManager>::Instance()->Get_SctCheckPointsIndex());
+        if (GItemManager* items = GSingleton<GItemManager>::Peek()) items->SaveItemNum(ITEM_NUM_GEM);
+    }
     SnapshotStageItems();
     layer->PassCheckPoints();
     passed = true;

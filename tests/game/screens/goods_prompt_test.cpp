@@ -3,6 +3,7 @@
 // prompt by mode, the exit prompt ending the game, one prompt at a time, and a prompt whose screen goes
 // away without closing it.
 #include "game/screens/battle_screens_world.h"
+#include "game/screens/screen_overlap.h"
 
 namespace battle_screens {
 namespace {
@@ -87,6 +88,24 @@ TEST_F(Goods, EachGoodNeedsItsPriceAndGrantsItsAmount) {
     EXPECT_FALSE(pay->BuyProp(-3));
 }
 
+// A purchase on the endless screen says so over nothing that can be tapped (its prop buttons lie
+// where the text would rest at the usual height).
+TEST_F(Goods, ThePurchaseTextOnTheEndlessScreenRestsClearOfItsButtons) {
+    SetStock(ITEM_NUM_GEM, 100000);
+    OpenScreen(eSceneTagEndlessReady);
+    GBaseLayer* screen = CurrentScreen();
+    ASSERT_NE(screen, nullptr);
+    rig->Step(30);
+    ASSERT_TRUE(TapIn(screen, "blast"));
+    ASSERT_TRUE(PromptOpen());
+    rig->Step(20);
+    ASSERT_TRUE(TapIn(Prompt(), "recevie"));
+    EXPECT_FALSE(PromptOpen());
+    EXPECT_TRUE(Showed(kBought));
+    const auto inTheWay = screen_overlap::WatchTexts(*rig, 60, screen, [&] { return screen; });
+    EXPECT_TRUE(inTheWay.empty()) << screen_overlap::Lines(inTheWay);
+}
+
 // The battle HUD's balance stays between the gem icon and the "+" however long it grows.
 TEST_F(Goods, TheBattleBalanceStaysClearOfThePlusButton) {
     SetStock(ITEM_NUM_GEM, 0);
@@ -109,7 +128,7 @@ TEST_F(Goods, TheBattleBalanceStaysClearOfThePlusButton) {
     }
 }
 
-TEST_F(Goods, BombBoughtInBattleIsFiredAtOnceAndTheBalanceWaitsForTheBattle) {
+TEST_F(Goods, BombBoughtInBattleIsFiredAtOnceAndPaidInTheSameWrite) {
     SetStock(ITEM_NUM_BLAST, 0);
     SetStock(ITEM_NUM_GEM, 49999);
     GMainLayer* battle = StartBattle(100003);
@@ -130,7 +149,7 @@ TEST_F(Goods, BombBoughtInBattleIsFiredAtOnceAndTheBalanceWaitsForTheBattle) {
     EXPECT_FALSE(PromptOpen());
     EXPECT_FALSE(battle->IsPaused());
     EXPECT_EQ(Stock(ITEM_NUM_GEM), 0);
-    EXPECT_EQ(SavedStock(ITEM_NUM_GEM), 50000) << "gems spent in battle are written by the battle";
+    EXPECT_EQ(SavedStock(ITEM_NUM_GEM), 0) << "the price is saved with the goods";
     EXPECT_EQ(Stock(ITEM_NUM_BLAST), 4) << "five bought, one fired at once";
     EXPECT_TRUE(battle->GetPlayer()->CheckPropState(ePropStateBlast));
     EXPECT_EQ(LabelText(rig->FindControl("layer_main/top/gem/num")), "0");
@@ -142,6 +161,54 @@ TEST_F(Goods, BombBoughtInBattleIsFiredAtOnceAndTheBalanceWaitsForTheBattle) {
     GameHooks().payOpenPromptPayLayer(TAG_LIFE, battle);
     GameHooks().payOpenPromptPayLayer(TAG_ENERGY, battle);
     EXPECT_EQ(Prompt()->GetPayTag(), TAG_LIFE);
+}
+
+// A life bought in battle through the HUD: the price is on disk with the life at once (going to the
+// background and being killed there used to keep the life and the gems), and a lost battle, which sets
+// the stocks back to the battle's start, keeps the purchase paid for and the life bought.
+class GoodsInBattle : public Goods {
+  protected:
+    GMainLayer* BuyALife() {
+        SetStock(ITEM_NUM_GEM, 50000);
+        SetStock(ITEM_NUM_LIFE, 0);
+        GMainLayer* battle = StartBattle(100003);
+        if (!battle) return nullptr;
+        GPayManager::AddItemNum(ITEM_NUM_GEM, 70, false);  // picked up in this battle
+        gx::Control* life = rig->FindControl("layer_main/top/life");
+        if (!life) return nullptr;
+        rig->Tap(life->WorldPos());
+        rig->Step(1);
+        if (!PromptOpen() || Prompt()->GetPayTag() != TAG_LIFE || !TapIn(Prompt(), "recevie")) return nullptr;
+        EXPECT_EQ(Stock(ITEM_NUM_LIFE), 1);
+        EXPECT_EQ(Stock(ITEM_NUM_GEM), 40070);
+        return battle;
+    }
+};
+
+TEST_F(GoodsInBattle, ALifeBoughtThenAKillInTheBackgroundKeepsThePricePaid) {
+    ASSERT_NE(BuyALife(), nullptr);
+    rig->Background();  // what a kill now keeps is what the store holds
+    EXPECT_EQ(SavedStock(ITEM_NUM_LIFE), 1);
+    EXPECT_EQ(SavedStock(ITEM_NUM_GEM), 40070) << "the life would be free after a kill";
+}
+
+TEST_F(GoodsInBattle, ALifeBoughtThenTheBattleLostKeepsThePurchase) {
+    GMainLayer* battle = BuyALife();
+    ASSERT_NE(battle, nullptr);
+    ASSERT_TRUE(Items()->UseItemLife());  // the bought life is spent, then the battle is lost
+    rig->Step(1);
+    battle->GetPlayer()->Die();
+    ASSERT_TRUE(PromptOpen());
+    ASSERT_EQ(Prompt()->GetPayTag(), TAG_RELIVE);
+    ASSERT_TRUE(TapIn(Prompt(), "return"));
+    rig->Step(2);
+    EXPECT_EQ(SceneTag(), eSceneTagSelectCheckPoints);
+    // Back to the start of the battle with the purchase in it: the picked-up gems and the props used
+    // are undone (as for any lost stage), the price is not refunded, the life not taken back.
+    EXPECT_EQ(Stock(ITEM_NUM_GEM), 40000);
+    EXPECT_EQ(SavedStock(ITEM_NUM_GEM), 40000);
+    EXPECT_EQ(Stock(ITEM_NUM_LIFE), 1);
+    EXPECT_EQ(SavedStock(ITEM_NUM_LIFE), 1);
 }
 
 TEST_F(Goods, FreeGiftBeforeTheStageIsTakenBackWhenTheBattleIsGivenUp) {

@@ -164,7 +164,7 @@ TEST_F(Pause, PropsBoughtFromThePauseKeepTheBattlePaused) {
     ASSERT_TRUE(TapIn(Prompt(), "recevie"));
     EXPECT_FALSE(PromptOpen());
     EXPECT_EQ(Stock(ITEM_NUM_GEM), 5000);
-    EXPECT_EQ(SavedStock(ITEM_NUM_GEM), 30000) << "the battle writes its own gem balance";
+    EXPECT_EQ(SavedStock(ITEM_NUM_GEM), 5000) << "the price is saved with the goods";
     EXPECT_EQ(Stock(ITEM_NUM_ENERGY), 5) << "a paused battle uses nothing";
     EXPECT_TRUE(pause->Shown());
     EXPECT_TRUE(battle->IsPaused());
