@@ -3,7 +3,8 @@
 // frames are timed with drawing on. Counters per frame: wall-clock microseconds of the whole frame
 // (game logic, the walk that builds the vertex array, and the GL calls; llvmpipe rasterises on
 // threads of its own, so its pixel work is counted only where a call waits for it), of the drawing
-// alone (walk and submission), draw calls, quads drawn, and heap allocations: of the whole frame
+// alone (walk and submission), of building it without submitting (the renderer's own share), draw
+// calls, quads drawn, and heap allocations: of the whole frame
 // (game, renderer and GL driver; spawning bullets and sparks allocates in the game), of the renderer
 // (the frame built without handing it to GL) and of the GL driver (the rest of a drawing).
 #include <benchmark/benchmark.h>
@@ -63,7 +64,7 @@ void BM_DrawnBattleFrame(benchmark::State& state) {
         state.SkipWithError("the battle did not start");
         return;
     }
-    double frameNs = 0, drawNs = 0;
+    double frameNs = 0, drawNs = 0, buildNs = 0;
     long frames = 0, allocs = 0, ownAllocs = 0, driverAllocs = 0, calls = 0, quads = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
@@ -84,9 +85,11 @@ void BM_DrawnBattleFrame(benchmark::State& state) {
         long drawAllocs = bench::Mallocs();
         // And built without submitting it: what the renderer itself allocates.
         renderer->SetSubmitting(false);
+        auto t4 = std::chrono::steady_clock::now();
         bench::CountMallocs(true);
         run.Redraw();
         bench::CountMallocs(false);
+        buildNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t4).count();
         ownAllocs += bench::Mallocs();
         driverAllocs += drawAllocs - bench::Mallocs();
         renderer->SetSubmitting(true);
@@ -97,6 +100,7 @@ void BM_DrawnBattleFrame(benchmark::State& state) {
     auto per = [&](double v) { return v / static_cast<double>(std::max(1L, frames)); };
     state.counters["frame_us"] = per(frameNs) / 1000;
     state.counters["draw_us"] = per(drawNs) / 1000;
+    state.counters["build_us"] = per(buildNs) / 1000;
     state.counters["draw_calls"] = per(static_cast<double>(calls));
     state.counters["quads"] = per(static_cast<double>(quads));
     state.counters["allocs_per_frame"] = per(static_cast<double>(allocs));

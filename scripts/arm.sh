@@ -104,6 +104,16 @@ for abi in "${abis[@]}"; do
     echo "arm: the Java host test in the arm64 JVM took $(($(date +%s) - t2)) s"
   fi
   echo "arm: $abi built in $((t1 - t0)) s, tests took $(($(date +%s) - t1)) s"
+  if [ "$abi" = arm64 ]; then
+    # GCC contracts a * b + c into one fused instruction on aarch64 unless told not to; the game's
+    # frames would then differ from x86-64's. None may be left in the game and the engine.
+    fused=$(find "$build/Classes" "$build/engine" -name '*.o' -exec $triple-objdump -d {} + |
+      grep -cE '\s(fmadd|fmsub|fnmadd|fnmsub|fmla|fmls)\s' || true)
+    if [ "$fused" != 0 ]; then
+      echo "arm: $fused fused multiply-add instructions in the arm64 game and engine"
+      status=1
+    fi
+  fi
   cross_replay "$build" "$abi (GCC)"
   if [ "$abi" = arm64 ] && command -v clang++-16 >/dev/null; then
     t0=$(date +%s)

@@ -64,7 +64,12 @@ if(TARGET skybolt AND TARGET gx_sdl)
   add_test(NAME host.desktop.sample_xvfb
            COMMAND bash ${run_shot} xvfb $<TARGET_FILE:skybolt> $<TARGET_FILE:png_check>
                    ${shot_dir}/sample_xvfb.png 90 --sample -- --size 480x800 --min-colors 300 --sample)
-  set_tests_properties(host.desktop.sample_offscreen host.desktop.sample_xvfb PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
+  # The same through the SDL_Renderer fallback (where no OpenGL ES context can be had).
+  add_test(NAME host.desktop.sample_offscreen_sdl_renderer
+           COMMAND bash ${run_shot} headless $<TARGET_FILE:skybolt> $<TARGET_FILE:png_check>
+                   ${shot_dir}/sample_offscreen_sdl.png 90 --sample --drawing sdl -- --size 480x800 --min-colors 300 --sample)
+  set_tests_properties(host.desktop.sample_offscreen host.desktop.sample_xvfb host.desktop.sample_offscreen_sdl_renderer
+                       PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
 
   # The installed game and the Debian package (unpacked into a scratch root, then moved): each finds
   # its own content and plays a battle headless.

@@ -175,3 +175,31 @@ TEST_F(DamagedAssets, AFontThatDoesNotParseDrawsBoxes) {
 }
 
 }  // namespace
+
+namespace {
+
+// More large glyphs than the atlas pages hold: the frame still has every glyph, and the atlas starts
+// over on the next frame (which fills it again) without failing.
+TEST_F(DamagedAssets, MoreGlyphsThanTheAtlasHoldsStillDraw) {
+    std::string text;
+    for (char32_t cp = 0x4E00; cp < 0x4E00 + 90; ++cp) {  // 90 distinct CJK characters, three bytes each
+        text += static_cast<char>(0xE0 | (cp >> 12));
+        text += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    OneStage app;
+    app.build = [&](gx::Stage* s) {
+        gx::Caption* c = gx::Caption::Create(text, "Arial", 300);  // 300 pixels a glyph: 9 to a page
+        ASSERT_NE(c, nullptr);
+        c->SetPos({240, 400});
+        s->Attach(c);
+    };
+    rig->Launch(app);
+    for (int frame = 0; frame < 3; ++frame) {
+        rig->Step(1);
+        gx::gles::FrameStats f = renderer->LastFrame();
+        EXPECT_EQ(f.drawn + f.culled, 90) << "frame " << frame;
+    }
+}
+
+}  // namespace

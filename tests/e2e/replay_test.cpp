@@ -1,5 +1,7 @@
 // A recorded stage replays identically (every state hash every 300 frames matches); a replay that
 // parts from its recording names the first frame whose hash differs.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -36,9 +38,11 @@ class RecordedReplay : public pilot_run::PilotRun {
         rig->Launch(GGameApp::Get());
         for (int i = 0; i < 60 * 60 * 20 && !GReplay::Get().ReachedEnd(); ++i) rig->Step();
     }
-    // One file per test: ctest runs the cases side by side.
-    std::string path = ::testing::TempDir() + "q1_replay_" +
+    // One file per test and process: ctest runs the cases side by side, and other builds on the same
+    // machine (the ARM builds under qemu, other work trees) run the same cases into the same folder.
+    std::string path = ::testing::TempDir() + "replay_" + std::to_string(getpid()) + "_" +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+    ~RecordedReplay() override { std::remove(path.c_str()); }
 };
 
 TEST_F(RecordedReplay, ARecordedStageReplaysIdentically) {

@@ -8,6 +8,9 @@ build=$1 checker=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=dummy
+# In sanitizer builds LeakSanitizer's tracer trips over the GL driver's threads at the exit of these
+# copies (as in the window screenshot test); leaks of our own code are looked for by the other runs.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # Runs an installed program headless into stage 1; its log must name the content folder given.
 play() {

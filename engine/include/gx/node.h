@@ -49,37 +49,37 @@ class Visual : public Counted {
     // ---- properties (none of them passes to children)
     void SetPos(Pt p) {
         pos_ = p;
-        dirty_ = true;
+        Moved();
     }
     Pt Pos() const { return pos_; }
     void SetAnchor(Pt a) {
         anchor_ = a;
-        dirty_ = true;
+        Moved();
     }
     Pt Anchor() const { return anchor_; }
     void SetScale(float s) {
         sx_ = sy_ = s;
-        dirty_ = true;
+        Moved();
     }
     void SetScaleX(float s) {
         sx_ = s;
-        dirty_ = true;
+        Moved();
     }
     void SetScaleY(float s) {
         sy_ = s;
-        dirty_ = true;
+        Moved();
     }
     float ScaleX() const { return sx_; }
     float ScaleY() const { return sy_; }
     float Scale() const { return sx_; }
     void SetAngle(float degCw) {
         angle_ = degCw;
-        dirty_ = true;
+        Moved();
     }
     float Angle() const { return angle_; }
     void SetExtent(Extent e) {
         size_ = e;
-        dirty_ = true;
+        Moved();
     }
     Extent Size() const { return size_; }
     void SetShown(bool s);
@@ -93,14 +93,19 @@ class Visual : public Counted {
     void SetAdditive(bool on) { additive_ = on; }
     bool Additive() const { return additive_; }
     // Horizontal squash used by the 2-D card turn (|cos angle|); 1 = none.
-    void SetTurnSquash(float k) { squash_ = k; }
+    void SetTurnSquash(float k) {
+        squash_ = k;
+        Moved();
+    }
     float TurnSquash() const { return squash_; }
 
     // ---- space
     // A plain node's local origin is the bottom-left corner of its box; controls put it on the anchor point.
     virtual Pt ChildOrigin() const { return {0, 0}; }
-    Affine LocalToParent() const;
-    Affine LocalToWorld() const;
+    // Both are cached: the local matrix until one of this node's own properties changes, the world
+    // matrix while this node, every ancestor and the parent itself stay the same.
+    const Affine& LocalToParent() const;
+    const Affine& LocalToWorld() const;
     Pt ToWorld(Pt local) const;
     Pt ToLocal(Pt world) const;
     Pt WorldPos() const;       // parent's ToWorld(Pos()), or Pos() without a parent
@@ -153,11 +158,12 @@ class Visual : public Counted {
     friend class Runner;
     friend class TweenRunner;
     void CleanTree();
+    void Moved() { dirty_ = true; }
     // The fields a moving node touches every frame sit next to the object's start (one cache line).
     Visual* parent_ = nullptr;
     Pt pos_;
     bool shown_ = true;
-    bool dirty_ = true;
+    mutable bool dirty_ = true;
     std::vector<Visual*> kids_;
     bool kidsDirty_ = false;
     int z_ = 0;
@@ -178,6 +184,13 @@ class Visual : public Counted {
     std::vector<std::pair<std::string, Visual*>> components_;
     int selfTimer_ = 0;
     std::vector<TweenRun*> runs_;  // this node's live runs in the TweenRunner (stopping them is O(own))
+    // The transform caches. dirty_ marks the local matrix stale. The world matrix was made from the
+    // local one and from worldParent_'s world matrix as it stood at stamp parentStamp_; every new world
+    // matrix takes a fresh stamp from one counter, so an unchanged stamp means an unchanged ancestry.
+    mutable Affine local_, world_;
+    mutable const Visual* worldParent_ = nullptr;
+    mutable uint64_t worldStamp_ = 0, parentStamp_ = 0;
+    mutable bool worldStale_ = true;
 };
 
 class Stage : public Visual {

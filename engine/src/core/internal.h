@@ -9,6 +9,7 @@ namespace gx::detail {
 // One counter for arrival order of attached kids, one for recency (attach or hidden→shown).
 uint64_t NextArrival();
 uint64_t NextRecency();
+uint64_t NextWorldStamp();  // the stamp of each newly computed world matrix
 
 // Bumped whenever what a name resolves to may have changed (root, search paths, virtual files).
 uint64_t AssetsGeneration();

@@ -19,6 +19,11 @@ uint64_t NextRecency() {
     return ++n;
 }
 
+uint64_t NextWorldStamp() {
+    static uint64_t n = 0;
+    return ++n;
+}
+
 }  // namespace detail
 
 // ---- Affine
@@ -151,7 +156,8 @@ void Visual::SetShown(bool s) {
 
 // ---- space
 
-Affine Visual::LocalToParent() const {
+const Affine& Visual::LocalToParent() const {
+    if (!dirty_) return local_;
     float cs = 1, sn = 0;
     if (angle_ != 0) {
         double rad = angle_ * M_PI / 180.0;
@@ -159,7 +165,7 @@ Affine Visual::LocalToParent() const {
         sn = static_cast<float>(std::sin(rad));
     }
     float sx = sx_ * squash_, sy = sy_;
-    Affine m;
+    Affine& m = local_;
     // Clockwise rotation with y up, after scaling.
     m.a = cs * sx;
     m.b = -sn * sx;
@@ -171,13 +177,33 @@ Affine Visual::LocalToParent() const {
     Pt shift{origin.x - anchor_.x * size_.w, origin.y - anchor_.y * size_.h};
     m.tx = pos_.x + m.a * shift.x + m.c * shift.y;
     m.ty = pos_.y + m.b * shift.x + m.d * shift.y;
-    return m;
+    dirty_ = false;
+    worldStale_ = true;
+    return local_;
 }
 
-Affine Visual::LocalToWorld() const {
-    Affine m = LocalToParent();
-    for (const Visual* p = parent_; p; p = p->parent_) m = p->LocalToParent() * m;
-    return m;
+// The parent's world matrix times the local one, as a drawing walk from the root multiplies them. When
+// nothing moved this is a few compares per level on the way up.
+const Affine& Visual::LocalToWorld() const {
+    const Affine& local = LocalToParent();
+    if (!parent_) {
+        if (worldStale_ || worldParent_) {
+            world_ = local;
+            worldParent_ = nullptr;
+            worldStamp_ = detail::NextWorldStamp();
+            worldStale_ = false;
+        }
+        return world_;
+    }
+    const Affine& up = parent_->LocalToWorld();
+    if (worldStale_ || worldParent_ != parent_ || parentStamp_ != parent_->worldStamp_) {
+        world_ = up * local;
+        worldParent_ = parent_;
+        parentStamp_ = parent_->worldStamp_;
+        worldStamp_ = detail::NextWorldStamp();
+        worldStale_ = false;
+    }
+    return world_;
 }
 
 Pt Visual::ToWorld(Pt local) const {

@@ -176,6 +176,7 @@ struct Renderer::Impl {
     };
 
     GLuint prog = 0, vbo = 0, ibo = 0, white = 0;
+    GLint maxSide = 2048;  // the context's texture limit
     bool submit = true;
     GLint aPos = -1, aUv = -1, aCol = -1, uView = -1, uTex = -1;
     int outW = 480, outH = 800;
@@ -265,6 +266,7 @@ bool Renderer::Impl::MakeGl() {
                  GL_STATIC_DRAW);
     const uint8_t px[4] = {255, 255, 255, 255};
     white = MakeTexture(1, 1, GL_RGBA, px);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
     return true;
 }
 
@@ -373,6 +375,12 @@ void Renderer::Draw(Stage* stage, float fadeAlpha, Rgb fadeColor) {
     d.batches.clear();
     d.clips.clear();
     d.clipStack.clear();
+    if (d.glyphs.Overflowed())
+        for (size_t i = 1; i < d.glyphs.Pages().size(); ++i) {
+            AtlasPage& p = d.glyphs.Pages()[i];
+            if (p.tex && p.generation == G().generation) glDeleteTextures(1, &p.tex);
+            p.tex = 0;
+        }
     d.glyphs.BeginFrame();
 
     // The design area scaled uniformly into the surface and centred (inside the host's safe insets);
@@ -440,6 +448,11 @@ ImageTex* Renderer::Impl::TexOf(Image* img) {
         } else if (!DecodePng(*bytes, t->px, why, left)) {
             t->failed = true;
             Log("draw: cannot decode image %s (%s); it is drawn blank", img->Key().c_str(), why.c_str());
+        } else if (t->px.w > maxSide || t->px.h > maxSide) {
+            t->failed = true;
+            Log("draw: image %s (%dx%d) is larger than this GPU's %d pixels a side; it is drawn blank",
+                img->Key().c_str(), t->px.w, t->px.h, maxSide);
+            t->px = Pixels{};
         } else {
             g.decodedBytes += t->px.rgba.size();
         }
