@@ -23,6 +23,8 @@ class GPromptText : public gx::Caption {
 
     bool Init() override;
     static constexpr float kRise = 100;  // how far a text rises before it rests and fades
+    // The width a line of text takes on screen: CJK characters a full em, others about half of one.
+    static float DrawnWidth(const std::string& utf8, float fontSize);
     // Rise from `point` by kRise over 0.5 s, hold 0.5 s; the fade starts at once.
     void StartRiseTo(gx::Pt point);
     // Where the text rests once risen (its parent's space). A text created while others show stacks

@@ -284,10 +284,11 @@ void GPromptPayLayer::PayByTag() {
             OpenPormpt("\xb1\xa6\xca\xaf\xb2\xbb\xd7\xe3");  // 宝石不足; the prompt stays
             return;
         }
+        // Closed first, so what the purchase says is placed on the screen the player taps next.
         const int bought = tag;
+        Close();
         pay->BuyProp(bought);
         ResumeGame();
-        Close();
         if (GMainLayer* battle = GMainLayer::Current()) {
             if (bought == TAG_PLANE_HELP) battle->UsePlaneHelp();
             if (bought == TAG_BLAST) battle->UseBlast();

@@ -5,6 +5,7 @@
 
 #include "Common/Common.h"
 #include "Common/GGameHooks.h"
+#include "Common/GPromptText.h"
 #include "Layer/GStrongLayer.h"
 #include "Manager/GItemManager.h"
 #include "Manager/GPayManager.h"
@@ -102,14 +103,7 @@ void Prompt(const char* gbkText, float y) {
 }
 
 float TextWidth(const std::string& utf8, float fontSize) {
-    float w = 0;
-    for (size_t i = 0; i < utf8.size();) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        const size_t len = c < 0x80 ? 1 : c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
-        w += len >= 3 ? fontSize : 0.6f * fontSize;  // three-byte and longer: CJK and full-width marks
-        i += len;
-    }
-    return w;
+    return GPromptText::DrawnWidth(utf8, fontSize);
 }
 
 void SetFittedText(gx::TextLabel* label, const std::string& utf8, float maxWidth, float fontSize) {

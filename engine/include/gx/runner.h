@@ -144,6 +144,9 @@ class TweenRunner {
     void Compact();
     std::vector<std::unique_ptr<TweenRun>> running_;   // runs stay in place while the list grows
     std::vector<std::unique_ptr<TweenRun>> finished_;  // reused buffer of the compaction
+    // Finished runs kept for the next starts: a burst of started tweens (a bomb's gems) that comes
+    // again takes its records from here instead of the heap.
+    std::vector<std::unique_ptr<TweenRun>> spare_;
     size_t dead_ = 0;
 };
 

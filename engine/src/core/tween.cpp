@@ -465,8 +465,15 @@ void TweenRunner::Start(Visual* target, Tween* t) {
     // One tween object runs once at a time; starting it again runs a copy.
     if (t->liveRuns > 0) t = t->Clone();
     ++t->liveRuns;
-    running_.push_back(std::make_unique<TweenRun>(
-        TweenRun{target, Ptr<Tween>(t), Runner::Get().FrameCount(), false, false}));
+    std::unique_ptr<TweenRun> r;
+    if (spare_.empty()) {
+        r = std::make_unique<TweenRun>();
+    } else {
+        r = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    *r = TweenRun{target, Ptr<Tween>(t), Runner::Get().FrameCount(), false, false};
+    running_.push_back(std::move(r));
     target->runs_.push_back(running_.back().get());
 }
 
@@ -478,6 +485,8 @@ void TweenRunner::Finish(TweenRun* r) {
 
 void TweenRunner::StopAll(Visual* target) {
     if (!target || target->runs_.empty()) return;
+    // Cancelling may start new tweens on the target: the list is taken away first, and its buffer
+    // given back when nothing new arrived (a pooled node that is stopped and started again keeps it).
     std::vector<TweenRun*> runs;
     runs.swap(target->runs_);
     for (TweenRun* r : runs) {
@@ -485,6 +494,8 @@ void TweenRunner::StopAll(Visual* target) {
         Finish(r);
         r->tween->Cancel();
     }
+    runs.clear();
+    if (target->runs_.empty()) target->runs_.swap(runs);
 }
 
 size_t TweenRunner::Count(Visual* target) const {
@@ -526,10 +537,16 @@ void TweenRunner::Compact() {
     }
     running_.resize(w);
     dead_ = 0;
-    // Releasing the finished runs may destroy nodes; those only stop (mark) their own runs. The buffer
-    // is kept for the next frame.
+    // Releasing the finished runs' tweens may destroy nodes; those only stop (mark) their own runs, or
+    // start new ones from the spares. The emptied records become spares; the buffer is kept for the
+    // next frame.
     std::vector<std::unique_ptr<TweenRun>> done;
     done.swap(finished_);
+    for (auto& r : done) {
+        r->tween = nullptr;
+        r->target = nullptr;
+        spare_.push_back(std::move(r));
+    }
     done.clear();
     if (finished_.empty()) finished_.swap(done);
 }
@@ -543,6 +560,7 @@ void TweenRunner::Clear() {
             --r->tween->liveRuns;
         }
     dead_ = 0;
+    spare_.clear();
 }
 
 }  // namespace gx

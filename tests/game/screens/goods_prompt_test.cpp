@@ -3,6 +3,7 @@
 // prompt by mode, the exit prompt ending the game, one prompt at a time, and a prompt whose screen goes
 // away without closing it.
 #include "game/screens/battle_screens_world.h"
+#include "game/screens/screen_overlap.h"
 
 namespace battle_screens {
 namespace {
@@ -85,6 +86,24 @@ TEST_F(Goods, EachGoodNeedsItsPriceAndGrantsItsAmount) {
     EXPECT_EQ(pay->GetGemCostOfProp(5), 0);
     EXPECT_EQ(pay->GetBuyNumOfProp(14), 0);
     EXPECT_FALSE(pay->BuyProp(-3));
+}
+
+// A purchase on the endless screen says so over nothing that can be tapped (its prop buttons lie
+// where the text would rest at the usual height).
+TEST_F(Goods, ThePurchaseTextOnTheEndlessScreenRestsClearOfItsButtons) {
+    SetStock(ITEM_NUM_GEM, 100000);
+    OpenScreen(eSceneTagEndlessReady);
+    GBaseLayer* screen = CurrentScreen();
+    ASSERT_NE(screen, nullptr);
+    rig->Step(30);
+    ASSERT_TRUE(TapIn(screen, "blast"));
+    ASSERT_TRUE(PromptOpen());
+    rig->Step(20);
+    ASSERT_TRUE(TapIn(Prompt(), "recevie"));
+    EXPECT_FALSE(PromptOpen());
+    EXPECT_TRUE(Showed(kBought));
+    const auto inTheWay = screen_overlap::WatchTexts(*rig, 60, screen, [&] { return screen; });
+    EXPECT_TRUE(inTheWay.empty()) << screen_overlap::Lines(inTheWay);
 }
 
 // The battle HUD's balance stays between the gem icon and the "+" however long it grows.
