@@ -6,6 +6,7 @@
 // Allocations are counted at malloc (bench_alloc.h), so the engine's own allocations are included.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -219,7 +220,7 @@ void BM_BombOver5000Bullets(benchmark::State& state) {
     std::vector<gx::Pt> spots;
     using Clock = std::chrono::steady_clock;
     double battleNs = 0, minimalNs = 0, bombNs = 0, minimalBurstNs = 0;
-    long episodes = 0, frames = 0, bombAllocs = 0, frameAllocs = 0;
+    long episodes = 0, frames = 0, bombAllocs = 0, frameAllocs = 0, worstBombAllocs = 0, lastBombAllocs = 0;
     auto episode = [&](bool measure) {
         world.EnemyBullets(n);
         spots.clear();
@@ -253,9 +254,13 @@ void BM_BombOver5000Bullets(benchmark::State& state) {
         ++episodes;
         frames += f;
         bombAllocs += a;
+        worstBombAllocs = std::max(worstBombAllocs, a);
+        lastBombAllocs = a;
         frameAllocs += fa;
     };
-    episode(false);  // warm-up: the gem pool grows to hold every bullet's gem
+    // Warm-up: the gem pool grows to hold every bullet's gem on the first bomb; the animation records'
+    // spares and the run lists reach their final capacity over the next few.
+    for (int i = 0; i < 4; ++i) episode(false);
     for (auto _ : state) episode(true);
     state.counters["bullets"] = n;
     state.counters["frames_per_bomb"] = double(frames) / double(episodes);
@@ -265,6 +270,8 @@ void BM_BombOver5000Bullets(benchmark::State& state) {
     state.counters["bomb_frame_ms"] = bombNs / double(episodes) / 1e6;
     state.counters["bomb_frame_ratio"] = bombNs / minimalBurstNs;
     state.counters["allocs_bomb_frame"] = double(bombAllocs) / double(episodes);
+    state.counters["worst_bomb_frame_allocs"] = double(worstBombAllocs);
+    state.counters["last_bomb_frame_allocs"] = double(lastBombAllocs);
     state.counters["allocs_per_later_frame"] = double(frameAllocs) / double(frames);
     state.counters["gem_pool"] = double(World::Drops()->GemPoolSize());
 }

@@ -180,7 +180,9 @@ void BM_WholeStage(benchmark::State& state) {
         return;
     }
     state.counters["battle_frames"] = static_cast<double>(battleFrames) / state.iterations();
+    // The pilot's run and its replay are the same run: the same number of frames.
     state.counters["frames"] = static_cast<double>(gameFrames) / state.iterations();
+    state.counters["pilot_frames"] = static_cast<double>(pilotFrames) / state.iterations();
     // Seconds of play per second of CPU: the game alone, and the game with the pilot deciding.
     state.counters["game_x_realtime"] = static_cast<double>(gameFrames) / 60.0 / gameSeconds;
     state.counters["with_pilot_x_realtime"] = static_cast<double>(pilotFrames) / 60.0 / pilotSeconds;

@@ -7,14 +7,26 @@
 # arm64 build of the Android-side library (the JDK's packages are unpacked into the same private folder).
 # Then the cross-machine replay: a stage recorded by the x86-64 build (build/ci, made before) replays
 # identically on each ARM build, and on an arm64 build made with clang 16.
-# Usage: scripts/arm.sh [arm64] [armhf] (default: both). SKYBOLT_JOBS sets the parallelism.
+# Usage: scripts/arm.sh [arm64] [armhf]. SKYBOLT_JOBS sets the parallelism. Without ABIs named, a machine
+# with 8 or more jobs does all three builds (arm64 and armhf with GCC, arm64 with clang; about 6.5 min
+# at 6 jobs); a smaller one does arm64 with GCC alone (its tests, the Java host test, the replay) and
+# says so, which keeps CI within its time there. SKYBOLT_ARM_ALL=1 asks for all three anyway.
 # The cross C library has no GBK converter modules: the GBK comparison test says so and skips, and the
 # game converts through its built-in table there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${SKYBOLT_JOBS:-$(nproc)}
 abis=("$@")
-[ ${#abis[@]} -gt 0 ] || abis=(arm64 armhf)
+with_clang=1
+if [ ${#abis[@]} -eq 0 ]; then
+  if [ "$jobs" -ge 8 ] || [ "${SKYBOLT_ARM_ALL:-0}" = 1 ]; then
+    abis=(arm64 armhf)
+  else
+    abis=(arm64)
+    with_clang=0
+    echo "arm: $jobs jobs: arm64 with GCC only (armhf and arm64 with clang left out; SKYBOLT_ARM_ALL=1 runs them)"
+  fi
+fi
 root=$PWD/build/cross
 mkdir -p "$root/apt/lists/partial" "$root/apt/cache/archives/partial"
 touch "$root/apt/status"
@@ -115,7 +127,7 @@ for abi in "${abis[@]}"; do
     fi
   fi
   cross_replay "$build" "$abi (GCC)"
-  if [ "$abi" = arm64 ] && command -v clang++-16 >/dev/null; then
+  if [ "$abi" = arm64 ] && [ "$with_clang" = 1 ] && command -v clang++-16 >/dev/null; then
     t0=$(date +%s)
     cmake -S . -B build/arm64-clang -G Ninja --toolchain cmake/toolchains/linux-cross.cmake \
       -DSKYBOLT_CROSS_TRIPLE=$triple -DSKYBOLT_CROSS_PREFIX="$prefix" -DSKYBOLT_CROSS_CLANG=ON \
