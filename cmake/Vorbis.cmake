@@ -2,7 +2,8 @@
 # Debian: the libvorbis-dev package, through pkg-config. Android: the NDK has neither libogg nor
 # libvorbis. They are taken from SKYBOLT_ANDROID_DEPS/<abi> when built there (see host/android/README.md),
 # otherwise fetched at configure time at pinned releases, checked against their SHA-256, and built
-# statically with the library.
+# statically with the library. The two sums were checked against Debian 12's signed source descriptions
+# of the same release archives (libogg_1.3.5.orig.tar.xz, libvorbis_1.3.7.orig.tar.gz).
 add_library(skybolt_vorbisfile INTERFACE)
 if(NOT ANDROID)
   # Looked up as plain libraries, so a cross build finds the target's copies in its find root.
@@ -29,8 +30,8 @@ else()
       URL_HASH SHA256=c4d91be36fc8e54deae7575241e03f4211eb102afb3fc0775fbbc1b740016705
       OVERRIDE_FIND_PACKAGE)
     FetchContent_Declare(vorbis
-      URL https://downloads.xiph.org/releases/vorbis/libvorbis-1.3.7.tar.xz
-      URL_HASH SHA256=b33cc4934322bcbf6efcbacf49e3ca01aadbea4114ec9589d1b1e9d20f72954b)
+      URL https://downloads.xiph.org/releases/vorbis/libvorbis-1.3.7.tar.gz
+      URL_HASH SHA256=0e982409a9c3fc82ee06e08205b1355e5c6aa4c36bca58146ef399621b0ce5ab)
     set(BUILD_SHARED_LIBS OFF)
     set(INSTALL_DOCS OFF CACHE BOOL "" FORCE)
     FetchContent_MakeAvailable(ogg vorbis)
