@@ -22,10 +22,11 @@ namespace gx {
 // scaled by kMasterGain and then goes through the limiter: whenever a sample would pass
 // ±kLimiterCeiling the gain drops at once to keep it there and recovers with a time constant of
 // kLimiterReleaseSeconds, so the heaviest moment of a battle never clips; below the ceiling the
-// limiter does nothing. Documented in docs/formats.md (Sound).
+// limiter does nothing. The files are levelled against each other by loudness when they are made, so
+// music and effects keep that balance here (the same gain). Documented in docs/formats.md (Sound).
 namespace mix {
-inline constexpr float kMusicGain = 0.55f;
-inline constexpr float kEffectGain = 0.8f;
+inline constexpr float kMusicGain = 1.0f;
+inline constexpr float kEffectGain = 1.0f;
 inline constexpr float kMasterGain = 0.9f;
 inline constexpr float kLimiterCeiling = 0.95f;
 inline constexpr float kLimiterReleaseSeconds = 0.12f;
