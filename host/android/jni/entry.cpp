@@ -159,8 +159,15 @@ JNIEXPORT jboolean JNICALL Java_com_vk_brontel_GameRenderer_nativeFinished(JNIEn
 JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativeTouch(JNIEnv*, jclass, jint phase, jint id,
                                                                     jfloat x, jfloat y) {
     if (phase < 0 || phase > 3) return;
-    gx::Runner& run = gx::Runner::Get();
-    run.QueueTouch(phase, id, run.PixelToDesign(gx::Pt{x, y}));
+    // Through the picture's transform; a touch that goes down in the margins around it goes nowhere.
+    gx::Runner::Get().QueuePixelTouch(phase, id, gx::Pt{x, y});
+}
+
+// The display cutout and system bars the picture keeps clear of, in surface pixels from each edge.
+JNIEXPORT void JNICALL Java_com_vk_brontel_GameRenderer_nativeInsets(JNIEnv*, jclass, jfloat left, jfloat top,
+                                                                     jfloat right, jfloat bottom) {
+    auto clean = [](jfloat v) { return v > 0 && v < 1e5f ? static_cast<float>(v) : 0.0f; };
+    gx::Runner::Get().SetSafeInsets(clean(left), clean(top), clean(right), clean(bottom));
 }
 
 // A key press: the key code and the event's repeat count. A held key's repeats are dropped (one press,

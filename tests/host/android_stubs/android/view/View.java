@@ -9,4 +9,6 @@ public class View {
     public boolean onCheckIsTextEditor() { return false; }
     public android.view.inputmethod.InputConnection onCreateInputConnection(android.view.inputmethod.EditorInfo i) { return null; }
     public boolean onKeyPreIme(int keyCode, KeyEvent e) { return false; }
+    public interface OnApplyWindowInsetsListener { WindowInsets onApplyWindowInsets(View v, WindowInsets insets); }
+    public void setOnApplyWindowInsetsListener(OnApplyWindowInsetsListener l) {}
 }

@@ -31,8 +31,11 @@ public final class GameRenderer {
 
     public static native boolean nativeFinished();
 
-    /** A touch in surface pixels (y down). */
+    /** A touch in surface pixels (y down); one that goes down in the margins around the picture is dropped. */
     public static native void nativeTouch(int phase, int id, float x, float y);
+
+    /** Surface pixels along each edge that the picture keeps clear of (display cutout, system bars). */
+    public static native void nativeInsets(float left, float top, float right, float bottom);
 
     /** A key press: the Android key code (KEYCODE_BACK, KEYCODE_MENU) and the event's repeat count. */
     public static native void nativeKey(int keyCode, int repeatCount);

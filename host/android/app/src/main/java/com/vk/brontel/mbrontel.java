@@ -178,6 +178,16 @@ public class mbrontel extends Activity {
                 }
             }
         });
+        // The picture keeps clear of a display cutout (Android 9 and later report it).
+        view.setOnApplyWindowInsetsListener((v, insets) -> {
+            if (android.os.Build.VERSION.SDK_INT >= 28) {
+                android.view.DisplayCutout cut = insets.getDisplayCutout();
+                float l = cut == null ? 0 : cut.getSafeInsetLeft(), t = cut == null ? 0 : cut.getSafeInsetTop();
+                float r = cut == null ? 0 : cut.getSafeInsetRight(), b = cut == null ? 0 : cut.getSafeInsetBottom();
+                view.queueEvent(() -> GameRenderer.nativeInsets(l, t, r, b));
+            }
+            return insets;
+        });
         setContentView(view);
     }
 
