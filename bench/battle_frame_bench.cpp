@@ -207,6 +207,36 @@ std::string Disagreement() {
     return {};
 }
 
+// Times the battle frame and a peer's frame side by side, frame after frame in the same loop, so both
+// meet the same machine load; also counts the battle frame's heap allocations.
+struct SideBySide {
+    double battleNs = 0, peerNs = 0;
+    long frames = 0, allocs = 0;
+    double BattleUs() const { return battleNs / frames / 1000; }
+    double PeerUs() const { return peerNs / frames / 1000; }
+    double Ratio() const { return battleNs / peerNs; }
+};
+template <class PeerFrame>
+SideBySide TimeSideBySide(benchmark::State& state, PeerFrame&& peerFrame) {
+    using Clock = std::chrono::steady_clock;
+    SideBySide t;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        g_allocs = 0;
+        g_counting = true;
+        Battle::Frame();
+        g_counting = false;
+        t.allocs += g_allocs.load();
+        auto t1 = Clock::now();
+        benchmark::DoNotOptimize(peerFrame());
+        auto t2 = Clock::now();
+        t.battleNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        t.peerNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        ++t.frames;
+    }
+    return t;
+}
+
 void BM_BattleFrame(benchmark::State& state) {
     static const std::string disagreement = Disagreement();
     if (!disagreement.empty()) {
@@ -217,29 +247,12 @@ void BM_BattleFrame(benchmark::State& state) {
     const std::vector<Shot> shots = StillField(enemyBullets, 300);
     Battle battle(shots);
     soa::Field reference = Reference(shots);
-    // Side by side in the same run: time both loops over the same number of frames.
-    using Clock = std::chrono::steady_clock;
-    double battleNs = 0, referenceNs = 0;
-    long frames = 0, allocs = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        g_allocs = 0;
-        g_counting = true;
-        Battle::Frame();
-        g_counting = false;
-        allocs += g_allocs.load();
-        auto t1 = Clock::now();
-        benchmark::DoNotOptimize(reference.Frame());
-        auto t2 = Clock::now();
-        battleNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        referenceNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
-        ++frames;
-    }
+    const SideBySide t = TimeSideBySide(state, [&] { return reference.Frame(); });
     state.counters["bullets"] = enemyBullets + 300;
-    state.counters["battle_us_per_frame"] = battleNs / frames / 1000;
-    state.counters["soa_us_per_frame"] = referenceNs / frames / 1000;
-    state.counters["ratio_to_soa"] = battleNs / referenceNs;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
+    state.counters["battle_us_per_frame"] = t.BattleUs();
+    state.counters["soa_us_per_frame"] = t.PeerUs();
+    state.counters["ratio_to_soa"] = t.Ratio();
+    state.counters["allocs_per_frame"] = static_cast<double>(t.allocs) / t.frames;
     state.counters["live"] = static_cast<double>(Battle::Live());
 }
 BENCHMARK(BM_BattleFrame)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMicrosecond);
@@ -273,24 +286,12 @@ void BM_PlayerBulletsVsEnemies(benchmark::State& state) {
     const std::vector<Shot> shots = GapField(bullets, enemies);
     Battle battle(shots, 120, false, formation);
     soa::Field reference = Reference(shots, formation);
-    using Clock = std::chrono::steady_clock;
-    double battleNs = 0, referenceNs = 0;
-    long frames = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        Battle::Frame();
-        auto t1 = Clock::now();
-        benchmark::DoNotOptimize(reference.Frame());
-        auto t2 = Clock::now();
-        battleNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        referenceNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
-        ++frames;
-    }
+    const SideBySide t = TimeSideBySide(state, [&] { return reference.Frame(); });
     state.counters["live"] = static_cast<double>(Battle::Live());
-    state.counters["battle_us_per_frame"] = battleNs / frames / 1000;
-    state.counters["brute_soa_us_per_frame"] = referenceNs / frames / 1000;
-    state.counters["ratio_to_brute_soa"] = battleNs / referenceNs;
-    state.counters["battle_ns_per_bullet"] = battleNs / frames / bullets;
+    state.counters["battle_us_per_frame"] = t.BattleUs();
+    state.counters["brute_soa_us_per_frame"] = t.PeerUs();
+    state.counters["ratio_to_brute_soa"] = t.Ratio();
+    state.counters["battle_ns_per_bullet"] = t.battleNs / t.frames / bullets;
 }
 BENCHMARK(BM_PlayerBulletsVsEnemies)
     ->ArgsProduct({{1000, 3000}, {50, 200}})
@@ -347,25 +348,13 @@ void BM_BattleFrameVsBulletML(benchmark::State& state) {
     for (int i = 0; i < kEnemies; ++i)
         boxes.push_back({EnemyAt(i).x - 30.0, EnemyAt(i).y - 40.0, EnemyAt(i).x + 30.0, EnemyAt(i).y + 40.0});
     bulletml_peer::MlField ml(launches, scripted, {220, 40, 260, 80}, boxes);
-    using Clock = std::chrono::steady_clock;
-    double battleNs = 0, mlNs = 0;
-    long frames = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        Battle::Frame();
-        auto t1 = Clock::now();
-        benchmark::DoNotOptimize(ml.Frame());
-        auto t2 = Clock::now();
-        battleNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        mlNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
-        ++frames;
-    }
+    const SideBySide t = TimeSideBySide(state, [&] { return ml.Frame(); });
     state.SetLabel(scripted ? "scripted bullets" : "plain bullets");
     state.counters["bullets"] = bullets;
     state.counters["bulletml_bullets"] = static_cast<double>(ml.Count());
-    state.counters["battle_us_per_frame"] = battleNs / frames / 1000;
-    state.counters["bulletml_us_per_frame"] = mlNs / frames / 1000;
-    state.counters["ratio"] = battleNs / mlNs;
+    state.counters["battle_us_per_frame"] = t.BattleUs();
+    state.counters["bulletml_us_per_frame"] = t.PeerUs();
+    state.counters["ratio"] = t.Ratio();
 }
 BENCHMARK(BM_BattleFrameVsBulletML)
     ->ArgsProduct({{1300, 5300, 20300}, {0, 1}})

@@ -47,13 +47,13 @@ def spectrogram_png(x, rate, title, path):
     img[..., 1] = (rgb[..., 1] * 255).astype(np.uint8)
     img[..., 0] = (rgb[..., 2] * 255).astype(np.uint8)
     img[..., 3] = 255
-    spec = cairo.ImageSurface.create_for_data(memoryview(np.ascontiguousarray(img)), cairo.FORMAT_ARGB32, W, H,
+    picture = cairo.ImageSurface.create_for_data(memoryview(np.ascontiguousarray(img)), cairo.FORMAT_ARGB32, W, H,
                                               W * 4)
     out = cairo.ImageSurface(cairo.FORMAT_ARGB32, W + ML + MR, H + MT + MB)
     cr = cairo.Context(out)
     cr.set_source_rgb(1, 1, 1)
     cr.paint()
-    cr.set_source_surface(spec, ML, MT)
+    cr.set_source_surface(picture, ML, MT)
     cr.paint()
     cr.select_font_face("DejaVu Sans")
     cr.set_font_size(11)
@@ -114,8 +114,8 @@ def write_indexed_png(surface, path, levels=32):
         f.write(png)
 
 
-def fmt(v, spec="{:.1f}"):
-    return spec.format(v) if v is not None else ""
+def fmt(v, pattern="{:.1f}"):
+    return pattern.format(v) if v is not None else ""
 
 
 def main():

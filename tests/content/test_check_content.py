@@ -363,10 +363,10 @@ class SoundMeter(unittest.TestCase):
                 self.assertLess(abs(float(np.mean(x))), 1e-4)
                 self.assertLess(L.band_above(x, rate, synth.cutoff(rate) * 1.01), -90)
                 # Every bit of energy sits on a harmonic: nothing folded back between them.
-                spec = np.abs(np.fft.rfft(x * np.hanning(len(x)))) ** 2
+                spectrum = np.abs(np.fft.rfft(x * np.hanning(len(x)))) ** 2
                 freq = np.fft.rfftfreq(len(x), 1 / rate)
                 near = np.abs(freq / f - np.round(freq / f)) * f < 6
-                self.assertLess(10 * np.log10(spec[~near].sum() / spec[near].sum()), -80)
+                self.assertLess(10 * np.log10(spectrum[~near].sum() / spectrum[near].sum()), -80)
 
 
 class SoundPass(unittest.TestCase):

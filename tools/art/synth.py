@@ -22,7 +22,7 @@ def cutoff(rate):
 def _table(wave, partials, duty):
     """One period of `wave` with `partials` harmonics, zero mean, TABLE + 1 samples (wraps)."""
     k = np.arange(1, partials + 1, dtype=float)
-    spec = np.zeros(TABLE // 2 + 1, complex)
+    spectrum = np.zeros(TABLE // 2 + 1, complex)
     if wave == "sine":
         coef, kind = np.where(k == 1, 1.0, 0.0), "sin"
     elif wave == "saw":  # a ramp rising from -1 to 1
@@ -38,12 +38,12 @@ def _table(wave, partials, duty):
     n = int(partials)
     # A partial a*sin(2 pi k x) is bin k of the inverse real FFT with value -i*a*N/2; a*cos is a*N/2.
     if kind == "sin":
-        spec[1:n + 1] = -0.5j * coef * TABLE
+        spectrum[1:n + 1] = -0.5j * coef * TABLE
     elif kind == "cos":
-        spec[1:n + 1] = 0.5 * coef * TABLE
+        spectrum[1:n + 1] = 0.5 * coef * TABLE
     else:
-        spec[1:n + 1] = 0.5 * coef * TABLE * np.exp(-2j * np.pi * k * duty / 2)
-    t = np.fft.irfft(spec, TABLE)
+        spectrum[1:n + 1] = 0.5 * coef * TABLE * np.exp(-2j * np.pi * k * duty / 2)
+    t = np.fft.irfft(spectrum, TABLE)
     return np.append(t, t[0])
 
 
