@@ -366,6 +366,36 @@ TEST(SoundFiles, CutAndFlippedOggsDecodeSafely) {
     }
 }
 
+// Pages of two streams mixed with damaged ones (a file the fuzzer made) once drove the Ogg library into
+// copying a negative length; a chained file of two whole streams plays its first. The decoder is given
+// only the leading run of plain pages, and says where it stopped.
+TEST(SoundFiles, OnlyTheLeadingPlainPagesOfAnOggAreDecoded) {
+    auto mixed = gx::Assets::Read(SKYBOLT_FIXTURES "/sound/mixed_streams.ogg");
+    ASSERT_TRUE(mixed.has_value());
+    {
+        LogCapture log;
+        auto pcm = gx::DecodeSound(*mixed, "mixed.ogg");
+        if (pcm) {
+            for (float v : pcm->samples) ASSERT_TRUE(std::isfinite(v));
+        }
+        Mixer m(48000);
+        m.PlayMusic(gx::OpenSoundStream(std::make_shared<const std::string>(*mixed), "mixed.ogg"), true);
+        for (float v : Render(m, 48000, 1024)) ASSERT_LE(std::fabs(v), mix::kLimiterCeiling);
+        EXPECT_GE(log.Naming("mixed.ogg"), 1);
+    }
+    auto a = gx::Assets::Read(Content("Eft_button.ogg"));
+    auto b = gx::Assets::Read(Content("Eft_bossDie.ogg"));
+    if (!a || !b) GTEST_SKIP() << "no content built";
+    int rate = 0;
+    const size_t first = DecodeAll(*a, rate).size();
+    LogCapture log;
+    auto chained = gx::DecodeSound(*a + *b, "chained.ogg");
+    ASSERT_TRUE(chained.has_value());
+    EXPECT_EQ(chained->samples.size(), first);
+    EXPECT_EQ(log.Naming("chained.ogg"), 1);
+    EXPECT_EQ(log.Naming("data after the end of its stream at byte " + std::to_string(a->size())), 1) << "the line says where";
+}
+
 // The sound facility on the mixer: a missing or broken file is logged once, then silent on every play.
 TEST(MixerSound, AFileThatFailsIsLoggedOnceAndSilentAfter) {
     const std::string root = gx::Assets::Root();

@@ -3,7 +3,9 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <string>
 
 #include "gx/core.h"
 #include "gx/mixer.h"
@@ -51,21 +53,105 @@ long MemTell(void* src) {
     return static_cast<long>(static_cast<MemoryFile*>(src)->pos);
 }
 
+uint32_t U32(const char* p) {
+    auto* u = reinterpret_cast<const unsigned char*>(p);
+    return u[0] | (u[1] << 8) | (u[2] << 16) | (static_cast<uint32_t>(u[3]) << 24);
+}
+uint16_t U16(const char* p) {
+    auto* u = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<uint16_t>(u[0] | (u[1] << 8));
+}
+
+// The CRC of an Ogg page (polynomial 0x04C11DB7, not reflected, starting from 0), over a page in parts.
+uint32_t OggCrcMore(uint32_t c, const unsigned char* p, size_t n) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t v = i << 24;
+            for (int k = 0; k < 8; ++k) v = (v & 0x80000000u) ? (v << 1) ^ 0x04C11DB7u : v << 1;
+            t[i] = v;
+        }
+        return t;
+    }();
+    for (size_t i = 0; i < n; ++i) c = (c << 8) ^ table[((c >> 24) ^ p[i]) & 0xFF];
+    return c;
+}
+
+// What the decoder is given of an Ogg file: its leading run of plain pages — one logical stream, pages
+// one after another with nothing between them, every CRC right, numbered from 0 without a gap, the first
+// page alone marked as the stream's beginning, nothing after the one marked as its end. The Ogg library's
+// stream state can be driven into copying a negative length by pages of several streams mixed with
+// damaged ones, so it never sees those. Returns the run's length in bytes; `why` says what ended it
+// early ("" when the whole file is plain).
+size_t PlainOggPrefix(const std::string& b, std::string& why) {
+    const auto* d = reinterpret_cast<const unsigned char*>(b.data());
+    size_t at = 0;
+    uint32_t serial = 0, expect = 0;
+    bool ended = false;
+    why.clear();
+    while (at < b.size()) {
+        if (ended) {
+            why = "data after the end of its stream at byte " + std::to_string(at);
+            break;
+        }
+        if (b.size() - at < 27 || std::memcmp(d + at, "OggS", 4) != 0 || d[at + 4] != 0) {
+            why = "no Ogg page at byte " + std::to_string(at);
+            break;
+        }
+        const unsigned flags = d[at + 5];
+        const uint32_t pageSerial = U32(b.data() + at + 14), seq = U32(b.data() + at + 18);
+        const uint32_t crc = U32(b.data() + at + 22);
+        const size_t segments = d[at + 26];
+        size_t body = 0;
+        if (b.size() - at - 27 >= segments)
+            for (size_t i = 0; i < segments; ++i) body += d[at + 27 + i];
+        const size_t len = 27 + segments + body;
+        if (b.size() - at - 27 < segments || b.size() - at < len) {
+            why = "a page cut short at byte " + std::to_string(at);
+            break;
+        }
+        const std::array<unsigned char, 4> zero{};
+        uint32_t c = OggCrcMore(0, d + at, 22);
+        c = OggCrcMore(c, zero.data(), 4);
+        c = OggCrcMore(c, d + at + 26, len - 26);
+        const bool first = at == 0;
+        if (first) serial = pageSerial;
+        if (c != crc)
+            why = "a damaged page at byte " + std::to_string(at);
+        else if (pageSerial != serial)
+            why = "a second stream at byte " + std::to_string(at);
+        else if (seq != expect)
+            why = "pages out of order at byte " + std::to_string(at);
+        else if (((flags & 2) != 0) != first)
+            why = "a stream beginning at byte " + std::to_string(at);
+        if (!why.empty()) break;
+        ++expect;
+        ended = (flags & 4) != 0;
+        at += len;
+    }
+    return at;
+}
+
 class OggStream : public PcmStream {
   public:
     ~OggStream() override {
         if (open_) ov_clear(&vf_);
     }
     bool Open(std::shared_ptr<const std::string> bytes, const std::string& name) {
+        std::string damage;
+        const size_t plain = PlainOggPrefix(*bytes, damage);
         file_.owner = std::move(bytes);
         file_.data = file_.owner->data();
-        file_.size = file_.owner->size();
+        file_.size = plain;
         ov_callbacks cb{MemRead, MemSeek, nullptr, MemTell};
-        int err = ov_open_callbacks(&file_, &vf_, nullptr, 0, cb);
+        int err = plain > 0 ? ov_open_callbacks(&file_, &vf_, nullptr, 0, cb) : OV_ENOTVORBIS;
         if (err != 0) {
-            Log("sound: %s is not a readable OGG Vorbis file (error %d)", name.c_str(), err);
+            Log("sound: %s is not a readable OGG Vorbis file (%s)", name.c_str(),
+                damage.empty() ? ("error " + std::to_string(err)).c_str() : damage.c_str());
             return false;
         }
+        if (!damage.empty())
+            Log("sound: %s plays only up to byte %zu: %s", name.c_str(), plain, damage.c_str());
         open_ = true;
         vorbis_info* vi = ov_info(&vf_, -1);
         if (!vi || vi->channels < 1 || vi->channels > 2 || !RateOk(vi->rate)) {
@@ -109,15 +195,6 @@ class OggStream : public PcmStream {
     bool open_ = false;
     int channels_ = 0, rate_ = 0;
 };
-
-uint32_t U32(const char* p) {
-    auto* u = reinterpret_cast<const unsigned char*>(p);
-    return u[0] | (u[1] << 8) | (u[2] << 16) | (static_cast<uint32_t>(u[3]) << 24);
-}
-uint16_t U16(const char* p) {
-    auto* u = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<uint16_t>(u[0] | (u[1] << 8));
-}
 
 // RIFF WAVE: integer PCM of 8, 16, 24 or 32 bits, or 32-bit float, 1 or 2 channels.
 class WavStream : public PcmStream {
