@@ -393,7 +393,8 @@ TEST(SoundFiles, OnlyTheLeadingPlainPagesOfAnOggAreDecoded) {
     ASSERT_TRUE(chained.has_value());
     EXPECT_EQ(chained->samples.size(), first);
     EXPECT_EQ(log.Naming("chained.ogg"), 1);
-    EXPECT_EQ(log.Naming("data after the end of its stream at byte " + std::to_string(a->size())), 1) << "the line says where";
+    EXPECT_EQ(log.Naming("data after the end of its stream at byte " + std::to_string(a->size())), 1)
+        << "the line says where";
 }
 
 // The sound facility on the mixer: a missing or broken file is logged once, then silent on every play.
