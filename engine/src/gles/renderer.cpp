@@ -6,6 +6,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "core/quad_geometry.h"
 #include "gles/glyphs.h"
 #include "gx/draw.h"
 #include "gx/gles.h"
@@ -51,18 +52,14 @@ Rgb MulRgb(Rgb a, Rgb b) {
     return {Mul8(a.r, b.r), Mul8(a.g, b.g), Mul8(a.b, b.b)};
 }
 
-struct Color {
-    uint8_t r = 255, g = 255, b = 255, a = 255;
-};
+using Color = quad::Colour;
 
 struct Vertex {
     float x, y, u, v;
     uint8_t r, g, b, a;
 };
 
-struct UV {
-    float u, v;
-};
+using UV = quad::TexPoint;
 
 struct IRect {
     int x = 0, y = 0, w = 0, h = 0;  // pixels, top-left origin
@@ -168,12 +165,7 @@ struct Renderer::Impl {
         int clip;
         uint32_t first, quads;  // first quad, quad count
     };
-    struct Paint {
-        Rgb tint;
-        uint8_t alpha = 255;
-        bool additive = false;
-        float rgbScale = 1;  // the node's shader (1.33 = highlight)
-    };
+    using Paint = quad::Paint;
 
     GLuint prog = 0, vbo = 0, ibo = 0, white = 0;
     GLint maxSide = 2048;  // the context's texture limit
@@ -210,6 +202,8 @@ struct Renderer::Impl {
                     const Affine& m, const Paint& p);
     void FillBox(const Affine& m, Box local, Rgb c, uint8_t alpha);
     bool Quad(GLuint tex, const Affine& m, const Pt local[4], const UV uv[4], Color col, bool add);
+    // A quad in the paint's colour, and again added for the highlight.
+    void PaintQuad(GLuint tex, const Affine& m, const quad::Corners& k, const Paint& p);
     Image* ImageNamed(const std::string& file);
     const Cell* CellNamed(const std::string& name);
     void PushClip(const Affine& m, Box local);
@@ -757,85 +751,22 @@ void Renderer::Impl::DrawCell(const Cell* cell, const Affine& m, float w, float 
                               bool my, float maxX) {
     if (!cell || !cell->image) return;
     ImageTex* t = TexOf(cell->image.get());
-    if (!t || t->px.w <= 0 || t->px.h <= 0) return;
-    auto tw = static_cast<float>(t->px.w), th = static_cast<float>(t->px.h);
-    // Upright size of the trimmed picture. A rotated cell is stored turned 90° clockwise: its
-    // footprint in the texture is rect.h wide and rect.w tall (as sheet packers write it).
-    float rw = cell->rect.w, rh = cell->rect.h;
-    float srcW = cell->source.w > 0 ? cell->source.w : rw, srcH = cell->source.h > 0 ? cell->source.h : rh;
-    if (w <= 0) w = srcW;
-    if (h <= 0) h = srcH;
-    if (rw <= 0 || rh <= 0 || srcW <= 0 || srcH <= 0) return;
-    float kx = w / srcW, ky = h / srcH;
-    // The trimmed rectangle sits at the untrimmed centre plus the offset (offset y points up).
-    float x0 = (srcW / 2 + cell->offset.x - rw / 2) * kx, y0 = (srcH / 2 + cell->offset.y - rh / 2) * ky;
-    float x1 = x0 + rw * kx, y1 = y0 + rh * ky;
-    float s1 = 1;
-    if (maxX < x1) {
-        if (maxX <= x0) return;
-        s1 = (maxX - x0) / (x1 - x0);
-        x1 = maxX;
-    }
-    // Mirroring swaps texture coordinates over the mirrored rectangle; the quad keeps its winding.
-    if (mx) {
-        float left = w - x1, right = w - x0;
-        x0 = left;
-        x1 = right;
-    }
-    if (my) {
-        float bottom = h - y1, top = h - y0;
-        y0 = bottom;
-        y1 = top;
-    }
-    float sL = mx ? s1 : 0, sR = mx ? 0 : s1, tB = my ? 0 : 1, tT = my ? 1 : 0;
-    // Texture point of the upright fraction (s across from the left, t down from the top).
-    auto uvAt = [&](float s, float tt) {
-        UV q;
-        if (cell->rotated) {
-            q.u = cell->rect.x + rh - tt * rh;
-            q.v = cell->rect.y + s * rw;
-        } else {
-            q.u = cell->rect.x + s * rw;
-            q.v = cell->rect.y + tt * rh;
-        }
-        q.u /= tw;
-        q.v /= th;
-        return q;
-    };
-    const Pt q[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-    const UV uv[4] = {uvAt(sL, tB), uvAt(sR, tB), uvAt(sR, tT), uvAt(sL, tT)};
-    float scaleRgb = std::min(p.rgbScale, 1.0f);
-    Color col{static_cast<uint8_t>(p.tint.r * scaleRgb), static_cast<uint8_t>(p.tint.g * scaleRgb),
-              static_cast<uint8_t>(p.tint.b * scaleRgb), p.alpha};
-    if (!Quad(t->id, m, q, uv, col, p.additive)) return;
-    if (p.rgbScale > 1.0f) {
-        // Highlight: the same picture added again at (scale − 1) of its colour.
-        float extra = std::min(p.rgbScale - 1.0f, 1.0f);
-        Color add{static_cast<uint8_t>(p.tint.r * extra), static_cast<uint8_t>(p.tint.g * extra),
-                  static_cast<uint8_t>(p.tint.b * extra), p.alpha};
-        Quad(t->id, m, q, uv, add, true);
-    }
+    quad::Corners k;
+    if (!t || !quad::CellCorners(*cell, static_cast<float>(t->px.w), static_cast<float>(t->px.h), w, h, mx,
+                                 my, maxX, k))
+        return;
+    PaintQuad(t->id, m, k, p);
 }
 
 void Renderer::Impl::DrawTexture(ImageTex* t, const Affine& m, Box local, Box src, const Paint& p) {
-    auto tw = static_cast<float>(t->px.w), th = static_cast<float>(t->px.h);
-    if (tw <= 0 || th <= 0) return;
-    float u0 = src.x / tw, v0 = src.y / th, u1 = (src.x + src.w) / tw, v1 = (src.y + src.h) / th;
-    const Pt q[4] = {{local.x, local.y},
-                     {local.x + local.w, local.y},
-                     {local.x + local.w, local.y + local.h},
-                     {local.x, local.y + local.h}};
-    const UV uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
-    float scaleRgb = std::min(p.rgbScale, 1.0f);
-    Color col{static_cast<uint8_t>(p.tint.r * scaleRgb), static_cast<uint8_t>(p.tint.g * scaleRgb),
-              static_cast<uint8_t>(p.tint.b * scaleRgb), p.alpha};
-    if (!Quad(t->id, m, q, uv, col, p.additive)) return;
-    if (p.rgbScale > 1.0f) {
-        float extra = std::min(p.rgbScale - 1.0f, 1.0f);
-        Color add{static_cast<uint8_t>(p.tint.r * extra), static_cast<uint8_t>(p.tint.g * extra),
-                  static_cast<uint8_t>(p.tint.b * extra), p.alpha};
-        Quad(t->id, m, q, uv, add, true);
-    }
+    quad::Corners k;
+    if (quad::RegionCorners(local, src, static_cast<float>(t->px.w), static_cast<float>(t->px.h), k))
+        PaintQuad(t->id, m, k, p);
+}
+
+void Renderer::Impl::PaintQuad(GLuint tex, const Affine& m, const quad::Corners& k, const Paint& p) {
+    if (!Quad(tex, m, k.q, k.uv, quad::BaseColour(p), p.additive)) return;
+    if (Color add; quad::HighlightColour(p, add)) Quad(tex, m, k.q, k.uv, add, true);
 }
 
 void Renderer::Impl::DrawText(const std::string& text, const std::string& font, float size, const Affine& m,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/quad_geometry.h"
 #include "gx/draw.h"
 #include "gx/puppet.h"
 #include "sdl/text.h"
@@ -293,86 +294,28 @@ void Drawer::DrawCell(const Cell* cell, const Affine& m, float w, float h, const
     if (!tex) return;
     int tw = 0, th = 0;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-    if (tw <= 0 || th <= 0) return;
-    // Upright size of the trimmed picture. A rotated cell is stored turned 90° clockwise: its
-    // footprint in the texture is rect.h wide and rect.w tall (as sheet packers write it).
-    float rw = cell->rect.w, rh = cell->rect.h;
-    float srcW = cell->source.w > 0 ? cell->source.w : rw, srcH = cell->source.h > 0 ? cell->source.h : rh;
-    if (w <= 0) w = srcW;
-    if (h <= 0) h = srcH;
-    if (rw <= 0 || rh <= 0 || srcW <= 0 || srcH <= 0) return;
-    float kx = w / srcW, ky = h / srcH;
-    // The trimmed rectangle sits at the untrimmed centre plus the offset (offset y points up).
-    float x0 = (srcW / 2 + cell->offset.x - rw / 2) * kx, y0 = (srcH / 2 + cell->offset.y - rh / 2) * ky;
-    float x1 = x0 + rw * kx, y1 = y0 + rh * ky;
-    float s1 = 1;
-    if (maxX < x1) {
-        if (maxX <= x0) return;
-        s1 = (maxX - x0) / (x1 - x0);
-        x1 = maxX;
-    }
-    // Mirroring swaps texture coordinates over the mirrored rectangle; the quad keeps its winding, so it
-    // covers exactly the pixels the unmirrored one would.
-    if (mx) {
-        float left = w - x1, right = w - x0;
-        x0 = left;
-        x1 = right;
-    }
-    if (my) {
-        float bottom = h - y1, top = h - y0;
-        y0 = bottom;
-        y1 = top;
-    }
-    float sL = mx ? s1 : 0, sR = mx ? 0 : s1, tB = my ? 0 : 1, tT = my ? 1 : 0;
-    // Texture point of the upright fraction (s across from the left, t down from the top).
-    auto uvAt = [&](float s, float t) {
-        SDL_FPoint q;
-        if (cell->rotated) {
-            q.x = cell->rect.x + rh - t * rh;
-            q.y = cell->rect.y + s * rw;
-        } else {
-            q.x = cell->rect.x + s * rw;
-            q.y = cell->rect.y + t * rh;
-        }
-        q.x /= static_cast<float>(tw);
-        q.y /= static_cast<float>(th);
-        return q;
-    };
-    const Pt q[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-    const SDL_FPoint uv[4] = {uvAt(sL, tB), uvAt(sR, tB), uvAt(sR, tT), uvAt(sL, tT)};
-    float scale = std::min(p.rgbScale, 1.0f);
-    SDL_Color col{static_cast<uint8_t>(p.tint.r * scale), static_cast<uint8_t>(p.tint.g * scale),
-                  static_cast<uint8_t>(p.tint.b * scale), p.alpha};
-    if (!Quad(tex, m, q, uv, col, p.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND)) return;
-    if (p.rgbScale > 1.0f) {
-        // Highlight: the same picture added again at (scale − 1) of its colour.
-        float extra = std::min(p.rgbScale - 1.0f, 1.0f);
-        SDL_Color add{static_cast<uint8_t>(p.tint.r * extra), static_cast<uint8_t>(p.tint.g * extra),
-                      static_cast<uint8_t>(p.tint.b * extra), p.alpha};
-        Quad(tex, m, q, uv, add, SDL_BLENDMODE_ADD);
-    }
+    quad::Corners k;
+    if (quad::CellCorners(*cell, static_cast<float>(tw), static_cast<float>(th), w, h, mx, my, maxX, k))
+        PaintQuad(tex, m, k, p);
 }
 
 void Drawer::DrawTexture(SDL_Texture* tex, const Affine& m, Box local, SDL_FRect src, const Paint& p) {
     int tw = 0, th = 0;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-    if (tw <= 0 || th <= 0) return;
-    float u0 = src.x / tw, v0 = src.y / th, u1 = (src.x + src.w) / tw, v1 = (src.y + src.h) / th;
-    const Pt q[4] = {{local.x, local.y},
-                     {local.x + local.w, local.y},
-                     {local.x + local.w, local.y + local.h},
-                     {local.x, local.y + local.h}};
-    const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
-    float scale = std::min(p.rgbScale, 1.0f);
-    SDL_Color col{static_cast<uint8_t>(p.tint.r * scale), static_cast<uint8_t>(p.tint.g * scale),
-                  static_cast<uint8_t>(p.tint.b * scale), p.alpha};
-    if (!Quad(tex, m, q, uv, col, p.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND)) return;
-    if (p.rgbScale > 1.0f) {
-        float extra = std::min(p.rgbScale - 1.0f, 1.0f);
-        SDL_Color add{static_cast<uint8_t>(p.tint.r * extra), static_cast<uint8_t>(p.tint.g * extra),
-                      static_cast<uint8_t>(p.tint.b * extra), p.alpha};
-        Quad(tex, m, q, uv, add, SDL_BLENDMODE_ADD);
-    }
+    quad::Corners k;
+    if (quad::RegionCorners(local, Box{src.x, src.y, src.w, src.h}, static_cast<float>(tw),
+                            static_cast<float>(th), k))
+        PaintQuad(tex, m, k, p);
+}
+
+void Drawer::PaintQuad(SDL_Texture* tex, const Affine& m, const quad::Corners& k, const Paint& p) {
+    SDL_FPoint uv[4];
+    for (int i = 0; i < 4; ++i) uv[i] = SDL_FPoint{k.uv[i].u, k.uv[i].v};
+    quad::Colour c = quad::BaseColour(p);
+    if (!Quad(tex, m, k.q, uv, SDL_Color{c.r, c.g, c.b, c.a},
+              p.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND))
+        return;
+    if (quad::HighlightColour(p, c)) Quad(tex, m, k.q, uv, SDL_Color{c.r, c.g, c.b, c.a}, SDL_BLENDMODE_ADD);
 }
 
 void Drawer::DrawText(const std::string& text, const std::string& font, float size, const Affine& m, float w,

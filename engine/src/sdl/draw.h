@@ -2,6 +2,8 @@
 // the design area stretched over the output (exact fit, design y up).
 #pragma once
 
+#include "core/quad_geometry.h"
+
 #include <SDL.h>
 
 #include <string>
@@ -27,12 +29,7 @@ class Drawer : public Backend {
     int CulledLastFrame() const { return culled_; }
 
   private:
-    struct Paint {
-        Rgb tint;
-        uint8_t alpha = 255;
-        bool additive = false;
-        float rgbScale = 1;  // the node's shader (1.33 = highlight)
-    };
+    using Paint = quad::Paint;
     void Walk(Visual* v, const Affine& parentToScreen);
     void DrawSelf(Visual* v, const Affine& childSpace);
     void DrawControl(Control* c, const Affine& m, const Paint& p);
@@ -48,6 +45,8 @@ class Drawer : public Backend {
                     const Affine& m, const Paint& p);
     void FillBox(const Affine& m, Box local, Rgb c, uint8_t alpha);
     // Draws the two triangles of a quad; corners in local space, UVs normalised. False when culled.
+    // A quad in the paint's colour, and again added for the highlight.
+    void PaintQuad(SDL_Texture* tex, const Affine& m, const quad::Corners& k, const Paint& p);
     bool Quad(SDL_Texture* tex, const Affine& m, const Pt local[4], const SDL_FPoint uv[4], SDL_Color col,
               SDL_BlendMode blend);
     Image* ImageNamed(const std::string& file);
