@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "Common/GGameHooks.h"
 #include "Layer/GScreenHelper.h"
 #include "Manager/GBulletManager.h"
 #include "Manager/GObjManager.h"
@@ -55,39 +54,25 @@ GEffect* Known(GEffect* e) {
     return std::find(list.begin(), list.end(), e) != list.end() && !e->IsFinished() ? e : nullptr;
 }
 
-GAutoRegister s_links([] { GEffectManager::InstallLinks(); });
-
 }  // namespace
 
-void GEffectManager::InstallLinks() {
-    GBattleLinks& l = GBattleLinks::Get();
-    l.createParticle = [](const std::string& name, gx::Pt w) { Effects()->CreateParticle(name, w); };
-    l.addEffect = [](int type, GBaseObj* owner) { return Effects()->AddEffect(type, owner); };
-    l.effectNode = [](GEffect* e) -> gx::Visual* {
-        GEffect* k = Known(e);
-        return k ? k->GetNode() : nullptr;
-    };
-    l.shieldContains = [](GEffect* e, gx::Pt w) {
-        auto* help = dynamic_cast<GPHelpEffect*>(Known(e));
-        return help && help->CrashByPoint(w);
-    };
-    l.listenEnergyEffect = [](GEffect* e) {
-        if (GEffect* k = Known(e)) Effects()->ListenEnergy(k->GetPuppet());
-    };
-    l.createPrompt = [](int index) { return Effects()->CreatePrompt(index); };
-    l.effectTarget = [](GEffect* e) -> GBaseObj* {
-        GEffect* k = Known(e);
-        return k ? k->GetArmObj() : nullptr;
-    };
-    l.forgetEffectOwner = [](GBaseObj* owner) {
-        if (GEffectManager* em = GSingleton<GEffectManager>::Peek()) em->RemoveOwnerFromList(owner);
-    };
-    l.setEffectParents = [](gx::Visual* layer, gx::Visual* fire) { Effects()->SetParents(layer, fire); };
-    GEnemyLinks& e = GEnemyLinks::Get();
-    e.removeArmObjFromList = [](GBaseObj* plane) {
-        if (GEffectManager* em = GSingleton<GEffectManager>::Peek()) em->RemoveArmObjFromList(plane);
-    };
-    e.listenAimMarker = [](gx::Puppet* marker) { Effects()->ListenAimMarker(marker); };
+gx::Visual* GEffectManager::NodeOf(GEffect* e) {
+    GEffect* k = Known(e);
+    return k ? k->GetNode() : nullptr;
+}
+
+GBaseObj* GEffectManager::TargetOf(GEffect* e) {
+    GEffect* k = Known(e);
+    return k ? k->GetArmObj() : nullptr;
+}
+
+bool GEffectManager::ShieldContains(GEffect* e, gx::Pt world) {
+    auto* help = dynamic_cast<GPHelpEffect*>(Known(e));
+    return help && help->CrashByPoint(world);
+}
+
+void GEffectManager::ListenEnergyOf(GEffect* e) {
+    if (GEffect* k = Known(e)) Effects()->ListenEnergy(k->GetPuppet());
 }
 
 const char* GEffectManager::AssetOf(int type) {

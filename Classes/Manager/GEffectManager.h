@@ -24,8 +24,12 @@ class GEffectManager : public gx::Counted, public GBattleTickable {
   public:
     static constexpr int kTeardownOrder = eTeardownEffectManager;
     static const char* AssetOf(int type);  // null outside 0 … 6
-    // The battle links that lead here (called at start-up; tests call it again after clearing them).
-    static void InstallLinks();
+    // An effect kept elsewhere (the player's effect slots) is answered only while this manager still
+    // runs it: null or false for a stale or finished one.
+    static gx::Visual* NodeOf(GEffect* e);
+    static GBaseObj* TargetOf(GEffect* e);  // the beam's current target
+    static bool ShieldContains(GEffect* e, gx::Pt world);  // the wingman shield holds that point
+    static void ListenEnergyOf(GEffect* e);  // the energy effect's listeners
 
     GEffectManager();
     ~GEffectManager() override;
