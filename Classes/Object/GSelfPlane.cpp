@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "Common/GDevOptions.h"
+#include "Common/GDevSwitches.h"
 #include "Common/GGameHooks.h"
 #include "Common/GHostBridge.h"
 #include "Layer/GMainLayer.h"
@@ -150,8 +150,8 @@ bool GSelfPlane::BeHurted(int damage, GBaseBullet* bullet) {
     gx::Extent vis = gx::Runner::Get().VisibleSize();
     gx::Pt p = Pos();
     if (p.x < 0 || p.x > vis.w || p.y < 0 || p.y > vis.h) return false;
-    ++GDevOptions::Get().hitsTaken;
-    if (GDevOptions::Get().invulnerable) return true;  // developer switch: the hit does no harm
+    ++GDevSwitches::Get().hitsTaken;
+    if (GDevSwitches::Get().invulnerable) return true;  // developer switch: the hit does no harm
     Hurt();
     ToJava_OpenVibrate();
     return true;
