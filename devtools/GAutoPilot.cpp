@@ -24,30 +24,9 @@
 
 namespace {
 
-gx::Control* FindBelow(gx::Visual* v, const std::string& name) {
-    for (gx::Visual* k : v->Kids()) {
-        if (auto* c = dynamic_cast<gx::Control*>(k); c && c->Name() == name) return c;
-        if (gx::Control* c = FindBelow(k, name)) return c;
-    }
-    return nullptr;
-}
-
 // A control by its name path from the running stage, as a player sees it: shown and touchable.
 gx::Control* FindShown(const std::string& path) {
-    gx::Visual* root = gx::Runner::Get().Current();
-    if (!root) return nullptr;
-    gx::Control* at = nullptr;
-    size_t a = 0;
-    while (a <= path.size()) {
-        size_t b = path.find('/', a);
-        std::string part = path.substr(a, b == std::string::npos ? std::string::npos : b - a);
-        if (!part.empty()) {
-            at = at ? at->Find(part) : FindBelow(root, part);
-            if (!at) return nullptr;
-        }
-        if (b == std::string::npos) break;
-        a = b + 1;
-    }
+    gx::Control* at = gx::FindControlPath(gx::Runner::Get().Current(), path);
     if (!at || !at->ShownInTree() || !at->Touchable()) return nullptr;
     return at;
 }
