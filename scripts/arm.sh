@@ -111,6 +111,8 @@ for abi in "${abis[@]}"; do
   (cd "$build" && ctest -j "$jobs" --timeout 900 --output-on-failure -E '_NOT_BUILT$|^host\.|^store_crash$|^content\.') ||
     status=1
   if [ ${#jvm[@]} -gt 0 ]; then
+    # The arm64 Android-side library: its exports, its pages, and none of the developer tools inside.
+    (cd "$build" && ctest --output-on-failure -R '^host\.android\.library_shape$') || status=1
     t2=$(date +%s)
     (cd "$build" && ctest --output-on-failure -R '^host\.java') || status=1
     echo "arm: the Java host test in the arm64 JVM took $(($(date +%s) - t2)) s"

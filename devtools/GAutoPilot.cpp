@@ -1,11 +1,11 @@
-#include "Common/GAutoPilot.h"
+#include "GAutoPilot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "Common/GDevOptions.h"
+#include "Common/GDevSwitches.h"
 #include "Item/GBaseItem.h"
 #include "Layer/GGuideLayer.h"
 #include "Layer/GLogoLayer.h"
@@ -21,11 +21,6 @@
 #include "Manager/GSceneManager.h"
 #include "Object/GEnemyPlane.h"
 #include "Object/GSelfPlane.h"
-
-GDevOptions& GDevOptions::Get() {
-    static GDevOptions o;
-    return o;
-}
 
 namespace {
 
@@ -253,7 +248,7 @@ void GAutoPilot::Screen(int tag) {
 void GAutoPilot::EndBattle(bool cleared) {
     inBattle_ = false;
     cur_.cleared = cleared;
-    cur_.hits = GDevOptions::Get().hitsTaken;
+    cur_.hits = GDevSwitches::Get().hitsTaken;
     battles_.push_back(cur_);
     // The results screen adds its grade and score first; a defeat in the normal mode goes straight
     // back to the level select, and the battle is over here.
