@@ -106,56 +106,50 @@ void GMainLayer::OnExitStage() {
         if (player && om->GetSelfPlane() == player) om->SetSelfPlane(nullptr);
     player = nullptr;
     GBaseLayer::OnExitStage();
-    gx::SceneLoader::Purge();
-    gx::LayoutLoader::Purge();
-    gx::ImageStore::Drop("layer_main0.png");
+    eruptionMark = nullptr;  // went with the scene
+    GScreenHelper::LeaveScene(view);
 }
 
 bool GMainLayer::InitScene() {
-    gx::CellBook::AddSheet("Scene/layer_main0.plist", "Scene/layer_main0.png");
-    gx::Visual* scene = gx::SceneLoader::Load("Scene/scene_main.json");
-    if (!scene) {
-        gx::Log("####### GMainLayer::InitScene scene_main.json error !!!!#########");
-        return false;
-    }
-    Attach(scene, 11);
-    gx::Visual* uiHolder = scene->KidByTag(10003);
-    uiLayer = uiHolder ? dynamic_cast<gx::UiRoot*>(uiHolder->Attached("UI")) : nullptr;
-    rootLayout = uiLayer ? uiLayer->Find("layer_main") : nullptr;
-    if (!rootLayout) {
-        gx::Log("####### GMainLayer::InitScene layer_main error !!!!#########");
-        return false;
-    }
     // A missing widget only leaves its own button inactive.
-    gx::Control* bottom = rootLayout->Find("bottom");
-    gx::Control* top = rootLayout->Find("top");
-    gx::Control* life = top ? top->Find("life") : nullptr;
-    const char* names[5] = {"energy", "planeHelp", "blast", "life", "pause"};
-    gx::Control* panels[5] = {bottom, bottom, bottom, top, top};
+    using Kind = gx::ControlKind;
+    std::vector<GWidgetBind> widgets = {
+        {"bottom/energy", Kind::Button, buttons[0]},
+        {"bottom/planeHelp", Kind::Button, buttons[1]},
+        {"bottom/blast", Kind::Button, buttons[2]},
+        {"top/life", Kind::Still, buttons[3]},
+        {"top/pause", Kind::Button, buttons[4]},
+        {"top/gem/num", Kind::Digits, itemLabels[ITEM_NUM_GEM]},
+        {"top/life/num", Kind::Digits, itemLabels[ITEM_NUM_LIFE]},
+        {"bottom/planeHelp/num", Kind::Digits, itemLabels[ITEM_NUM_PLANE_HELP]},
+        {"bottom/blast/num", Kind::Digits, itemLabels[ITEM_NUM_BLAST]},
+        {"bottom/energy/num", Kind::Digits, itemLabels[ITEM_NUM_ENERGY]},
+        {"BossHpImage", Kind::Still, bossHpFrame},
+        {"BossHp01", Kind::Gauge, bossHpBars[0]},
+        {"BossHp02", Kind::Gauge, bossHpBars[1]}};
+    for (int i = 0; i < 4; ++i) {
+        char n[24];
+        std::snprintf(n, sizeof n, "top/life/tip%d", i + 1);
+        widgets.push_back({n, Kind::Still, levelTips[i]});
+        std::snprintf(n, sizeof n, "top/life/head%02d", i + 1);
+        widgets.push_back({n, Kind::Still, headImages[i]});
+    }
+    if (!GScreenHelper::LoadScene(this,
+                                  GScreenSpec::Scene("Scene/scene_main.json", "layer_main")
+                                      .Sheet("Scene/layer_main0.plist", "Scene/layer_main0.png")
+                                      .Texture("layer_main0.png")
+                                      .Z(11),
+                                  view, std::move(widgets)))
+        return false;
+    gx::Visual* scene = view.scene;
     for (int i = 0; i < 5; ++i) {
-        buttons[i] = panels[i] ? panels[i]->Find(names[i]) : nullptr;
         if (!buttons[i]) continue;
         buttons[i]->SetTouchable(false);  // this layer tests the rectangles itself
         hudRects[i] = buttons[i]->WorldBox();
     }
-    gx::Control* gem = top ? top->Find("gem") : nullptr;
-    itemLabels[ITEM_NUM_GEM] = gem ? gem->Find("num") : nullptr;
-    itemLabels[ITEM_NUM_LIFE] = life ? life->Find("num") : nullptr;
-    itemLabels[ITEM_NUM_PLANE_HELP] = buttons[1] ? buttons[1]->Find("num") : nullptr;
-    itemLabels[ITEM_NUM_BLAST] = buttons[2] ? buttons[2]->Find("num") : nullptr;
-    itemLabels[ITEM_NUM_ENERGY] = buttons[0] ? buttons[0]->Find("num") : nullptr;
     int plane = Game()->Get_SelectPlane();
-    for (int i = 0; i < 4; ++i) {
-        char n[16];
-        std::snprintf(n, sizeof n, "tip%d", i + 1);
-        levelTips[i] = life ? life->Find(n) : nullptr;
-        std::snprintf(n, sizeof n, "head%02d", i + 1);
-        headImages[i] = life ? life->Find(n) : nullptr;
+    for (int i = 0; i < 4; ++i)
         if (headImages[i]) headImages[i]->SetShown(i + 1 == plane);
-    }
-    bossHpFrame = rootLayout->Find("BossHpImage");
-    bossHpBars[0] = dynamic_cast<gx::Gauge*>(rootLayout->Find("BossHp01"));
-    bossHpBars[1] = dynamic_cast<gx::Gauge*>(rootLayout->Find("BossHp02"));
     if (bossHpFrame) bossHpFrame->SetShown(false);
     for (auto* b : bossHpBars)
         if (b) b->SetShown(false);
