@@ -68,7 +68,7 @@ def table(results, seeds):
            "written out at the top of the program). *sharp* is the autoplay pilot (it sees where every",
            "bullet will be and reacts in a frame); *novice* has a new player's reaction time (217 ms), no",
            "foresight past it, a finger's aim error and drag speed, and keeps its bombs for the last shield",
-           f"point (`Classes/Common/GAutoPilot.cpp`). Seeds {', '.join(map(str, seeds))}; a stage the run",
+           f"point (`devtools/GAutoPilot.cpp`). Seeds {', '.join(map(str, seeds))}; a stage the run",
            "gave up on after 40 attempts is marked ✗.", "",
            "![attempts and day per stage](balance_career.png)", "",
            "| Stage | Attempts (sharp) | Day (sharp) | Gems (sharp) | Levels (sharp, seed %d) | Attempts (novice) | "

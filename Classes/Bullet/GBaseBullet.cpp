@@ -67,8 +67,8 @@ bool GBaseBullet::BeWithstandByPlaneHelp(gx::Pt w) {
     if (!textureNode || !(crashType & eObjTypeSelfPlane)) return false;
     GSelfPlane* p = GSingleton<GObjManager>::Instance()->GetSelfPlane();
     if (!p || !p->CheckPropState(ePropStatePlaneHelp) || !textureNode->Shown()) return false;
-    GEffect* shield = p->GetSelfPlaneEffect(eEffectIndexPlaneHelp);
-    return shield && GEffectManager::ShieldContains(shield, w);
+    GEffectHandle shield = p->GetSelfPlaneEffectHandle(eEffectIndexPlaneHelp);
+    return shield.generation != 0 && GEffectManager::ShieldContains(shield, w);
 }
 
 void GBaseBullet::CheckCrash() {
@@ -154,8 +154,8 @@ void GBaseBullet::Tick(float dt) {
         gx::Pt pos = textureNode->Pos();
         textureNode->SetPos(gx::Pt(ownerLocal.x + offset.x, pos.y));
         auto* self = owner->IsSelfPlane() ? static_cast<GSelfPlane*>(owner) : nullptr;
-        GEffect* beam = self ? self->GetBeamEffect() : nullptr;
-        if (beam) {
+        GEffectHandle beam = self ? self->GetBeamEffectHandle() : GEffectHandle{};
+        if (beam.generation != 0) {
             GBaseObj* target = GEffectManager::TargetOf(beam);
             if (pos.y < ownerLocal.y) {
                 textureNode->SetShown(false);

@@ -18,8 +18,8 @@ class GBattleContext {
 
     GMainLayer* Layer() const { return layer; }
     GSelfPlane* Player() const;
-    GPauseLayer* Pause() const;      // the pause pop-up when it has been made, else null
-    GStrongLayer* Upgrade() const;   // the upgrade pop-up when it has been made, else null
+    GPauseLayer* Pause() const;     // the pause pop-up when it has been made, else null
+    GStrongLayer* Upgrade() const;  // the upgrade pop-up when it has been made, else null
 
     // ---- the pop-ups of the running battle (nothing outside a battle)
     static bool PauseShown();

@@ -24,12 +24,12 @@ class GEffectManager : public gx::Counted, public GBattleTickable {
   public:
     static constexpr int kTeardownOrder = eTeardownEffectManager;
     static const char* AssetOf(int type);  // null outside 0 … 6
-    // An effect kept elsewhere (the player's effect slots) is answered only while this manager still
-    // runs it: null or false for a stale or finished one.
-    static gx::Visual* NodeOf(GEffect* e);
-    static GBaseObj* TargetOf(GEffect* e);  // the beam's current target
-    static bool ShieldContains(GEffect* e, gx::Pt world);  // the wingman shield holds that point
-    static void ListenEnergyOf(GEffect* e);  // the energy effect's listeners
+    // An effect named elsewhere (the player's effect slots) is answered only while its handle still
+    // resolves: null or false for a stale one, or when there is no effect manager.
+    static gx::Visual* NodeOf(GEffectHandle e);
+    static GBaseObj* TargetOf(GEffectHandle e);                 // the beam's current target
+    static bool ShieldContains(GEffectHandle e, gx::Pt world);  // the wingman shield holds that point
+    static void ListenEnergyOf(GEffectHandle e);                // the energy effect's listeners
 
     GEffectManager();
     ~GEffectManager() override;
@@ -48,7 +48,11 @@ class GEffectManager : public gx::Counted, public GBattleTickable {
     void RemoveFromListAndCleanUp(gx::Visual* node);  // the node is left to the caller
     void RemoveFromEffectList(GEffect* e);
     void AddToEffectList(GEffect* e);
+    // In list order; an effect taken out since the last tick may still stand in it, finished (or as a
+    // null entry), until the tick's flush deletes it.
     const std::vector<GEffect*>& GetEffects() const { return effects; }
+    // The listed effect a handle names; null once it was taken out (its slot may since name another).
+    GEffect* Resolve(GEffectHandle h) const;
     GEffect* GetBlastEffect() const { return blastEffect; }
 
     // ---- one-shot displays
@@ -78,11 +82,18 @@ class GEffectManager : public gx::Counted, public GBattleTickable {
   private:
     void Destroy(GEffect* e);
     void DestroyAll();
+    void Flush();             // deletes the effects taken out since the last flush
+    void Unname(GEffect* e);  // frees the effect's slot: its handles go stale
+
+    struct Slot {
+        GEffect* effect = nullptr;
+        uint32_t generation = 1;
+    };
 
     gx::Visual* particleParent = nullptr;
     gx::Visual* effectParent = nullptr;
     std::vector<GEffect*> effects;
     GEffect* blastEffect = nullptr;
-    bool walking = false;
-    bool finishedDuringWalk = false;
+    std::vector<Slot> slots;  // by handle slot
+    std::vector<uint32_t> freeSlots;
 };

@@ -344,7 +344,8 @@ bool GGameManager::CanReleaseResourse() const {
     GObjManager* om = GSingleton<GObjManager>::Peek();
     GSelfPlane* p = om ? om->GetSelfPlane() : nullptr;
     if (!p) return true;
-    int state = (p->CheckPropState(ePropStatePlaneHelp) ? 1 : 0) | (p->CheckPropState(ePropStateBlast) ? 2 : 0);
+    int state =
+        (p->CheckPropState(ePropStatePlaneHelp) ? 1 : 0) | (p->CheckPropState(ePropStateBlast) ? 2 : 0);
     return !(state == 1 || state == 2);
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-
 void GBaseObj::Tick(float dt) {}
 
 void GBaseObj::Play_AnimationByIndex(int index, bool flag) {

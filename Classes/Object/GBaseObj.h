@@ -6,6 +6,8 @@
 
 #include <gx/gx.h>
 
+#include "Effect/GEffectHandle.h"
+
 class GBaseBullet;
 class GEffect;
 class GSelfPlane;

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "Common/GDevOptions.h"
+#include "Common/GDevSwitches.h"
 #include "Common/GGameHooks.h"
 #include "Common/GHostBridge.h"
 #include "Layer/GMainLayer.h"
@@ -34,8 +34,12 @@ GStrongManager* Upgrades() {
 int ItemNum(int i) {
     return Items()->GetItemNum(i);
 }
-gx::Visual* EffectNode(GEffect* e) {
-    return e ? GEffectManager::NodeOf(e) : nullptr;
+gx::Visual* EffectNode(GEffectHandle e) {
+    return e.generation != 0 ? GEffectManager::NodeOf(e) : nullptr;
+}
+GEffect* Resolve(GEffectHandle h) {
+    GEffectManager* em = GSingleton<GEffectManager>::Peek();
+    return em ? em->Resolve(h) : nullptr;
 }
 }  // namespace
 
@@ -82,7 +86,8 @@ bool GSelfPlane::InitData(gx::Visual* parent, float speed, eSelfPlaneType type, 
     objType = eObjTypeSelfPlane;
     AddToList();
     int friendLv = 1;
-    if (Upgrades()->GetLvByStrongLv(STRONG_FRIEND) >= 1) friendLv = Upgrades()->GetFriendLvByStrong().first / 2;
+    if (Upgrades()->GetLvByStrongLv(STRONG_FRIEND) >= 1)
+        friendLv = Upgrades()->GetFriendLvByStrong().first / 2;
     SetFriendLv(friendLv);
     SetScale(type == 1 ? 0.8f : 0.9f);
     return true;
@@ -159,8 +164,8 @@ bool GSelfPlane::BeHurted(int damage, GBaseBullet* bullet) {
     gx::Extent vis = gx::Runner::Get().VisibleSize();
     gx::Pt p = Pos();
     if (p.x < 0 || p.x > vis.w || p.y < 0 || p.y > vis.h) return false;
-    ++GDevOptions::Get().hitsTaken;
-    if (GDevOptions::Get().invulnerable) return true;  // developer switch: the hit does no harm
+    ++GDevSwitches::Get().hitsTaken;
+    if (GDevSwitches::Get().invulnerable) return true;  // developer switch: the hit does no harm
     Hurt();
     ToJava_OpenVibrate();
     return true;
@@ -250,19 +255,41 @@ void GSelfPlane::RemoveFromList() {
 // ---------------------------------------------------------------- props and effects
 
 void GSelfPlane::SetSelfPlaneEffect(int index, GEffect* effect) {
+    SetSelfPlaneEffect(index, effect ? effect->Handle() : GEffectHandle{});
+}
+
+void GSelfPlane::SetSelfPlaneEffect(int index, GEffectHandle effect) {
     if (index >= 0 && index < 3) planeEffects[index] = effect;
 }
 
 GEffect* GSelfPlane::GetSelfPlaneEffect(int index) const {
-    return index >= 0 && index < 3 ? planeEffects[index] : nullptr;
+    return Resolve(GetSelfPlaneEffectHandle(index));
+}
+
+GEffectHandle GSelfPlane::GetSelfPlaneEffectHandle(int index) const {
+    return index >= 0 && index < 3 ? planeEffects[index] : GEffectHandle{};
+}
+
+GEffect* GSelfPlane::GetBeamEffect() const {
+    return Resolve(beamEffect);
+}
+
+GEffect* GSelfPlane::GetBeamEffect2() const {
+    return Resolve(beamEffect2);
+}
+
+void GSelfPlane::SetBeamEffects(GEffect* a, GEffect* b) {
+    beamEffect = a ? a->Handle() : GEffectHandle{};
+    beamEffect2 = b ? b->Handle() : GEffectHandle{};
 }
 
 void GSelfPlane::AddEnergyEffect() {
-    if (planeEffects[eEffectIndexEnergy]) return;
+    // Once made, the aura's slot stays taken for the plane's life.
+    if (planeEffects[eEffectIndexEnergy].generation != 0) return;
     GEffect* e = GSingleton<GEffectManager>::Instance()->AddEffect(EFFECT_ENERGY, this);
     if (!e) return;
-    planeEffects[eEffectIndexEnergy] = e;
-    GEffectManager::ListenEnergyOf(e);
+    planeEffects[eEffectIndexEnergy] = e->Handle();
+    GEffectManager::ListenEnergyOf(e->Handle());
 }
 
 void GSelfPlane::ShowEnergyEffectByIndex(int n) {

@@ -33,10 +33,9 @@
 #include <vector>
 
 #include "Common/Common.h"
-#include "Common/GAutoPilot.h"
-#include "Common/GDevOptions.h"
+#include "GAutoPilot.h"
+#include "Common/GDevSwitches.h"
 #include "Common/GGameApp.h"
-#include "Common/GGameHooks.h"
 #include "Common/GameDefine.h"
 #include "Layer/GBaseLayer.h"
 #include "Manager/GGameManager.h"

@@ -135,7 +135,8 @@ class BattleTest : public ::testing::Test {
         sparkLayer->Release();
         GSingleton<GEffectManager>::Instance()->SetParents(root, sparkLayer);
         // The effect manager is here for its sparks only; its frame work is not part of the core.
-        GGameManager::UnregisterBattleManager(eBattleSlotEffect, GGameManager::GetBattleManager(eBattleSlotEffect));
+        GGameManager::UnregisterBattleManager(eBattleSlotEffect,
+                                              GGameManager::GetBattleManager(eBattleSlotEffect));
     }
     void TearDown() override {
         if (GBulletManager* bm = GSingleton<GBulletManager>::Peek()) bm->Reset();

@@ -28,7 +28,9 @@ class PlayerTest : public BattleTest {
     }
     // The battle's stocks, in the item manager as a battle leaves them.
     static int Stock(int i) { return GSingleton<GItemManager>::Instance()->GetItemNum(i); }
-    static void PutStock(int i, int n) { GSingleton<GItemManager>::Instance()->AddItemNum(i, n - Stock(i), true); }
+    static void PutStock(int i, int n) {
+        GSingleton<GItemManager>::Instance()->AddItemNum(i, n - Stock(i), true);
+    }
     GSelfPlane* player = nullptr;
     TestEnemy* shooter = nullptr;
 };

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
 #include "game/test_scopes.h"
 #include "Manager/GItemManager.h"
 #include "Manager/GSaveManager.h"

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "Common/GGameApp.h"
-#include "Common/GGameHooks.h"
 #include "game/test_scopes.h"
 #include "Common/GHostBridge.h"
 #include "Data/GPlayerLimit.h"

@@ -11,7 +11,6 @@
 
 #include "Common/Common.h"
 #include "Common/GGameApp.h"
-#include "Common/GGameHooks.h"
 #include "Common/GPromptText.h"
 #include "Layer/GCoverLayer.h"
 #include "Layer/GMainLayer.h"
