@@ -17,12 +17,12 @@
 #include <string>
 
 #include "bench_alloc.h"
-#include "Common/AppEntry.h"
+#include "GDevOptions.h"
 #include "Common/Common.h"
-#include "Common/GAutoPilot.h"
-#include "Common/GDevOptions.h"
+#include "GAutoPilot.h"
+#include "Common/GDevSwitches.h"
 #include "Common/GGameApp.h"
-#include "Common/GReplay.h"
+#include "GReplay.h"
 #include "Layer/GPauseLayer.h"
 #include "Layer/GStrongLayer.h"
 #include "Manager/GAchievementManager.h"
@@ -104,7 +104,7 @@ double ThreadSeconds() {
 StageRun PlayStage(int stage, const std::string& record, const std::string& replay) {
     StageRun r;
     auto rig = NewRig();
-    GDevOptions::Get().invulnerable = true;
+    GDevSwitches::Get().invulnerable = true;
     skybolt::SetDeveloperOptions({{"stage", std::to_string(stage)}});
     bool done = false;
     if (replay.empty()) {
@@ -139,7 +139,7 @@ StageRun PlayStage(int stage, const std::string& record, const std::string& repl
     GAutoPilot::Get().onDone = nullptr;
     rig.reset();
     GSingletonRegistry::ResetForTests();
-    GDevOptions::Get() = GDevOptions{};
+    GDevSwitches::Get() = GDevSwitches{};
     return r;
 }
 

@@ -82,7 +82,7 @@ def table(results, seeds):
            "second defeat in a row the evening ends (the policy is written out at the top of the program).",
            "*sharp* is the autoplay pilot (it sees where every bullet will be and reacts in a frame); *novice*",
            "has a new player's reaction time (217 ms), no foresight past it, a finger's aim error and drag",
-           "speed, and keeps its bombs for the last shield point (`Classes/Common/GAutoPilot.cpp`). Seeds",
+           "speed, and keeps its bombs for the last shield point (`devtools/GAutoPilot.cpp`). Seeds",
            f"{', '.join(map(str, seeds))} (one figure per seed, in that order); a stage the run gave up on",
            "after 40 attempts is marked ✗. Hits: the hits taken in the attempt that cleared the stage (each",
            "one a shield charge, a life or the battle).", "",

@@ -66,9 +66,9 @@ bool GBaseBullet::BeWithstandByPlaneHelp(gx::Pt w) {
     if (!textureNode || !(crashType & eObjTypeSelfPlane)) return false;
     GSelfPlane* p = GSingleton<GObjManager>::Instance()->GetSelfPlane();
     if (!p || !p->CheckPropState(ePropStatePlaneHelp) || !textureNode->Shown()) return false;
-    GEffect* shield = p->GetSelfPlaneEffect(eEffectIndexPlaneHelp);
+    GEffectHandle shield = p->GetSelfPlaneEffectHandle(eEffectIndexPlaneHelp);
     auto& links = GBattleLinks::Get();
-    return shield && links.shieldContains && links.shieldContains(shield, w);
+    return shield.generation != 0 && links.shieldContains && links.shieldContains(shield, w);
 }
 
 void GBaseBullet::CheckCrash() {
@@ -156,8 +156,8 @@ void GBaseBullet::Tick(float dt) {
         gx::Pt pos = textureNode->Pos();
         textureNode->SetPos(gx::Pt(ownerLocal.x + offset.x, pos.y));
         auto* self = owner->IsSelfPlane() ? static_cast<GSelfPlane*>(owner) : nullptr;
-        GEffect* beam = self ? self->GetBeamEffect() : nullptr;
-        if (beam) {
+        GEffectHandle beam = self ? self->GetBeamEffectHandle() : GEffectHandle{};
+        if (beam.generation != 0) {
             auto& links = GBattleLinks::Get();
             GBaseObj* target = links.effectTarget ? links.effectTarget(beam) : nullptr;
             if (pos.y < ownerLocal.y) {

@@ -6,6 +6,8 @@
 
 #include <gx/gx.h>
 
+#include "Effect/GEffectHandle.h"
+
 class GBaseObj;
 
 enum eEffectType {
@@ -41,9 +43,13 @@ class GEffect {
     gx::Visual* GetAuxNode() const { return auxNode.get(); }
     void SetAuxNode(gx::Visual* n) { auxNode = n; }
 
-    // Set by the manager when the effect is taken out while its list is being walked.
+    // Set by the manager when the effect is taken out: the walk passes it by and the manager's flush
+    // deletes it.
     bool IsFinished() const { return finished; }
     void MarkFinished() { finished = true; }
+    // The effect's name in the manager (given when it joins the list).
+    GEffectHandle Handle() const { return handle; }
+    void SetHandle(GEffectHandle h) { handle = h; }
 
   protected:
     int type = -1;
@@ -52,6 +58,7 @@ class GEffect {
     gx::Ptr<gx::Visual> auxNode;
     gx::Ptr<gx::Visual> node;
     bool finished = false;
+    GEffectHandle handle;
 
   private:
     std::vector<GBaseObj*> candidates;  // reused by every beam frame

@@ -7,6 +7,7 @@
 
 #include "Common/GameDefine.h"
 #include "Layer/GBaseLayer.h"
+#include "Layer/GScreenHelper.h"
 
 class GSelfPlane;
 
@@ -107,8 +108,7 @@ class GMainLayer : public GBaseLayer {
     void TestHudButtons(gx::Pt p);
     void OpenPrompt(int tag);
 
-    gx::UiRoot* uiLayer = nullptr;
-    gx::Control* rootLayout = nullptr;
+    GScreenScene view;  // the scene, its touch layer, the root layout and the bound widgets
     gx::Control* buttons[5] = {};
     gx::Control* itemLabels[5] = {};  // gems, life, wingman help, bomb, energy (eItemNumIndex order)
     gx::Control* bossHpFrame = nullptr;

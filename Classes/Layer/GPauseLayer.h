@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Layer/GBaseLayer.h"
+#include "Layer/GScreenHelper.h"
 #include "gx/gx.h"
 
 class GMainLayer;
@@ -47,8 +48,7 @@ class GPauseLayer : public GBaseLayer {
     void OnIntroClip(gx::ClipEvent e);
     void OpenPrompt(int tag);
 
-    gx::UiRoot* uiLayer = nullptr;
-    gx::Control* rootLayout = nullptr;
+    GScreenScene view;  // the scene, its touch layer, the root layout and the bound widgets
     gx::Control* background = nullptr;
     gx::Control* buttons[kButtonCount] = {};
     gx::Puppet* introArmature = nullptr;

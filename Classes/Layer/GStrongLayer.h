@@ -64,8 +64,7 @@ class GStrongLayer : public GPopupLayer {
     void OnButton(gx::Control& sender, gx::TouchKind kind);
     void ShowGems();
 
-    gx::UiRoot* uiLayer = nullptr;
-    gx::Control* rootLayout = nullptr;
+    GScreenScene view;  // the scene, its touch layer, the root layout and the bound widgets
     gx::Control* background = nullptr;
     gx::Control* gemLabel = nullptr;
     gx::Control* costLabel = nullptr;

@@ -132,12 +132,12 @@ void GBulletManager::AddToBulletUnionList(GBulletUnion* u) {
 }
 
 void GBulletManager::RemoveFromBulletUnionList(GBaseObj* owner) {
-    if (walkingUnions) {
-        // An emitter pass is running: mark now, free after the pass.
+    if (walk) {
+        // Marked: the walk passes it by, the flush frees it.
         for (auto* u : unionList)
             if (u->GetOwner() == owner && !u->IsRemoved()) {
                 u->MarkRemoved();
-                unionsRemoved = true;
+                walk->unionsMarked = true;
             }
         return;
     }
@@ -158,8 +158,8 @@ void GBulletManager::AddToBulletList(GBaseBullet* b) {
 bool GBulletManager::RemoveFromBulletList(GBaseBullet* b) {
     auto it = std::find(bulletList.begin(), bulletList.end(), b);
     if (it == bulletList.end()) return false;
-    if (walkingBullets) {
-        // Never pull a bullet out from under the running walk: it leaves at the end of it.
+    if (walk) {
+        // Marked: the walk steps it out of the list when it reaches it (or at its next pass).
         b->SetDieOut(true);
         return true;
     }
@@ -184,8 +184,8 @@ bool GBulletManager::RemoveFromBulletList(GBaseObj* owner, int index, bool immed
         }
         b->SetDieOut(true);
     }
-    if (removedAny && walkingBullets) purgedInWalk = true;
-    if (removedAny && !walkingBullets) {
+    if (removedAny && walk) walk->bulletsPurged = true;  // the flush takes them out
+    if (removedAny && !walk) {
         auto it = std::remove_if(bulletList.begin(), bulletList.end(), [this](GBaseBullet* b) {
             if (!b->IsPurge()) return false;
             DestroyBullet(b, true);
@@ -259,17 +259,19 @@ void GBulletManager::SetStopBullet(bool stop) {
     GSelfPlane* player = layer ? layer->GetPlayer() : nullptr;
     if (!player) return;
     auto& links = GBattleLinks::Get();
-    auto node = [&links](GEffect* e) { return e && links.effectNode ? links.effectNode(e) : nullptr; };
+    auto node = [&links](GEffectHandle e) {
+        return e.generation != 0 && links.effectNode ? links.effectNode(e) : nullptr;
+    };
     if (stop) {
         int k = player->GetPlaneType();
         if (k == 1 || k == 2) {  // only these planes have a beam
             RemoveFromBulletList(player, k + 33, false);
             RemoveFromBulletList(player, k + 35, false);
         }
-        if (gx::Visual* n = node(player->GetBeamEffect())) n->SetShown(false);
-        if (gx::Visual* n = node(player->GetBeamEffect2())) n->SetShown(false);
+        if (gx::Visual* n = node(player->GetBeamEffectHandle())) n->SetShown(false);
+        if (gx::Visual* n = node(player->GetBeamEffect2Handle())) n->SetShown(false);
     } else if (player->IsErupting()) {
-        if (gx::Visual* n = node(player->GetBeamEffect())) n->SetShown(true);
+        if (gx::Visual* n = node(player->GetBeamEffectHandle())) n->SetShown(true);
     }
 }
 
@@ -277,27 +279,17 @@ void GBulletManager::SetStopBullet(bool stop) {
 
 void GBulletManager::Tick(float dt) {
     ++tickCount;
-    if (!stopped) {
-        walkingUnions = true;
+    // One walk over the emitters, then one over the bullets; what leaves either list meanwhile is marked
+    // on the walk and taken out at the flush below. A bullet fired meanwhile is appended and reached by
+    // the same bullet walk.
+    Walk cursor;
+    walk = &cursor;
+    if (!stopped)
         for (size_t i = 0; i < unionList.size(); ++i)
             if (!unionList[i]->IsRemoved()) unionList[i]->Tick(dt);
-        walkingUnions = false;
-        if (unionsRemoved) {
-            unionsRemoved = false;
-            auto it = std::remove_if(unionList.begin(), unionList.end(), [](GBulletUnion* u) {
-                if (!u->IsRemoved()) return false;
-                delete u;
-                return true;
-            });
-            unionList.erase(it, unionList.end());
-        }
-    }
 
     // The walk compacts the list in place: dying bullets leave, every other bullet is ticked.
     RefreshPassCache();
-    walkingBullets = true;
-    purgedInWalk = false;
-    bool anyPurge = false;  // a bullet still marked when the walk reached it, or one marked during the walk
     GObjManager* om = GSingleton<GObjManager>::Instance();
     size_t w = 0;
     for (size_t r = 0; r < bulletList.size(); ++r) {
@@ -313,27 +305,38 @@ void GBulletManager::Tick(float dt) {
             b->FlyStraight(this, om, dt);
         else
             b->Tick(dt);
-        anyPurge = anyPurge || b->IsPurge();
+        if (b->IsPurge()) cursor.bulletsPurged = true;
         bulletList[w++] = b;
     }
     bulletList.resize(w);
-    walkingBullets = false;
     passCache = false;
-    // Bullets removed "at once" during the walk go now, node and all (no second pass over the list
-    // when none was).
-    if (anyPurge || purgedInWalk) {
-        purgedInWalk = false;
+    walk = nullptr;
+    Flush(cursor);
+
+    if (tickCount % 60 == 0) {
+        GGameManager* gm = GSingleton<GGameManager>::Instance();
+        if (gm->CanReleaseResourse()) ClearBulletDeadList(true);
+    }
+}
+
+void GBulletManager::Flush(const Walk& done) {
+    // Emitters whose owner went during the walk.
+    if (done.unionsMarked) {
+        auto it = std::remove_if(unionList.begin(), unionList.end(), [](GBulletUnion* u) {
+            if (!u->IsRemoved()) return false;
+            delete u;
+            return true;
+        });
+        unionList.erase(it, unionList.end());
+    }
+    // Bullets removed "at once" during the walk, node and all (no pass over the list when none was).
+    if (done.bulletsPurged) {
         auto it = std::remove_if(bulletList.begin(), bulletList.end(), [this](GBaseBullet* b) {
             if (!b->IsPurge()) return false;
             DestroyBullet(b, true);
             return true;
         });
         bulletList.erase(it, bulletList.end());
-    }
-
-    if (tickCount % 60 == 0) {
-        GGameManager* gm = GSingleton<GGameManager>::Instance();
-        if (gm->CanReleaseResourse()) ClearBulletDeadList(true);
     }
 }
 

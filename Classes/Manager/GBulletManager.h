@@ -195,7 +195,13 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
     gx::Pt LocalIn(gx::Visual* parent, gx::Pt world) const;
 
   private:
+    // The walk of Tick in progress: what was marked on it for the flush that ends it.
+    struct Walk {
+        bool unionsMarked = false;   // an emitter was marked removed
+        bool bulletsPurged = false;  // a bullet was marked to go at once, node and all
+    };
     void DestroyBullet(GBaseBullet* b, bool removeNode);
+    void Flush(const Walk& done);
     void RefreshPassCache();
 
     std::vector<GBulletUnion*> unionList;
@@ -207,10 +213,7 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
     gx::Visual* nodeParent = nullptr;
     int tickCount = 0;
 
-    bool walkingBullets = false;
-    bool walkingUnions = false;
-    bool unionsRemoved = false;
-    bool purgedInWalk = false;  // RemoveFromBulletList marked bullets "at once" during the bullet walk
+    Walk* walk = nullptr;  // set only while Tick walks its lists
 
     std::vector<GLineBullet*> freeLine;
     std::vector<GTailBullet*> freeTail;

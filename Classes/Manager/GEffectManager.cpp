@@ -47,12 +47,10 @@ void OnPromptClip(gx::Puppet& p, gx::ClipEvent e, const std::string&) {
     if (Completed(e)) p.Detach(true);
 }
 
-// An effect pointer held elsewhere (the player's slots) is used only while the manager still has it.
-GEffect* Known(GEffect* e) {
+// An effect named elsewhere (the player's slots) is used only while its handle still resolves.
+GEffect* ResolveHandle(GEffectHandle h) {
     GEffectManager* em = GSingleton<GEffectManager>::Peek();
-    if (!em || !e) return nullptr;
-    const auto& list = em->GetEffects();
-    return std::find(list.begin(), list.end(), e) != list.end() && !e->IsFinished() ? e : nullptr;
+    return em ? em->Resolve(h) : nullptr;
 }
 
 GAutoRegister s_links([] { GEffectManager::InstallLinks(); });
@@ -63,20 +61,20 @@ void GEffectManager::InstallLinks() {
     GBattleLinks& l = GBattleLinks::Get();
     l.createParticle = [](const std::string& name, gx::Pt w) { Effects()->CreateParticle(name, w); };
     l.addEffect = [](int type, GBaseObj* owner) { return Effects()->AddEffect(type, owner); };
-    l.effectNode = [](GEffect* e) -> gx::Visual* {
-        GEffect* k = Known(e);
+    l.effectNode = [](GEffectHandle h) -> gx::Visual* {
+        GEffect* k = ResolveHandle(h);
         return k ? k->GetNode() : nullptr;
     };
-    l.shieldContains = [](GEffect* e, gx::Pt w) {
-        auto* help = dynamic_cast<GPHelpEffect*>(Known(e));
+    l.shieldContains = [](GEffectHandle h, gx::Pt w) {
+        auto* help = dynamic_cast<GPHelpEffect*>(ResolveHandle(h));
         return help && help->CrashByPoint(w);
     };
-    l.listenEnergyEffect = [](GEffect* e) {
-        if (GEffect* k = Known(e)) Effects()->ListenEnergy(k->GetPuppet());
+    l.listenEnergyEffect = [](GEffectHandle h) {
+        if (GEffect* k = ResolveHandle(h)) Effects()->ListenEnergy(k->GetPuppet());
     };
     l.createPrompt = [](int index) { return Effects()->CreatePrompt(index); };
-    l.effectTarget = [](GEffect* e) -> GBaseObj* {
-        GEffect* k = Known(e);
+    l.effectTarget = [](GEffectHandle h) -> GBaseObj* {
+        GEffect* k = ResolveHandle(h);
         return k ? k->GetArmObj() : nullptr;
     };
     l.forgetEffectOwner = [](GBaseObj* owner) {
@@ -186,14 +184,16 @@ GEffect* GEffectManager::AddArmatureEffect(int type, GBaseObj* owner, const std:
 // ---------------------------------------------------------------- the list
 
 void GEffectManager::Tick(float dt) {
-    walking = true;
+    // In list order; an effect added meanwhile is appended and reached by this walk. One taken out is
+    // only marked (finished, or its entry emptied): the walk passes it by and the flush below deletes it.
     for (size_t i = 0; i < effects.size(); ++i) {
         GEffect* e = effects[i];
         if (e && !e->IsFinished()) e->Tick(dt);
     }
-    walking = false;
-    if (!finishedDuringWalk) return;
-    finishedDuringWalk = false;
+    Flush();
+}
+
+void GEffectManager::Flush() {
     size_t w = 0;
     for (GEffect* e : effects) {
         if (!e) continue;
@@ -204,6 +204,22 @@ void GEffectManager::Tick(float dt) {
         effects[w++] = e;
     }
     effects.resize(w);
+}
+
+GEffect* GEffectManager::Resolve(GEffectHandle h) const {
+    if (h.generation == 0 || h.slot >= slots.size() || slots[h.slot].generation != h.generation)
+        return nullptr;
+    GEffect* e = slots[h.slot].effect;
+    return e && !e->IsFinished() ? e : nullptr;
+}
+
+void GEffectManager::Unname(GEffect* e) {
+    GEffectHandle h = e->Handle();
+    if (h.generation == 0 || h.slot >= slots.size() || slots[h.slot].generation != h.generation) return;
+    slots[h.slot].effect = nullptr;
+    ++slots[h.slot].generation;  // every handle to it is stale from here on
+    freeSlots.push_back(h.slot);
+    e->SetHandle({});
 }
 
 void GEffectManager::RemoveArmObjFromList(GBaseObj* obj) {
@@ -219,17 +235,11 @@ void GEffectManager::RemoveOwnerFromList(GBaseObj* obj) {
 }
 
 void GEffectManager::RemoveFromListAndCleanUp(GEffect* e) {
-    auto it = std::find(effects.begin(), effects.end(), e);
-    if (!e || it == effects.end() || e->IsFinished()) return;
+    if (!e || Resolve(e->Handle()) != e) return;  // not listed, or already taken out
     if (e == blastEffect) blastEffect = nullptr;
     if (gx::Visual* n = e->GetNode()) n->Detach(true);
-    if (walking) {
-        e->MarkFinished();
-        finishedDuringWalk = true;
-        return;
-    }
-    effects.erase(it);
-    delete e;
+    e->MarkFinished();  // deleted at the flush
+    Unname(e);
 }
 
 void GEffectManager::RemoveFromListAndCleanUp(gx::Visual* node) {
@@ -237,30 +247,34 @@ void GEffectManager::RemoveFromListAndCleanUp(gx::Visual* node) {
     for (GEffect* e : effects) {
         if (!e || e->IsFinished() || e->GetNode() != node) continue;
         if (e == blastEffect) blastEffect = nullptr;
-        if (walking) {
-            e->MarkFinished();
-            finishedDuringWalk = true;
-        } else {
-            effects.erase(std::find(effects.begin(), effects.end(), e));
-            delete e;
-        }
+        e->SetNode(nullptr);  // the node is the caller's
+        e->MarkFinished();    // deleted at the flush
+        Unname(e);
         return;
     }
 }
 
 void GEffectManager::RemoveFromEffectList(GEffect* e) {
-    auto it = std::find(effects.begin(), effects.end(), e);
-    if (!e || it == effects.end()) return;
-    if (walking) {
-        *it = nullptr;  // the walk skips it; the slot goes after the walk
-        finishedDuringWalk = true;
-    } else {
-        effects.erase(it);
-    }
+    if (!e || Resolve(e->Handle()) != e) return;
+    // The entry empties (the walk passes it by, the flush closes the list up); the effect is the caller's.
+    *std::find(effects.begin(), effects.end(), e) = nullptr;
+    if (e == blastEffect) blastEffect = nullptr;
+    Unname(e);
 }
 
 void GEffectManager::AddToEffectList(GEffect* e) {
-    if (e && std::find(effects.begin(), effects.end(), e) == effects.end()) effects.push_back(e);
+    if (!e || e->Handle().generation != 0) return;  // already listed
+    uint32_t slot;
+    if (!freeSlots.empty()) {
+        slot = freeSlots.back();
+        freeSlots.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(slots.size());
+        slots.push_back(Slot{});
+    }
+    slots[slot].effect = e;
+    e->SetHandle(GEffectHandle{slot, slots[slot].generation});
+    effects.push_back(e);
 }
 
 void GEffectManager::Destroy(GEffect* e) {
@@ -274,6 +288,8 @@ void GEffectManager::DestroyAll() {
     std::vector<GEffect*> all;
     all.swap(effects);
     blastEffect = nullptr;
+    for (GEffect* e : all)
+        if (e) Unname(e);
     for (GEffect* e : all) Destroy(e);
 }
 
@@ -352,7 +368,7 @@ void GEffectManager::Listen_EnergyMovementEvent(gx::Puppet& aura, gx::ClipEvent 
     } else if (clip == "hood_03") {
         GBaseObj* owner = nullptr;
         for (GEffect* fx : effects)
-            if (fx && fx->GetNode() == &aura) owner = fx->GetOwner();
+            if (fx && !fx->IsFinished() && fx->GetNode() == &aura) owner = fx->GetOwner();
         if (owner && owner->IsSelfPlane()) static_cast<GSelfPlane*>(owner)->EndEnergyEffect();
     }
 }

@@ -44,7 +44,11 @@ class GEffectManager : public gx::Counted, public GBattleTickable {
     void RemoveFromListAndCleanUp(gx::Visual* node);  // the node is left to the caller
     void RemoveFromEffectList(GEffect* e);
     void AddToEffectList(GEffect* e);
+    // In list order; an effect taken out since the last tick may still stand in it, finished (or as a
+    // null entry), until the tick's flush deletes it.
     const std::vector<GEffect*>& GetEffects() const { return effects; }
+    // The listed effect a handle names; null once it was taken out (its slot may since name another).
+    GEffect* Resolve(GEffectHandle h) const;
     GEffect* GetBlastEffect() const { return blastEffect; }
 
     // ---- one-shot displays
@@ -74,11 +78,18 @@ class GEffectManager : public gx::Counted, public GBattleTickable {
   private:
     void Destroy(GEffect* e);
     void DestroyAll();
+    void Flush();             // deletes the effects taken out since the last flush
+    void Unname(GEffect* e);  // frees the effect's slot: its handles go stale
+
+    struct Slot {
+        GEffect* effect = nullptr;
+        uint32_t generation = 1;
+    };
 
     gx::Visual* particleParent = nullptr;
     gx::Visual* effectParent = nullptr;
     std::vector<GEffect*> effects;
     GEffect* blastEffect = nullptr;
-    bool walking = false;
-    bool finishedDuringWalk = false;
+    std::vector<Slot> slots;  // by handle slot
+    std::vector<uint32_t> freeSlots;
 };

@@ -1,5 +1,7 @@
 #include "Manager/GObjManager.h"
 
+#include <algorithm>
+
 #include "Common/GGameHooks.h"
 #include "Manager/GBulletManager.h"
 
@@ -25,13 +27,36 @@ GObjManager::~GObjManager() {
 }
 
 void GObjManager::Tick(float dt) {
-    // By index, the length re-read before every step: a plane that leaves during its own tick shifts the
-    // rest down (the one after it waits a frame). The plane is held while it ticks so that leaving the
-    // scene cannot free it under its own feet.
-    for (size_t i = 0; i < planeList.size(); ++i) {
-        gx::Ptr<GBaseObj> hold(planeList[i]);
-        hold->Tick(dt);
+    // Every plane in list order; one that joins during the walk is appended and reached by it. One that
+    // leaves has its slot emptied (the walk's cursor notes it) and the empty slots go at the flush that
+    // ends the walk. The cursor moves as an index over the list without the leavers would: a plane that
+    // leaves at or before the one ticking shifts the rest down, so the one after it waits a frame.
+    // The plane is held while it ticks so that leaving the scene cannot free it under its own feet.
+    Walk cursor;
+    walk = &cursor;
+    for (size_t p = 0; p < planeList.size();) {
+        if (!planeList[p]) {
+            ++p;
+            continue;
+        }
+        cursor.at = p;
+        cursor.shift = 0;
+        {
+            gx::Ptr<GBaseObj> hold(planeList[p]);
+            hold->Tick(dt);
+        }
+        // The next plane ticked is the (shift + 1)-th one still listed after this slot.
+        size_t skip = cursor.shift;
+        for (++p; p < planeList.size(); ++p) {
+            if (!planeList[p]) continue;
+            if (skip == 0) break;
+            --skip;
+        }
     }
+    walk = nullptr;
+    // The flush: the slots emptied during the walk go, the order of the rest unchanged.
+    if (cursor.emptied)
+        planeList.erase(std::remove(planeList.begin(), planeList.end(), nullptr), planeList.end());
 }
 
 void GObjManager::AddToPlaneList(GBaseObj* obj) {
@@ -41,11 +66,19 @@ void GObjManager::AddToPlaneList(GBaseObj* obj) {
 }
 
 void GObjManager::RemoveFromPlaneList(GBaseObj* obj) {
-    for (auto it = planeList.begin(); it != planeList.end(); ++it) {
-        if (*it == obj) {
-            planeList.erase(it);
+    if (obj) {
+        auto it = std::find(planeList.begin(), planeList.end(), obj);
+        if (it != planeList.end()) {
+            if (walk) {
+                // Marked: the slot empties now, the list closes up at the flush.
+                const size_t at = static_cast<size_t>(it - planeList.begin());
+                *it = nullptr;
+                walk->emptied = true;
+                if (at <= walk->at) ++walk->shift;
+            } else {
+                planeList.erase(it);
+            }
             ++listVersion;
-            break;
         }
     }
     if (obj && obj == selfPlane) selfPlane = nullptr;
@@ -75,7 +108,7 @@ void GObjManager::FindObjByCrashType(int mask, std::vector<GBaseObj*>& out) cons
     out.clear();
     gx::Extent vis = gx::Runner::Get().VisibleSize();
     for (GBaseObj* o : planeList) {
-        if (!(o->GetObjType() & mask) || o->IsDead()) continue;
+        if (!o || !(o->GetObjType() & mask) || o->IsDead()) continue;
         gx::Pt p = o->Pos();
         if (p.x >= 0 && p.x <= vis.w && p.y >= 0 && p.y <= vis.h) out.push_back(o);
     }
@@ -87,13 +120,13 @@ void GObjManager::MakeEnemyHurtByBlast() {
     int damage = first * 45 / 100 + 45;
     for (size_t i = 0; i < planeList.size(); ++i) {
         GBaseObj* o = planeList[i];
-        if ((o->IsEnemyPlane() || o->IsBossPlane()) && !o->IsDead()) o->BeHurtedHp(damage);
+        if (o && (o->IsEnemyPlane() || o->IsBossPlane()) && !o->IsDead()) o->BeHurtedHp(damage);
     }
 }
 
 void GObjManager::ChangeAllEnemyHp(int hp) {
     for (GBaseObj* o : planeList)
-        if (o->IsEnemyPlane() && !o->IsDead()) o->SetCurHp(hp);
+        if (o && o->IsEnemyPlane() && !o->IsDead()) o->SetCurHp(hp);
 }
 
 GSelfPlane* GObjManager::CreateSlefPlane(gx::Visual* node, float value, eSelfPlaneType type) {

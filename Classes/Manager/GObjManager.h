@@ -43,6 +43,8 @@ class GObjManager : public gx::Counted, public GBattleTickable {
     void Release();
     void Init() {}
     void Reset() override;
+    // In registry order. While the walk of Tick runs, a plane that left during it leaves an empty slot
+    // (null) until the walk's flush.
     const std::vector<GBaseObj*>& GetPlaneList() const { return planeList; }
     // Changes whenever a plane joins or leaves the list (bullets cache their candidates by it).
     unsigned GetListVersion() const { return listVersion; }
@@ -88,7 +90,14 @@ class GObjManager : public gx::Counted, public GBattleTickable {
     void Listen_FrameEvent(GBaseObj* plane, const std::string& cue);
 
   private:
+    // The walk of Tick in progress: where it stands, and what left the list meanwhile.
+    struct Walk {
+        size_t at = 0;         // the slot of the plane ticking
+        size_t shift = 0;      // planes that left at or before that slot during its tick
+        bool emptied = false;  // a slot was emptied: the flush closes the list up
+    };
     std::vector<GBaseObj*> planeList;
+    Walk* walk = nullptr;  // set only while Tick walks the list
     gx::Visual* objLayer = nullptr;
     int enemyCount = 0;
     int destroyedEnemyCount = 0;

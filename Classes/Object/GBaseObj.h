@@ -7,6 +7,8 @@
 
 #include <gx/gx.h>
 
+#include "Effect/GEffectHandle.h"
+
 class GBaseBullet;
 class GEffect;
 class GSelfPlane;
@@ -82,11 +84,12 @@ struct GBattleLinks {
     // ---- effects (GEffectManager)
     std::function<void(const std::string& name, gx::Pt world)> createParticle;
     std::function<GEffect*(int effectType, GBaseObj* owner)> addEffect;
-    std::function<gx::Visual*(GEffect*)> effectNode;             // the effect's display node
-    std::function<bool(GEffect*, gx::Pt world)> shieldContains;  // GPHelpEffect::CrashByPoint
-    std::function<void(GEffect* energy)> listenEnergyEffect;     // register the energy listeners
-    std::function<gx::Visual*(int promptIndex)> createPrompt;    // level-up banner node
-    std::function<GBaseObj*(GEffect*)> effectTarget;             // the beam's current target
+    // The slots that name an effect take its handle: a stale one answers null / false.
+    std::function<gx::Visual*(GEffectHandle)> effectNode;             // the effect's display node
+    std::function<bool(GEffectHandle, gx::Pt world)> shieldContains;  // GPHelpEffect::CrashByPoint
+    std::function<void(GEffectHandle energy)> listenEnergyEffect;     // register the energy listeners
+    std::function<gx::Visual*(int promptIndex)> createPrompt;         // level-up banner node
+    std::function<GBaseObj*(GEffectHandle)> effectTarget;             // the beam's current target
     std::function<void(GBaseObj* owner)> forgetEffectOwner;
     std::function<void(gx::Visual* effectLayer, gx::Visual* fireBatch)> setEffectParents;
     std::function<void(gx::Visual* propBatch)> setDropParent;  // a plane leaves: effects drop it

@@ -2,11 +2,12 @@
 
 #include <cstdlib>
 
-#include "Common/GDevOptions.h"
+#include "Common/GDevSwitches.h"
 #include "Common/GGameHooks.h"
 #include "Common/GHostBridge.h"
 #include "Layer/GMainLayer.h"
 #include "Manager/GBulletManager.h"
+#include "Manager/GEffectManager.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GObjManager.h"
@@ -24,8 +25,12 @@ void Sound(int n) {
 int ItemNum(int i) {
     return L().getItemNum ? L().getItemNum(i) : 0;
 }
-gx::Visual* EffectNode(GEffect* e) {
-    return e && L().effectNode ? L().effectNode(e) : nullptr;
+gx::Visual* EffectNode(GEffectHandle e) {
+    return e.generation != 0 && L().effectNode ? L().effectNode(e) : nullptr;
+}
+GEffect* Resolve(GEffectHandle h) {
+    GEffectManager* em = GSingleton<GEffectManager>::Peek();
+    return em ? em->Resolve(h) : nullptr;
 }
 }  // namespace
 
@@ -150,8 +155,8 @@ bool GSelfPlane::BeHurted(int damage, GBaseBullet* bullet) {
     gx::Extent vis = gx::Runner::Get().VisibleSize();
     gx::Pt p = Pos();
     if (p.x < 0 || p.x > vis.w || p.y < 0 || p.y > vis.h) return false;
-    ++GDevOptions::Get().hitsTaken;
-    if (GDevOptions::Get().invulnerable) return true;  // developer switch: the hit does no harm
+    ++GDevSwitches::Get().hitsTaken;
+    if (GDevSwitches::Get().invulnerable) return true;  // developer switch: the hit does no harm
     Hurt();
     ToJava_OpenVibrate();
     return true;
@@ -242,19 +247,41 @@ void GSelfPlane::RemoveFromList() {
 // ---------------------------------------------------------------- props and effects
 
 void GSelfPlane::SetSelfPlaneEffect(int index, GEffect* effect) {
+    SetSelfPlaneEffect(index, effect ? effect->Handle() : GEffectHandle{});
+}
+
+void GSelfPlane::SetSelfPlaneEffect(int index, GEffectHandle effect) {
     if (index >= 0 && index < 3) planeEffects[index] = effect;
 }
 
 GEffect* GSelfPlane::GetSelfPlaneEffect(int index) const {
-    return index >= 0 && index < 3 ? planeEffects[index] : nullptr;
+    return Resolve(GetSelfPlaneEffectHandle(index));
+}
+
+GEffectHandle GSelfPlane::GetSelfPlaneEffectHandle(int index) const {
+    return index >= 0 && index < 3 ? planeEffects[index] : GEffectHandle{};
+}
+
+GEffect* GSelfPlane::GetBeamEffect() const {
+    return Resolve(beamEffect);
+}
+
+GEffect* GSelfPlane::GetBeamEffect2() const {
+    return Resolve(beamEffect2);
+}
+
+void GSelfPlane::SetBeamEffects(GEffect* a, GEffect* b) {
+    beamEffect = a ? a->Handle() : GEffectHandle{};
+    beamEffect2 = b ? b->Handle() : GEffectHandle{};
 }
 
 void GSelfPlane::AddEnergyEffect() {
-    if (planeEffects[eEffectIndexEnergy] || !L().addEffect) return;
+    // Once made, the aura's slot stays taken for the plane's life.
+    if (planeEffects[eEffectIndexEnergy].generation != 0 || !L().addEffect) return;
     GEffect* e = L().addEffect(6, this);
     if (!e) return;
-    planeEffects[eEffectIndexEnergy] = e;
-    if (L().listenEnergyEffect) L().listenEnergyEffect(e);
+    planeEffects[eEffectIndexEnergy] = e->Handle();
+    if (L().listenEnergyEffect) L().listenEnergyEffect(e->Handle());
 }
 
 void GSelfPlane::ShowEnergyEffectByIndex(int n) {

@@ -78,7 +78,11 @@ class GSelfPlane : public GBaseObj {
     bool CheckPropState(int bit) const { return (propState & bit) != 0; }
     void CleanUpPropState() { propState = 0; }
     void SetSelfPlaneEffect(int index, GEffect* effect);
+    void SetSelfPlaneEffect(int index, GEffectHandle effect);
+    // The effect in a slot while the effect manager still has it (null otherwise).
     GEffect* GetSelfPlaneEffect(int index) const;
+    // The handle in a slot, stale or not (an empty one names nothing).
+    GEffectHandle GetSelfPlaneEffectHandle(int index) const;
     void AddEnergyEffect();
     void ShowEnergyEffectByIndex(int n);
     void StartEnergyEffect();
@@ -99,12 +103,12 @@ class GSelfPlane : public GBaseObj {
     void RemoveWeapons(bool clearEruption);
     int GetEruptionFrames() const { return eruptionFrames; }
     void SetEruptionFrames(int n) { eruptionFrames = n; }
-    GEffect* GetBeamEffect() const { return beamEffect; }
-    GEffect* GetBeamEffect2() const { return beamEffect2; }
-    void SetBeamEffects(GEffect* a, GEffect* b) {
-        beamEffect = a;
-        beamEffect2 = b;
-    }
+    // The beam and its impact, while the effect manager still has them (null otherwise).
+    GEffect* GetBeamEffect() const;
+    GEffect* GetBeamEffect2() const;
+    GEffectHandle GetBeamEffectHandle() const { return beamEffect; }
+    GEffectHandle GetBeamEffect2Handle() const { return beamEffect2; }
+    void SetBeamEffects(GEffect* a, GEffect* b);
     // Creates one emitter of this plane; damage = int(atk × factor × GetSlefAtkModulus()).
     GBulletUnion* AddUnion(int type, int index, float speed, double factor, gx::Pt offset, float angle,
                            int interval, int count, int delay, int gap, gx::Pt step = {}, float angleStep = 0,
@@ -134,15 +138,15 @@ class GSelfPlane : public GBaseObj {
     int planeType = 0;
     int level = 0;
     int state = -1;
-    GEffect* beamEffect = nullptr;
-    GEffect* beamEffect2 = nullptr;
+    GEffectHandle beamEffect;
+    GEffectHandle beamEffect2;
     int eruptionFrames = 0;
     GFriendPlane* wingmen[6] = {};
     int friendLevel = 0;
     gx::Visual* parentNode = nullptr;
     bool eruptionPending = false;
     int propState = 0;
-    GEffect* planeEffects[3] = {};
+    GEffectHandle planeEffects[3] = {};
     bool dead = false;
     bool entering = false;
     int absorbedHits = 0;

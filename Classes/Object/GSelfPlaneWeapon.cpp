@@ -129,13 +129,9 @@ bool ReadyBeam(GSelfPlane* s) {
     int kind = s->GetPlaneType();
     if (kind != 1 && kind != 2) return true;
     GEffectManager* em = GSingleton<GEffectManager>::Instance();
-    GEffect* beam = s->GetBeamEffect();
-    GEffect* hit = s->GetBeamEffect2();
-    // A pointer the manager no longer knows (its effects were reset) is made again.
-    const auto& list = em->GetEffects();
-    auto known = [&list](GEffect* e) { return e && std::find(list.begin(), list.end(), e) != list.end(); };
-    if (!known(beam)) beam = nullptr;
-    if (!known(hit)) hit = nullptr;
+    // One the manager no longer has (its effects were reset) is made again.
+    GEffect* beam = em->Resolve(s->GetBeamEffectHandle());
+    GEffect* hit = em->Resolve(s->GetBeamEffect2Handle());
     if (!beam)
         beam = em->AddEffect(kind == 1 ? EFFECT_ERUPTION_1 : EFFECT_ERUPTION_2, s);
     else

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Common/AppEntry.h"
+#include "GDevOptions.h"
 #include "content_folder.h"
 #include "gx/gx.h"
 #include "input_script.h"
@@ -34,14 +35,6 @@ constexpr int kDefaultHeadlessFrames = 600;  // ten seconds of game time
 // keeps a run that never ends from going on for ever.
 constexpr long kAutoplayOnceFrames = 60L * 60 * 60;
 constexpr double kStep = 1.0 / 60;
-
-gx::Control* FindBelow(gx::Visual* v, const std::string& name) {
-    for (gx::Visual* k : v->Kids()) {
-        if (auto* c = dynamic_cast<gx::Control*>(k); c && c->Name() == name) return c;
-        if (gx::Control* c = FindBelow(k, name)) return c;
-    }
-    return nullptr;
-}
 
 // Writes "scene <tag>" whenever the running stage changes.
 class SceneWatch {
@@ -76,7 +69,7 @@ class ScriptPlayer {
                     run.QueueTouch(2, 0, e.at);
                     break;
                 case ScriptEvent::TapWidget: {
-                    gx::Control* c = FindControlPath(run.Current(), e.text);
+                    gx::Control* c = gx::FindControlPath(run.Current(), e.text);
                     if (!c) {
                         gx::Log("input script line %d: no widget %s on screen; tap skipped", e.line,
                                 e.text.c_str());
@@ -154,23 +147,6 @@ void EnterForeground() {
     run.StartLoop();
     run.Resume();
     if (gx::AppHooks* h = run.Hooks()) h->OnForeground();
-}
-
-gx::Control* FindControlPath(gx::Visual* root, const std::string& path) {
-    if (!root || path.empty()) return nullptr;
-    gx::Control* at = nullptr;
-    size_t a = 0;
-    while (a <= path.size()) {
-        size_t b = path.find('/', a);
-        std::string part = path.substr(a, b == std::string::npos ? std::string::npos : b - a);
-        if (!part.empty()) {
-            at = at ? at->Find(part) : FindBelow(root, part);
-            if (!at) return nullptr;
-        }
-        if (b == std::string::npos) break;
-        a = b + 1;
-    }
-    return at;
 }
 
 int RunHost(const HostOptions& opts) {

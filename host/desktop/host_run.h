@@ -6,11 +6,6 @@
 #include "gx/core.h"
 #include "options.h"
 
-namespace gx {
-class Control;
-class Visual;
-}  // namespace gx
-
 namespace skybolt::desktop {
 
 // Runs the program; returns the process exit code.
@@ -20,9 +15,5 @@ int RunHost(const HostOptions& opts);
 // the frame loop stopped (and back).
 void EnterBackground();
 void EnterForeground();
-
-// A control by its name path ("layer_cover/middle/leftPage"): the first part anywhere under `root`
-// (depth-first, drawing order), each further part below the previous one. Null when absent.
-gx::Control* FindControlPath(gx::Visual* root, const std::string& path);
 
 }  // namespace skybolt::desktop

@@ -175,11 +175,11 @@ TEST(SampleScene, BuildsHeadlessWithEveryPart) {
                               {"nope", false},
                               {"start/power", false},
                               {"", false}};
-    for (const auto& p : paths) EXPECT_EQ(FindControlPath(stage, p.path) != nullptr, p.found) << p.path;
-    auto* gauge = dynamic_cast<gx::Gauge*>(FindControlPath(stage, "power"));
+    for (const auto& p : paths) EXPECT_EQ(gx::FindControlPath(stage, p.path) != nullptr, p.found) << p.path;
+    auto* gauge = dynamic_cast<gx::Gauge*>(gx::FindControlPath(stage, "power"));
     ASSERT_NE(gauge, nullptr);
     EXPECT_EQ(gauge->Percent(), 60);
-    auto* options = dynamic_cast<gx::PushButton*>(FindControlPath(stage, "options"));
+    auto* options = dynamic_cast<gx::PushButton*>(gx::FindControlPath(stage, "options"));
     ASSERT_NE(options, nullptr);
     EXPECT_FALSE(options->Bright());
 

@@ -35,8 +35,8 @@
 #include <vector>
 
 #include "Common/Common.h"
-#include "Common/GAutoPilot.h"
-#include "Common/GDevOptions.h"
+#include "GAutoPilot.h"
+#include "Common/GDevSwitches.h"
 #include "Common/GGameApp.h"
 #include "Common/GGameHooks.h"
 #include "Common/GameDefine.h"
@@ -116,7 +116,7 @@ class Career {
         // The upgrade lesson of the level select is taken as read: the pilot does not play the upgrade
         // screen (the purse below buys the levels). The stage 1 tutorial is played.
         rig_->Store().SetInt("game_guide", 32);
-        GDevOptions::Get().invulnerable = opts_.invulnerable;
+        GDevSwitches::Get().invulnerable = opts_.invulnerable;
 
         GAutoPilot& pilot = GAutoPilot::Get();
         pilot.onBattleEnd = [this](const GPilotBattle& b) { OnBattle(b); };
@@ -187,7 +187,7 @@ class Career {
         if (tag == eSceneTagMain && bossHitsFrom_ < 0 && framesOnTag_ % 10 == 0)
             for (GBaseObj* o : GSingleton<GObjManager>::Instance()->GetPlaneList())
                 if ((o->GetObjType() & eObjTypeBossPlane) && !o->IsDead()) {
-                    bossHitsFrom_ = GDevOptions::Get().hitsTaken;
+                    bossHitsFrom_ = GDevSwitches::Get().hitsTaken;
                     break;
                 }
         if (opts_.trace && framesOnTag_ % 36000 == 0)
@@ -213,7 +213,7 @@ class Career {
     void BeforeBattle() {
         if (Cleared() >= opts_.stages || stuck_) {
             campaignDays_ = Day();
-            GDevOptions::Get().invulnerable = false;  // the runs after the campaign end as they should
+            GDevSwitches::Get().invulnerable = false;  // the runs after the campaign end as they should
             LeaveToCover();
             StartPilot(1);
             return;

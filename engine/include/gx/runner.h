@@ -69,7 +69,6 @@ class Ticker {
     int next_ = 1;
     size_t dead_ = 0;
     int runningId_ = 0;  // the timer whose call-back runs now
-    bool inPass_ = false;
     float scale_ = 1;
 };
 

@@ -237,6 +237,11 @@ class UiRoot : public InputNode {
     Ptr<Scroller> scroller_;
 };
 
+// A control by its name path ("layer_cover/middle/leftPage"): the first part anywhere below `root`
+// (depth-first, in child order, through plain nodes too), each further part below the previous one;
+// empty parts are skipped. Null when a part is absent or the path names nothing.
+Control* FindControlPath(const Visual* root, const std::string& path);
+
 class LayoutLoader {
   public:
     static Control* Load(const std::string& file);  // a fresh control tree; null with a log line on failure

@@ -36,21 +36,20 @@ void Ticker::Kill(Timer& t) {
     }
 }
 
+// The one point where dead timers leave the list: the end of a pass (never during one).
 void Ticker::MaybeCompact() {
-    if (!inPass_ && dead_ > 32 && dead_ * 4 > timers_.size()) Compact();
+    if (dead_ > 32 && dead_ * 4 > timers_.size()) Compact();
 }
 
 void Ticker::Remove(int id) {
     Timer* t = Lookup(id);
     if (!t || t->dead) return;
     Kill(*t);
-    MaybeCompact();
 }
 
 void Ticker::RemoveAll(Counted* target) {
     for (size_t i = 0; i < timers_.size(); ++i)
         if (!timers_[i].dead && timers_[i].target == target) Kill(timers_[i]);
-    MaybeCompact();
 }
 
 void Ticker::Compact() {
@@ -76,7 +75,6 @@ bool Ticker::IsFrozen(Counted* target) const {
 }
 
 void Ticker::Advance(float dt) {
-    inPass_ = true;
     const size_t n = timers_.size();  // timers added during the pass start next frame
     for (size_t i = 0; i < n; ++i) {
         Timer& t = timers_[i];
@@ -102,7 +100,6 @@ void Ticker::Advance(float dt) {
         }
         if (target) target->Release();
     }
-    inPass_ = false;
     MaybeCompact();
 }
 

@@ -65,6 +65,24 @@ Control* Control::Find(const std::string& name) const {
     return FindBelow(this, name, 0);
 }
 
+Control* FindControlPath(const Visual* root, const std::string& path) {
+    if (!root) return nullptr;
+    Control* at = nullptr;
+    size_t from = 0;
+    while (from <= path.size()) {
+        const size_t slash = path.find('/', from);
+        const std::string part =
+            path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        if (!part.empty()) {
+            at = FindBelow(at ? static_cast<const Visual*>(at) : root, part, 0);
+            if (!at) return nullptr;
+        }
+        if (slash == std::string::npos) break;
+        from = slash + 1;
+    }
+    return at;
+}
+
 std::vector<Control*> Control::Controls() const {
     std::vector<Control*> out;
     for (Visual* v : Kids())

@@ -65,20 +65,7 @@ Control* UiRoot::Find(const std::string& name) const {
 }
 
 Control* UiRoot::FindPath(const std::string& slashPath) const {
-    Control* at = nullptr;
-    size_t start = 0;
-    while (start <= slashPath.size()) {
-        size_t slash = slashPath.find('/', start);
-        std::string part =
-            slashPath.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (!part.empty()) {
-            at = at ? at->Find(part) : Find(part);
-            if (!at) return nullptr;
-        }
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    return at;
+    return FindControlPath(this, slashPath);
 }
 
 bool UiRoot::TouchDown(const TouchPoint& p) {

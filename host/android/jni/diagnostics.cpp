@@ -9,36 +9,9 @@
 
 namespace {
 
-// The first control named `name` below `v`: each UI layer's controls, depth-first in child order.
-gx::Control* FindBelow(const gx::Visual* v, const std::string& name) {
-    for (const gx::Visual* k : v->Kids()) {
-        if (auto* c = dynamic_cast<const gx::Control*>(k)) {
-            if (c->Name() == name) return const_cast<gx::Control*>(c);
-            if (gx::Control* hit = c->Find(name)) return hit;
-        } else if (gx::Control* hit = FindBelow(k, name)) {
-            return hit;
-        }
-    }
-    return nullptr;
-}
-
 // A control of the running stage by its name path ("layer_cover/bottom/normalBattle").
 gx::Control* FindControl(const std::string& path) {
-    gx::Stage* s = gx::Runner::Get().Current();
-    if (!s || path.empty()) return nullptr;
-    gx::Control* cur = nullptr;
-    size_t from = 0;
-    while (from <= path.size()) {
-        size_t slash = path.find('/', from);
-        std::string part = path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
-        if (!part.empty()) {
-            cur = cur ? cur->Find(part) : FindBelow(s, part);
-            if (!cur) return nullptr;
-        }
-        if (slash == std::string::npos) break;
-        from = slash + 1;
-    }
-    return cur;
+    return gx::FindControlPath(gx::Runner::Get().Current(), path);
 }
 
 }  // namespace

@@ -104,8 +104,8 @@ TEST_F(BulletTest, AKillThatRemovesBulletsAtOnceDuringTheWalkIsSafe) {
 
 TEST_F(BulletTest, SupportShieldAbsorbsEnemyBulletsInsideThePlayersBox) {
     int shielded = 0;
-    GBattleLinks::Get().shieldContains = [&shielded](GEffect*, gx::Pt) { return ++shielded > 0; };
-    player->SetSelfPlaneEffect(eEffectIndexPlaneHelp, reinterpret_cast<GEffect*>(player));  // any non-null
+    GBattleLinks::Get().shieldContains = [&shielded](GEffectHandle, gx::Pt) { return ++shielded > 0; };
+    player->SetSelfPlaneEffect(eEffectIndexPlaneHelp, GEffectHandle{0, 1});  // any handle
     player->SetPropState(ePropStatePlaneHelp);
     TestEnemy* e = TestEnemy::Make(root, {240, 140}, 10);
     Bullets()->CreateBulletUnion(e, 1, BULLET_101, 10, 1, {0, -40}, 180, 1000, 1, 0, {}, 0, 0, 0, false, 0,

@@ -89,6 +89,7 @@ TEST_F(Effects, TheSupportShieldAbsorbsHitsUntilItsTimeIsUp) {
     player->SetPropState(ePropStatePlaneHelp);
     auto* help = dynamic_cast<GPHelpEffect*>(player->GetSelfPlaneEffect(eEffectIndexPlaneHelp));
     ASSERT_NE(help, nullptr);
+    const GEffectHandle helpHandle = help->Handle();
     EXPECT_EQ(help->GetDuration(), 240);  // no support upgrade
     // Rising 20 px a frame from the bottom, then holding above y 300.
     Frame(17);
@@ -119,7 +120,7 @@ TEST_F(Effects, TheSupportShieldAbsorbsHitsUntilItsTimeIsUp) {
     EXPECT_EQ(player->GetSelfPlaneEffect(eEffectIndexPlaneHelp), nullptr);
     EXPECT_FALSE(player->CheckPropState(ePropStatePlaneHelp));
     for (GEffect* e : effects()->GetEffects()) EXPECT_EQ(dynamic_cast<GPHelpEffect*>(e), nullptr);
-    EXPECT_FALSE(GBattleLinks::Get().shieldContains(help, {240, 200}));  // a stale pointer is refused
+    EXPECT_FALSE(GBattleLinks::Get().shieldContains(helpHandle, {240, 200}));  // a stale handle is refused
 }
 
 TEST_F(Effects, TheBeamStopsAtTheNearestEnemyAboveThePlaneInItsColumn) {
@@ -242,6 +243,78 @@ TEST_F(Effects, APlaneThatGoesAwayIsNoEffectsOwnerAndAResetDestroysThemAll) {
     EXPECT_EQ(effects()->AddEffect(EFFECT_PLANE_HELP, player), nullptr);  // no parent any more
     EXPECT_EQ(effects()->AddEffect(-1, player), nullptr);
     EXPECT_EQ(effects()->AddEffect(7, player), nullptr);
+}
+
+// A stale handle names nothing: the support formation ends (its own tick takes it out), the next one
+// takes the same slot, and the old handle stays null while the new one names the new formation.
+TEST_F(Effects, AHandleGoesStaleWhenItsEffectEndsAndItsSlotIsReused) {
+    SetStocks(0, 0, 2, 0, 0);
+    GSelfPlane* player = MakePlayer(1);
+    ASSERT_TRUE(items()->UseItemByIndex(ITEM_NUM_PLANE_HELP));
+    const GEffectHandle first = player->GetSelfPlaneEffectHandle(eEffectIndexPlaneHelp);
+    GEffect* formation = effects()->Resolve(first);
+    ASSERT_NE(formation, nullptr);
+    EXPECT_EQ(formation->Handle(), first);
+    Frame(250);  // 240 frames of support, then it takes itself out during the effect walk
+    EXPECT_EQ(effects()->Resolve(first), nullptr);
+    EXPECT_EQ(player->GetSelfPlaneEffect(eEffectIndexPlaneHelp), nullptr);
+    for (GEffect* e : effects()->GetEffects()) EXPECT_EQ(dynamic_cast<GPHelpEffect*>(e), nullptr);
+
+    ASSERT_TRUE(items()->UseItemByIndex(ITEM_NUM_PLANE_HELP));
+    const GEffectHandle second = player->GetSelfPlaneEffectHandle(eEffectIndexPlaneHelp);
+    EXPECT_EQ(second.slot, first.slot);  // the freed slot is taken again
+    EXPECT_NE(second.generation, first.generation);
+    EXPECT_EQ(effects()->Resolve(first), nullptr);
+    ASSERT_NE(effects()->Resolve(second), nullptr);
+    Frame(17);  // the formation holds above y 300
+    EXPECT_FALSE(GBattleLinks::Get().shieldContains(first, {240, 200}));
+    EXPECT_TRUE(GBattleLinks::Get().shieldContains(second, {240, 380}));
+    effects()->Reset();
+    EXPECT_EQ(effects()->Resolve(second), nullptr);
+}
+
+// Changes asked for while the list is walked: one taken out is passed by and deleted at the walk's
+// flush, one added is appended and ticked by the same walk, in the order of the list.
+TEST_F(Effects, AnEffectTakenOutOrAddedDuringTheWalkChangesTheListAtTheFlush) {
+    struct Probe : GEffect {
+        std::vector<char>* log = nullptr;
+        char name = '?';
+        std::function<void()> onTick;
+        ~Probe() override { log->push_back('~'), log->push_back(name); }
+        void Tick(float) override {
+            log->push_back(name);
+            if (auto f = std::move(onTick)) f();
+        }
+    };
+    std::vector<char> log;
+    auto make = [&log](char name) {
+        auto* p = new Probe();
+        p->log = &log;
+        p->name = name;
+        return p;
+    };
+    Probe* a = make('a');
+    Probe* b = make('b');
+    Probe* c = make('c');
+    effects()->AddToEffectList(a);
+    effects()->AddToEffectList(b);
+    effects()->AddToEffectList(c);
+    size_t listedDuringWalk = 0;
+    b->onTick = [&] {
+        effects()->RemoveFromListAndCleanUp(c);  // later in the list: not ticked, deleted at the flush
+        effects()->RemoveFromListAndCleanUp(a);  // earlier: deleted at the flush
+        effects()->AddToEffectList(make('d'));   // appended: ticked by this walk
+        listedDuringWalk = effects()->GetEffects().size();
+        EXPECT_EQ(effects()->Resolve(c->Handle()), nullptr);
+    };
+    effects()->Tick(1.0f / 60);
+    EXPECT_EQ(listedDuringWalk, 4u);  // nothing left the list before the flush
+    EXPECT_EQ(std::string(log.begin(), log.end()), "abd~a~c");
+    ASSERT_EQ(effects()->GetEffects().size(), 2u);
+    EXPECT_EQ(effects()->GetEffects()[0], b);
+    log.clear();
+    effects()->Tick(1.0f / 60);
+    EXPECT_EQ(std::string(log.begin(), log.end()), "bd");
 }
 
 }  // namespace

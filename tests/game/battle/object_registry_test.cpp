@@ -1,4 +1,6 @@
 // The plane registry: on-screen queries, formation geometry, the bomb, and planes leaving mid-walk.
+#include <algorithm>
+
 #include "game/battle/battle_core_rig.h"
 
 namespace {
@@ -67,6 +69,54 @@ TEST_F(BattleTest, PlaneLeavingDuringItsTickIsSafeAndTheNextWaits) {
     EXPECT_EQ(Objs()->GetPlaneList(), (std::vector<GBaseObj*>{b, c}));
     Objs()->Tick(1.0f / 60);
     EXPECT_EQ(b->ticks, 1);
+}
+
+// A plane that leaves during the walk empties its slot there and the list closes up at the flush that
+// ends the walk; the walk moves on as an index over the list without the leavers, so planes after one
+// that left at or before the ticking plane wait a frame; a plane that joins is reached by the same walk.
+TEST_F(BattleTest, PlanesLeavingOrJoiningDuringTheWalkChangeTheListAtTheFlush) {
+    struct Case {
+        const char* what;
+        int ticking;             // which of a, b, c, d removes the planes below during its tick
+        std::vector<int> gone;   // planes it removes, in this order
+        std::vector<int> ticks;  // ticks of a, b, c, d after the frame
+    };
+    const Case cases[] = {
+        {"itself", 0, {0}, {1, 0, 1, 1}},           {"the one before it", 1, {0}, {1, 1, 0, 1}},
+        {"the one after it", 1, {2}, {1, 1, 0, 1}}, {"itself and the one before", 2, {2, 0}, {1, 1, 1, 0}},
+        {"the last one", 0, {3}, {1, 1, 1, 0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Objs()->Release();
+        TestEnemy* p[4];
+        for (int i = 0; i < 4; ++i) p[i] = TestEnemy::Make(root, {100.0f + 50 * i, 500}, 10);
+        gx::Ptr<TestEnemy> hold[4] = {p[0], p[1], p[2], p[3]};
+        size_t listedDuringWalk = 0;
+        p[k.ticking]->onTick = [&](TestEnemy*) {
+            for (int g : k.gone) Objs()->RemoveFromPlaneList(p[g]);
+            listedDuringWalk = Objs()->GetPlaneList().size();
+        };
+        Objs()->Tick(1.0f / 60);
+        EXPECT_EQ(listedDuringWalk, 4u);
+        std::vector<GBaseObj*> left;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(p[i]->ticks, k.ticks[i]) << i;
+            if (std::find(k.gone.begin(), k.gone.end(), i) == k.gone.end()) left.push_back(p[i]);
+        }
+        EXPECT_EQ(Objs()->GetPlaneList(), left);
+    }
+    // One that joins during the walk is ticked by it, after the others.
+    Objs()->Release();
+    TestEnemy* first = TestEnemy::Make(root, {100, 500}, 10);
+    TestEnemy* late = nullptr;
+    first->onTick = [&](TestEnemy*) {
+        if (!late) late = TestEnemy::Make(root, {200, 500}, 10);
+    };
+    Objs()->Tick(1.0f / 60);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->ticks, 1);
+    EXPECT_EQ(Objs()->GetPlaneList(), (std::vector<GBaseObj*>{first, late}));
 }
 
 TEST_F(BattleTest, CountersAndReset) {
