@@ -1,6 +1,9 @@
 // Battle effects: the bomb turns every live enemy bullet into a gem and hurts every enemy; the support
 // shield absorbs hits and ends on time; the beam stops at the nearest enemy above; the aura, marker and
 // banner listeners; hit sparks.
+#include <memory>
+#include <vector>
+
 #include "game/battle/battle_world.h"
 
 #include <set>
@@ -282,7 +285,8 @@ TEST_F(Effects, AHandleGoesStaleWhenItsEffectEndsAndItsSlotIsReused) {
 // flush, one added is appended and ticked by the same walk, in the order of the list.
 TEST_F(Effects, AnEffectTakenOutOrAddedDuringTheWalkChangesTheListAtTheFlush) {
     struct Probe : GEffect {
-        std::vector<char>* log = nullptr;
+        // Shared: the fixture's tear-down deletes what is still listed, after the test's own locals.
+        std::shared_ptr<std::vector<char>> log;
         char name = '?';
         std::function<void()> onTick;
         ~Probe() override { log->push_back('~'), log->push_back(name); }
@@ -291,10 +295,10 @@ TEST_F(Effects, AnEffectTakenOutOrAddedDuringTheWalkChangesTheListAtTheFlush) {
             if (auto f = std::move(onTick)) f();
         }
     };
-    std::vector<char> log;
-    auto make = [&log](char name) {
+    auto log = std::make_shared<std::vector<char>>();
+    auto make = [log](char name) {
         auto* p = new Probe();
-        p->log = &log;
+        p->log = log;
         p->name = name;
         return p;
     };
@@ -314,12 +318,12 @@ TEST_F(Effects, AnEffectTakenOutOrAddedDuringTheWalkChangesTheListAtTheFlush) {
     };
     effects()->Tick(1.0f / 60);
     EXPECT_EQ(listedDuringWalk, 4u);  // nothing left the list before the flush
-    EXPECT_EQ(std::string(log.begin(), log.end()), "abd~a~c");
+    EXPECT_EQ(std::string(log->begin(), log->end()), "abd~a~c");
     ASSERT_EQ(effects()->GetEffects().size(), 2u);
     EXPECT_EQ(effects()->GetEffects()[0], b);
-    log.clear();
+    log->clear();
     effects()->Tick(1.0f / 60);
-    EXPECT_EQ(std::string(log.begin(), log.end()), "bd");
+    EXPECT_EQ(std::string(log->begin(), log->end()), "bd");
 }
 
 }  // namespace
