@@ -31,19 +31,6 @@ struct GGameHooks {
     std::function<void(int index, int delta, bool save)> itemAddNum;
     // ePropState of the player plane, or -1 when there is no player plane (empty: -1)
     std::function<int()> playerPropState;
-    // ---- screens
-    // GPayManager::OpenPromptPayLayer(tag, node) (empty: logged, nothing opens)
-    std::function<void(int tag, gx::Visual* node)> payOpenPromptPayLayer;
-    // GPayManager::ExitGameByZul(confirmed) (empty: logged, the game goes on)
-    std::function<void(bool confirmed)> payExitGameByZul;
-    // GCoverLayer::OpenPkNameLayer on the given cover layer (empty: nothing)
-    std::function<void(GBaseLayer* cover)> coverOpenPkNameLayer;
-    // A GGuideLayer for (owner, guide index), not yet added anywhere (empty: null)
-    std::function<gx::Visual*(GBaseLayer* owner, int guideIndex)> createGuideLayer;
-    // The help pop-up of the start screen (GHelpLayer).
-    std::function<gx::Visual*(GBaseLayer* owner)> createHelpLayer;  // created, not yet added (empty: null)
-    std::function<void(gx::Visual* help)> helpOpen;                 // GHelpLayer::Open
-    std::function<void(gx::Visual* help)> helpReturn;               // GHelpLayer::Return
     // GVideoManager::GetStrongByVideoMax (empty: 6)
     std::function<int()> strongByVideoMax;
 };

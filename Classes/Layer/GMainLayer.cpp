@@ -5,6 +5,7 @@
 #include "Common/Common.h"
 #include "Common/GDevSwitches.h"
 #include "Common/GGameHooks.h"
+#include "Manager/GPayManager.h"
 #include "Common/GUsageReport.h"
 #include "Layer/GScreenHelper.h"
 #include "Manager/GBulletManager.h"
@@ -391,10 +392,7 @@ void GMainLayer::OpenLayerBeforeBattle() {
 }
 
 void GMainLayer::OpenPrompt(int tag) {
-    if (GameHooks().payOpenPromptPayLayer)
-        GameHooks().payOpenPromptPayLayer(tag, this);
-    else
-        gx::Log("####### GMainLayer::OpenPrompt no goods prompt (tag %d) #########", tag);
+    GSingleton<GPayManager>::Instance()->OpenPromptPayLayer(this, this, tag);
 }
 
 // ---------------------------------------------------------------- touch

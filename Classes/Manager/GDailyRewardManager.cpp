@@ -17,8 +17,6 @@ GSaveManager* Save() {
     return GSingleton<GSaveManager>::Instance();
 }
 
-GAutoRegister g_register([] { GDailyRewardManager::InstallHooks(); });
-
 }  // namespace
 
 GDailyRewardManager::GDailyRewardManager() {
@@ -30,12 +28,6 @@ bool GDailyRewardManager::Init(const std::string& table) {
     if (!ok || rewardTable.GetNumRows() == 0)
         gx::Log("######## GDailyRewardManager::Init %s gave no rows ##########", table.c_str());
     return ok;
-}
-
-void GDailyRewardManager::InstallHooks() {
-    ScreenHooks().dailyLoginDue = [] {
-        return GSingleton<GDailyRewardManager>::Instance()->ComputeConLandingDay() != 0;
-    };
 }
 
 const sDailyRewardData* GDailyRewardManager::GetRowByDay(int day) const {

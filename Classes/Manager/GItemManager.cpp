@@ -68,11 +68,6 @@ void GItemManager::InstallLinks() {
     l.useItemEnergy = [items](bool up) { return items()->UseItemEnergy(up); };
     l.addAllItemByRevive = [items] { items()->AddAllItemByRevive(); };
     l.initTmpItemNum = [items] { items()->InitTmpItemNum(); };
-    // The goods prompt records grants and restores a lost battle; the results screen reads the battle.
-    GGoodsLinks& g = GGoodsLinks::Get();
-    g.addTmpItemNum = [items](int i, int n) { items()->AddTmpItemNum(i, n); };
-    g.clearTmpItemNum = [items] { items()->ClearTmpItemNum(); };
-    g.addUsedItemNum = [items](int i, int n, bool report) { items()->AddUsedItemNum(i, n, report); };
 }
 
 GItemManager::GItemManager() {

@@ -109,7 +109,7 @@ struct GBattleLinks {
     std::function<float()> eruptionByStrong;                    // seconds, default 0
     // ---- progress (GSaveManager)
     std::function<bool(int guide)> isFinishedGuide;  // default true
-    // ---- goods prompt (GPayManager; opening goes through GameHooks().payOpenPromptPayLayer)
+    // ---- goods prompt (GPayManager)
     std::function<bool(int tag)> canBuyProp;  // default false
     // ---- pop-ups of the battle screen (pause, upgrade panel)
     std::function<void(GMainLayer*)> openPauseLayer;

@@ -28,4 +28,3 @@ struct SlotsScope {
 };
 
 using HooksScope = SlotsScope<GGameHooks, GameHooks>;
-using ScreenHooksScope = SlotsScope<GScreenHooks, ScreenHooks>;

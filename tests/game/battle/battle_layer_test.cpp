@@ -2,6 +2,8 @@
 // finger, a cancelled touch, parallax, pause, the props and the way out to the results.
 #include "Common/GGameHooks.h"
 #include "Layer/GMainLayer.h"
+#include "Layer/GPromptPayLayer.h"
+#include "Manager/GPayManager.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GSceneManager.h"
 #include "game/battle/battle_core_rig.h"
@@ -57,8 +59,6 @@ class LayerTest : public BattleTest {
         l.getItemNum = [this](int i) { return stock[i]; };
         l.useItemByIndex = [this](int i) { return useResult; };
         l.canBuyProp = [](int) { return true; };
-        savedPrompt = GameHooks().payOpenPromptPayLayer;  // the goods prompt's own, back after the test
-        GameHooks().payOpenPromptPayLayer = [this](int tag, gx::Visual*) { prompts.push_back(tag); };
         GGameManager* gm = GSingleton<GGameManager>::Instance();
         gm->Game_Init(eLoadStepTables);
         gm->Set_GameMode(eGameModeNormal);
@@ -71,10 +71,7 @@ class LayerTest : public BattleTest {
         ASSERT_NE(layer, nullptr);
         ASSERT_NE(layer->GetPlayer(), nullptr);
     }
-    void TearDown() override {
-        GameHooks().payOpenPromptPayLayer = savedPrompt;
-        BattleTest::TearDown();
-    }
+    void TearDown() override { BattleTest::TearDown(); }
     virtual int StageId() const { return 100003; }
     // The mission banner: the layer's child puppet at z-order 12.
     gx::Visual* Banner() const {
@@ -88,8 +85,12 @@ class LayerTest : public BattleTest {
     }
     int stock[5] = {0, 0, 0, 0, 0};
     bool useResult = true;
-    std::vector<int> prompts;
-    std::function<void(int, gx::Visual*)> savedPrompt;
+    // The tag of the goods prompt open over the battle, if one is.
+    static std::vector<int> OpenPrompt() {
+        GPayManager* pay = GSingleton<GPayManager>::Peek();
+        if (!pay || !pay->IsPromptOpen()) return {};
+        return {pay->GetPromptPayLayer()->GetPayTag()};
+    }
     GMainLayer* layer = nullptr;
 };
 
@@ -192,17 +193,17 @@ TEST_F(LayerTest, PropButtonsSetTheirStateOnlyWhenThePropStarted) {
     stock[ITEM_NUM_PLANE_HELP] = 0;  // none left: the goods prompt for wingman help, paused
     rig->Tap({140, 40});
     rig->Step(1);
-    EXPECT_EQ(prompts, (std::vector<int>{7}));
+    EXPECT_EQ(OpenPrompt(), (std::vector<int>{7}));
     EXPECT_TRUE(layer->IsPaused());
 }
 
 TEST_F(LayerTest, BackKeyOpensTheGiveUpPromptAndTheFreeGiftComesAtFrame120) {
     ToFrame(119);
     rig->Step(1);
-    EXPECT_EQ(prompts, (std::vector<int>{}));  // stage 3: no gift
+    EXPECT_EQ(OpenPrompt(), (std::vector<int>{}));  // stage 3: no gift
     rig->Back();
     rig->Step(1);
-    EXPECT_EQ(prompts, (std::vector<int>{14}));
+    EXPECT_EQ(OpenPrompt(), (std::vector<int>{14}));
     EXPECT_TRUE(layer->IsPaused());
 }
 
@@ -225,12 +226,12 @@ TEST_F(LayerTest, MissionBannerAtFrame40PlaysItsStageThenGoes) {
 TEST_F(LayerStage46Test, NoBannerBeyondStage45ButTheGiftOfAnEvenStage) {
     ToFrame(120);
     EXPECT_EQ(Banner(), nullptr);
-    EXPECT_EQ(prompts, (std::vector<int>{17}));
+    EXPECT_EQ(OpenPrompt(), (std::vector<int>{17}));
 }
 
 TEST_F(LayerStage4Test, TheFreeGiftPausesTheBattleAtFrame120) {
     ToFrame(120);
-    EXPECT_EQ(prompts, (std::vector<int>{17}));
+    EXPECT_EQ(OpenPrompt(), (std::vector<int>{17}));
     EXPECT_TRUE(layer->IsPaused());
     rig->Step(10);
     EXPECT_EQ(layer->GetFrameCount(), 120);

@@ -62,18 +62,12 @@ class ModeFlow : public ::testing::Test {
         // Other suites of this program may have cleared the battle's links.
         GRefreshManager::InstallBattleLinks();
         InstallBattleScreenLinks();
-        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
-        ScreenHooks().dailyLoginDue = nullptr;
-        // An earlier suite of this program may have emptied the goods prompt's slot.
-        if (!GameHooks().payOpenPromptPayLayer)
-            GameHooks().payOpenPromptPayLayer = [](int tag, gx::Visual* node) {
-                GSingleton<GPayManager>::Instance()->OpenPromptPayLayer(node, dynamic_cast<GBaseLayer*>(node),
-                                                                        tag);
-            };
         GGameManager* game = GSingleton<GGameManager>::Instance();
         for (int step = eLoadStepTables; step <= eLoadStepSceneAnimations; ++step) game->Game_Init(step);
         GSaveManager* save = GSingleton<GSaveManager>::Instance();
         save->AddGuideByIndex(eGuideIndexAll);
+        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
+        save->conRewardTime = Common::GetCurTimeBySecond();
         save->SavePropNum(ITEM_NUM_ENERGY, 999);  // charges absorb every hit until the test ends the run
         save->SavePropNum(ITEM_NUM_LIFE, 0);
     }
@@ -81,7 +75,6 @@ class ModeFlow : public ::testing::Test {
         rig.reset();
         GSingletonRegistry::ResetForTests();
         hooks.Restore();
-        screenHooks.Restore();
         GPlayerLimit::Reload();
         Common::UseSystemClock();
     }
@@ -142,7 +135,6 @@ class ModeFlow : public ::testing::Test {
 
     std::unique_ptr<gx::TestRig> rig;
     HooksScope hooks{HooksScope::kAsTheyAre};
-    ScreenHooksScope screenHooks{ScreenHooksScope::kAsTheyAre};
 };
 
 TEST_F(ModeFlow, AnEndlessRunChainsMapsThroughTheThreeLevelsAndKeepsItsBestScore) {

@@ -68,9 +68,6 @@ class Fixture : public ::testing::Test {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
         GSingletonRegistry::ResetForTests();
         savedHooks = GameHooks();
-        savedScreenHooks = ScreenHooks();
-        // The daily login pop-up would cover the cover on a fresh save; it has its own tests.
-        ScreenHooks().dailyLoginDue = nullptr;
         Common::SetFixedClock(kNow, 250000);
         gx::RigOptions o;
         o.assetRoot = SKYBOLT_ASSETS;
@@ -81,10 +78,6 @@ class Fixture : public ::testing::Test {
         // What start-up fills, in case an earlier suite of this program emptied it.
         GRefreshManager::InstallBattleLinks();
         InstallBattleScreenLinks();
-        GGuideLayer::InstallHooks();
-        GHelpLayer::InstallHooks();
-        GWipeUpManager::InstallHooks();
-        GWipeUpLayer::InstallHooks();
         // Today's login reward is taken, so the cover shows no login pop-up over these screens.
         GSingleton<GSaveManager>::Instance()->conRewardTime = kNow;
     }
@@ -93,7 +86,6 @@ class Fixture : public ::testing::Test {
         rig.reset();
         GSingletonRegistry::ResetForTests();
         GameHooks() = savedHooks;
-        ScreenHooks() = savedScreenHooks;
         gx::Assets::ClearVirtual();
         gx::SceneLoader::Purge();
         gx::LayoutLoader::Purge();
@@ -148,7 +140,6 @@ class Fixture : public ::testing::Test {
 
     std::unique_ptr<gx::TestRig> rig;
     GGameHooks savedHooks;
-    GScreenHooks savedScreenHooks;
     bool loaded = false;
 };
 

@@ -21,16 +21,14 @@ class MissionScreens : public progress_world::Fixture {
     void SetUp() override {
         progress_world::Fixture::SetUp();
         if (!rig) return;
-        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
-        ScreenHooks().dailyLoginDue = nullptr;
         savedCover = GSceneManager::GetLayerFactory(eSceneTagCover);
-        GameHooks().payOpenPromptPayLayer = [](int, gx::Visual*) {};
         Save()->AddGuideByIndex(eGuideIndexAll);
+        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
+        Save()->conRewardTime = Common::GetCurTimeBySecond();
     }
     void TearDown() override {
         if (!rig) return;
         progress_world::Fixture::TearDown();
-        screenHooks.Restore();
         GSceneManager::RegisterLayer(eSceneTagCover, savedCover);
     }
     // The cover after load steps 2, 0 and 3 (sheets, tables with the progress lists, planes).
@@ -76,7 +74,6 @@ class MissionScreens : public progress_world::Fixture {
         rig->Step();
     }
 
-    ScreenHooksScope screenHooks{ScreenHooksScope::kAsTheyAre};
     GSceneManager::LayerFactory savedCover = nullptr;
 };
 
