@@ -1,6 +1,6 @@
 #include "Layer/GCoverLayer.h"
 
-#include "Common/GGameHooks.h"
+#include "Common/GAutoRegister.h"
 #include "Layer/GModuleMoveBakGrd.h"
 #include "Manager/GBulletManager.h"
 #include "Manager/GDailyRewardManager.h"

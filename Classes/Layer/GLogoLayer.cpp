@@ -3,7 +3,7 @@
 #include <cinttypes>
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
+#include "Common/GAutoRegister.h"
 #include "Manager/GPayManager.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GMusicManager.h"

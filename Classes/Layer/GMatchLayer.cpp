@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
+#include "Common/GAutoRegister.h"
 #include "Layer/GModuleMoveBakGrd.h"
 #include "Layer/GStrongLayer.h"
 #include "Manager/GGameManager.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
+#include "Common/GAutoRegister.h"
 #include "Data/GPlayerLimit.h"
 #include "Layer/GModuleMoveBakGrd.h"
 #include "Layer/GWipeUpLayer.h"

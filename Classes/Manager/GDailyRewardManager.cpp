@@ -1,7 +1,6 @@
 #include "Manager/GDailyRewardManager.h"
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
 #include "Common/GameDefine.h"
 #include "Layer/GScreenHelper.h"
 #include "Manager/GGameManager.h"
@@ -147,5 +146,5 @@ void GDailyRewardManager::RollOverDay() {
     s->ClearVideoReliveTimes();
     s->SaveDeferredData();
     // The cover's mission mark follows the new day's missions.
-    if (auto& f = GameHooks().missionUpdateAllState) f();
+    GSingleton<GMissionManager>::Instance()->UpdateAllDailyMissionSate();
 }

@@ -38,9 +38,6 @@ class GPayManager : public gx::Counted {
     static constexpr int kRevivePropCount = 1;
 
     GPayManager();
-    // The battle's question "can this good be bought" (called at start-up; tests call it again after
-    // clearing the battle links).
-    static void InstallLinks();
     virtual void Tick(float dt);
 
     static bool IsGoods(int tag) { return tag >= TAG_LIFE && tag <= TAG_STRENGTH; }

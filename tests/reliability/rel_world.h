@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "Common/GGameApp.h"
-#include "Common/GGameHooks.h"
 #include "Common/GSingleton.h"
 #include "Layer/GMainLayer.h"
 #include "Layer/GPromptPayLayer.h"
@@ -56,7 +55,6 @@ inline gx::RigOptions ContentRig(bool captureLog = true) {
 
 // Every loading step of the start screen, at once.
 inline GGameManager* LoadEverything() {
-    GRefreshManager::InstallBattleLinks();  // the game-test programs clear them between suites
     GGameManager* game = GSingleton<GGameManager>::Instance();
     for (int step = eLoadStepTables; step <= eLoadStepSceneAnimations; ++step) game->Game_Init(step);
     return game;

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Common/GGameHooks.h"
-#include "game/test_scopes.h"
+#include "support/assets_scope.h"
 #include "Common/GHostBridge.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GMusicManager.h"

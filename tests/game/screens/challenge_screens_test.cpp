@@ -10,7 +10,6 @@
 
 #include "Common/Common.h"
 #include "Common/GGameApp.h"
-#include "Common/GGameHooks.h"
 #include "Common/GPromptText.h"
 #include "Data/GPlayerLimit.h"
 #include "Layer/GCoverLayer.h"
@@ -28,7 +27,7 @@
 #include "Manager/GStrengthManager.h"
 #include "gx/assets.h"
 #include "gx/rig.h"
-#include "game/test_scopes.h"
+#include "support/assets_scope.h"
 #include "game/screens/screen_overlap.h"
 
 namespace {
@@ -70,7 +69,6 @@ class ChallengeScreens : public ::testing::Test {
     void TearDown() override {
         rig.reset();
         GSingletonRegistry::ResetForTests();
-        hooks.Restore();
         GPlayerLimit::Reload();
         Common::UseSystemClock();
     }
@@ -118,7 +116,6 @@ class ChallengeScreens : public ::testing::Test {
     }
 
     std::unique_ptr<gx::TestRig> rig;
-    HooksScope hooks{HooksScope::kAsTheyAre};
     bool loaded = false;
 };
 

@@ -10,7 +10,6 @@
 
 #include "Common/Common.h"
 #include "Common/GGameApp.h"
-#include "Common/GGameHooks.h"
 #include "Data/GPlayerLimit.h"
 #include "Layer/GEndlessRdyLayer.h"
 #include "Layer/GMainLayer.h"
@@ -33,8 +32,8 @@
 #include "Object/GSelfPlane.h"
 #include "Object/GSelfPlaneWeapon.h"
 #include "gx/rig.h"
-#include "game/test_scopes.h"
-#include "game/start_links.h"
+#include "support/assets_scope.h"
+#include "game/screen_links.h"
 
 namespace {
 
@@ -60,8 +59,7 @@ class ModeFlow : public ::testing::Test {
         rig = std::make_unique<gx::TestRig>(o);
         GPlayerLimit::Reload();
         // Other suites of this program may have cleared the battle's links.
-        GRefreshManager::InstallBattleLinks();
-        InstallBattleScreenLinks();
+        InstallScreenLinks();
         GGameManager* game = GSingleton<GGameManager>::Instance();
         for (int step = eLoadStepTables; step <= eLoadStepSceneAnimations; ++step) game->Game_Init(step);
         GSaveManager* save = GSingleton<GSaveManager>::Instance();
@@ -74,7 +72,6 @@ class ModeFlow : public ::testing::Test {
     void TearDown() override {
         rig.reset();
         GSingletonRegistry::ResetForTests();
-        hooks.Restore();
         GPlayerLimit::Reload();
         Common::UseSystemClock();
     }
@@ -134,7 +131,6 @@ class ModeFlow : public ::testing::Test {
     }
 
     std::unique_ptr<gx::TestRig> rig;
-    HooksScope hooks{HooksScope::kAsTheyAre};
 };
 
 TEST_F(ModeFlow, AnEndlessRunChainsMapsThroughTheThreeLevelsAndKeepsItsBestScore) {

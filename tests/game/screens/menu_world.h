@@ -10,7 +10,6 @@
 
 #include "Common/Common.h"
 #include "Common/GGameApp.h"
-#include "Common/GGameHooks.h"
 #include "Common/GPromptText.h"
 #include "Data/GPlayerLimit.h"
 #include "Layer/GGuideLayer.h"
@@ -33,7 +32,7 @@
 #include "Object/GSelfPlaneWeapon.h"
 #include "gx/gx.h"
 #include "gx/rig.h"
-#include "game/start_links.h"
+#include "game/screen_links.h"
 
 namespace menu_world {
 
@@ -67,7 +66,6 @@ class Fixture : public ::testing::Test {
     void SetUp() override {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
         GSingletonRegistry::ResetForTests();
-        savedHooks = GameHooks();
         Common::SetFixedClock(kNow, 250000);
         gx::RigOptions o;
         o.assetRoot = SKYBOLT_ASSETS;
@@ -76,8 +74,7 @@ class Fixture : public ::testing::Test {
         gx::Prefs::Get().UseMemory();
         GPlayerLimit::Reload();
         // What start-up fills, in case an earlier suite of this program emptied it.
-        GRefreshManager::InstallBattleLinks();
-        InstallBattleScreenLinks();
+        InstallScreenLinks();
         // Today's login reward is taken, so the cover shows no login pop-up over these screens.
         GSingleton<GSaveManager>::Instance()->conRewardTime = kNow;
     }
@@ -85,7 +82,6 @@ class Fixture : public ::testing::Test {
         if (!rig) return;
         rig.reset();
         GSingletonRegistry::ResetForTests();
-        GameHooks() = savedHooks;
         gx::Assets::ClearVirtual();
         gx::SceneLoader::Purge();
         gx::LayoutLoader::Purge();
@@ -139,7 +135,6 @@ class Fixture : public ::testing::Test {
     }
 
     std::unique_ptr<gx::TestRig> rig;
-    GGameHooks savedHooks;
     bool loaded = false;
 };
 

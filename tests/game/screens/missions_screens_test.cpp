@@ -11,7 +11,7 @@
 #include "Layer/GWinLayer.h"
 #include "Manager/GObjManager.h"
 #include "game/screens/progress_world.h"
-#include "game/test_scopes.h"
+#include "support/assets_scope.h"
 #include "game/screens/screen_overlap.h"
 
 namespace {

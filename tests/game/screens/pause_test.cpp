@@ -1,7 +1,7 @@
 // The pause pop-up over a real battle: pause and resume after the countdown, one pop-up per battle,
 // the sound switch saved and the battle music restarted, giving up through the goods prompt, and the
 // back key closing the topmost pop-up first.
-#include "game/test_scopes.h"
+#include "support/assets_scope.h"
 #include "Layer/GHelpLayer.h"
 #include "game/screens/battle_screens_world.h"
 

@@ -12,7 +12,6 @@
 
 #include "Common/Common.h"
 #include "Common/GGameApp.h"
-#include "Common/GGameHooks.h"
 #include "Common/GPromptText.h"
 #include "Data/GPlayerLimit.h"
 #include "Layer/GCoverLayer.h"
@@ -37,7 +36,7 @@
 #include "gx/assets.h"
 #include "gx/rig.h"
 #include "game/screens/screen_overlap.h"
-#include "game/test_scopes.h"
+#include "support/assets_scope.h"
 
 namespace {
 
@@ -73,7 +72,6 @@ class MenuScreens : public ::testing::Test {
     void TearDown() override {
         rig.reset();
         GSingletonRegistry::ResetForTests();
-        hooks.Restore();
         GPlayerLimit::Reload();
         Common::UseSystemClock();
     }
@@ -112,7 +110,6 @@ class MenuScreens : public ::testing::Test {
     }
 
     std::unique_ptr<gx::TestRig> rig;
-    HooksScope hooks{HooksScope::kAsTheyAre};
     bool loaded = false;
 };
 
