@@ -152,7 +152,9 @@ void GBulletManager::RemoveFromBulletUnionList(GBaseObj* owner) {
 // ---------------------------------------------------------------- bullets
 
 void GBulletManager::AddToBulletList(GBaseBullet* b) {
-    if (b) bulletList.push_back(b);
+    if (!b) return;
+    bulletList.push_back(b);
+    flights.Push();
 }
 
 bool GBulletManager::RemoveFromBulletList(GBaseBullet* b) {
@@ -163,7 +165,13 @@ bool GBulletManager::RemoveFromBulletList(GBaseBullet* b) {
         b->SetDieOut(true);
         return true;
     }
-    bulletList.erase(it);
+    const size_t at = static_cast<size_t>(it - bulletList.begin());
+    for (size_t i = at + 1; i < bulletList.size(); ++i) {
+        bulletList[i - 1] = bulletList[i];
+        flights.Move(i, i - 1);
+    }
+    bulletList.pop_back();
+    flights.Resize(bulletList.size());
     if (b->GetNodeKind() == eBulletNodeParticle)
         DestroyBullet(b, true);
     else
@@ -186,12 +194,11 @@ bool GBulletManager::RemoveFromBulletList(GBaseObj* owner, int index, bool immed
     }
     if (removedAny && walk) walk->bulletsPurged = true;  // the flush takes them out
     if (removedAny && !walk) {
-        auto it = std::remove_if(bulletList.begin(), bulletList.end(), [this](GBaseBullet* b) {
-            if (!b->IsPurge()) return false;
+        KeepBullets([this](GBaseBullet* b) {
+            if (!b->IsPurge()) return true;
             DestroyBullet(b, true);
-            return true;
+            return false;
         });
-        bulletList.erase(it, bulletList.end());
     }
     return true;
 }
@@ -288,7 +295,27 @@ void GBulletManager::Tick(float dt) {
         for (size_t i = 0; i < unionList.size(); ++i)
             if (!unionList[i]->IsRemoved()) unionList[i]->Tick(dt);
 
-    // The walk compacts the list in place: dying bullets leave, every other bullet is ticked.
+    // The flight of every bullet flown from the arrays, in one loop: the same steps as its own frame (the
+    // move towards the aim, then the acceleration). One that dies before the walk reaches it is dropped
+    // there without its node being written, as if it had not moved.
+    Flights& f = flights;
+    const size_t listed = bulletList.size();
+    for (size_t r = 0; r < listed; ++r) {
+        if (f.kind[r] != eFlightArrays) continue;
+        const gx::Pt p = f.pos[r], t = f.target[r];
+        if (!(p == t)) {
+            const gx::Pt d = t - p;
+            const float len = d.Len();
+            f.pos[r] = len <= f.speed[r] ? t : p + d * (f.speed[r] / len);
+        }
+        if (f.accelFrames[r] > 0) {
+            f.speed[r] += f.accel[r];
+            --f.accelFrames[r];
+        }
+    }
+
+    // The walk compacts the list in place: dying bullets leave, every other bullet is ticked (its keep and
+    // hit tests where the walk reaches it, so the order of hits is the list's).
     RefreshPassCache();
     GObjManager* om = GSingleton<GObjManager>::Instance();
     size_t w = 0;
@@ -301,17 +328,37 @@ void GBulletManager::Tick(float dt) {
                 deadList.push_back(b);
             continue;
         }
-        if (b->IsStraight())
+        if (r < listed && f.kind[r] == eFlightArrays) {
+            if (b->accelFrames != f.accelFrames[r]) {  // the object keeps its speed for whoever asks
+                b->speed = f.speed[r];
+                b->accelFrames = f.accelFrames[r];
+            }
+            const gx::Pt at = WorldIn(f.parent[r], f.pos[r]);
+            if (!KeepBox(f.tailing[r] != 0).Contains(at)) b->SetDieOut(true);
+            // Most bullets are far from every box: the hull of the boxes rules them out before the hit
+            // test (not while the player's shield is up: it stops enemy bullets anywhere).
+            const int mask = b->crashType;
+            const GSelfPlane* self = (mask & eObjTypeSelfPlane) ? om->GetSelfPlane() : nullptr;
+            const bool shield = self && self->CheckPropState(ePropStatePlaneHelp);
+            if (!stopped && (shield || MayHold(mask, at, om->GetListVersion()))) b->CrashAt(at, this, om);
+        } else if (b->IsStraight()) {
             b->FlyStraight(this, om, dt);
-        else
+        } else {
             b->Tick(dt);
+        }
         if (b->IsPurge()) cursor.bulletsPurged = true;
-        bulletList[w++] = b;
+        if (w != r) {
+            bulletList[w] = b;
+            flights.Move(r, w);
+        }
+        ++w;
     }
     bulletList.resize(w);
+    flights.Resize(w);
     passCache = false;
     walk = nullptr;
     Flush(cursor);
+    WriteFlights();
 
     if (tickCount % 60 == 0) {
         GGameManager* gm = GSingleton<GGameManager>::Instance();
@@ -331,12 +378,38 @@ void GBulletManager::Flush(const Walk& done) {
     }
     // Bullets removed "at once" during the walk, node and all (no pass over the list when none was).
     if (done.bulletsPurged) {
-        auto it = std::remove_if(bulletList.begin(), bulletList.end(), [this](GBaseBullet* b) {
-            if (!b->IsPurge()) return false;
+        KeepBullets([this](GBaseBullet* b) {
+            if (!b->IsPurge()) return true;
             DestroyBullet(b, true);
-            return true;
+            return false;
         });
-        bulletList.erase(it, bulletList.end());
+    }
+}
+
+void GBulletManager::WriteFlights() {
+    Flights& f = flights;
+    for (size_t r = 0; r < bulletList.size(); ++r) {
+        const uint8_t kind = f.kind[r];
+        if (kind == eFlightArrays) {
+            bulletList[r]->textureNode->SetPos(f.pos[r]);
+            continue;
+        }
+        if (kind != eFlightNew) continue;
+        GBaseBullet* b = bulletList[r];
+        const bool own = !b->IsStraight() || !b->textureNode ||
+                         (b->index >= PL_01_ERUPTION_11 && b->index <= PL_ERUPTION_02);
+        if (own) {
+            f.kind[r] = eFlightOwn;
+            continue;
+        }
+        f.kind[r] = eFlightArrays;
+        f.pos[r] = b->textureNode->Pos();
+        f.target[r] = b->nextPoint;
+        f.speed[r] = b->speed;
+        f.accel[r] = b->accel;
+        f.accelFrames[r] = b->accelFrames;
+        f.parent[r] = b->parentNode;
+        f.tailing[r] = b->index == ANI_BULLET_TAILING;
     }
 }
 
@@ -345,6 +418,7 @@ void GBulletManager::Release() {
     unionList.clear();
     for (auto* b : bulletList) DestroyBullet(b, false);
     bulletList.clear();
+    flights.Resize(0);
     ClearBulletDeadList(false);
 }
 

@@ -148,6 +148,11 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
             return nullptr;
         }
 
+        // Whether w lies in the hull of the boxes (no box holds a point outside it).
+        bool InHull(gx::Pt w) const {
+            return (int(w.x >= x0_) & int(w.x <= x1_) & int(w.y >= y0_) & int(w.y <= y1_)) != 0;
+        }
+
       private:
         int CellX(float x) const { return std::min(nx_ - 1, static_cast<int>((x - x0_) * invW_)); }
         int CellY(float y) const { return std::min(ny_ - 1, static_cast<int>((y - y0_) * invH_)); }
@@ -167,6 +172,14 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
         for (const Candidate& c : list)
             if (c.box.Contains(w) && !(c.box.w == 0 && c.box.h == 0) && !c.obj->IsDead()) return &c;
         return nullptr;
+    }
+    // False only when no box of the mask's list can hold w (w outside the hull of a cached grid): the
+    // hit test would find nothing.
+    bool MayHold(int mask, gx::Pt w, unsigned objListVersion) const {
+        if (!passCache || cacheVersion != objListVersion) return true;
+        if (mask == 1) return !cand1Valid || grid1.InHull(w);
+        if (mask == 12) return !cand12Valid || grid12.InHull(w);
+        return true;
     }
     // What Candidates(mask) returns without building anything: the cached list while it is valid for the
     // object registry's list version, else null.
@@ -202,10 +215,60 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
     };
     void DestroyBullet(GBaseBullet* b, bool removeNode);
     void Flush(const Walk& done);
+
+    // The flight of the straight bullets in arrays, by position in bulletList (they move with it). A
+    // straight bullet flies its first frame through its own code; from then on the registry moves it here
+    // in one loop, tests it where the list's walk reaches it, and writes its node once a frame.
+    enum eFlight : uint8_t {
+        eFlightNew = 0,     // not looked at yet
+        eFlightArrays = 1,  // flies from the arrays
+        eFlightOwn = 2,     // flies through its own code (curves, tails, the beam's pieces)
+    };
+    struct Flights {
+        std::vector<gx::Pt> pos, target;  // the node's position and the aim, in the parent's space
+        std::vector<float> speed, accel;
+        std::vector<int> accelFrames;
+        std::vector<const gx::Visual*> parent;
+        std::vector<uint8_t> kind;     // eFlight
+        std::vector<uint8_t> tailing;  // kept in the missile animation's rectangle
+        void Push() {
+            pos.emplace_back(), target.emplace_back(), speed.push_back(0), accel.push_back(0);
+            accelFrames.push_back(0), parent.push_back(nullptr), kind.push_back(eFlightNew),
+                tailing.push_back(0);
+        }
+        void Move(size_t from, size_t to) {
+            pos[to] = pos[from], target[to] = target[from], speed[to] = speed[from], accel[to] = accel[from];
+            accelFrames[to] = accelFrames[from], parent[to] = parent[from], kind[to] = kind[from];
+            tailing[to] = tailing[from];
+        }
+        void Resize(size_t n) {
+            pos.resize(n), target.resize(n), speed.resize(n), accel.resize(n), accelFrames.resize(n);
+            parent.resize(n), kind.resize(n), tailing.resize(n);
+        }
+    };
+    // Keeps the bullets for which keep(b) holds, in order, with their flights.
+    template <class Keep>
+    void KeepBullets(Keep keep) {
+        size_t w = 0;
+        for (size_t r = 0; r < bulletList.size(); ++r) {
+            if (!keep(bulletList[r])) continue;
+            if (w != r) {
+                bulletList[w] = bulletList[r];
+                flights.Move(r, w);
+            }
+            ++w;
+        }
+        bulletList.resize(w);
+        flights.Resize(w);
+    }
+    // After the walk: the nodes of the bullets flown from the arrays get their positions; a bullet new to
+    // the list since is taken into the arrays when it flies straight.
+    void WriteFlights();
     void RefreshPassCache();
 
     std::vector<GBulletUnion*> unionList;
     std::vector<GBaseBullet*> bulletList;
+    Flights flights;
     std::vector<GBaseBullet*> deadList;
     bool stopped = false;
     gx::Visual* spriteParent = nullptr;
