@@ -32,6 +32,7 @@ void GBaseBullet::RemoveTextureNode() {
 void GBaseBullet::SetDieOut(bool on) {
     dieOut = on;
     if (on && textureNode) textureNode->SetShown(false);
+    if (flightSlot >= 0) Mgr()->NoteDieOut(flightSlot, on);
 }
 
 void GBaseBullet::SetOwner(GBaseObj* o) {
@@ -41,6 +42,7 @@ void GBaseBullet::SetOwner(GBaseObj* o) {
             crashType = eObjTypeEnemyPlane | eObjTypeBossPlane;
         else if (o->IsEnemyPlane() || o->IsBossPlane())
             crashType = eObjTypeSelfPlane;
+        if (flightSlot >= 0) Mgr()->NoteCrashType(flightSlot, crashType);
     }
     owner = o;
 }
@@ -254,6 +256,7 @@ void GBaseBullet::ResetForPool() {
     nodeKind = eBulletNodeNone;
     purge = false;
     parentNode = nullptr;
+    flightSlot = -1;
 }
 
 // ---------------------------------------------------------------- shared by the kinds' Create

@@ -130,4 +130,5 @@ class alignas(64) GBaseBullet {
     std::string textureName;
     gx::Ptr<gx::Picture> pooledSprite;  // kept across reuse so that no sprite is allocated per bullet
     gx::Ptr<gx::Visual> holdNode;       // keeps the node alive while the bullet uses it
+    int flightSlot = -1;                // the registry's slot while the bullet is listed
 };
