@@ -14,10 +14,10 @@
 #include <memory>
 
 #include "bench_alloc.h"
-#include "Common/AppEntry.h"
+#include "GDevOptions.h"
 #include "Common/Common.h"
-#include "Common/GAutoPilot.h"
-#include "Common/GDevOptions.h"
+#include "GAutoPilot.h"
+#include "Common/GDevSwitches.h"
 #include "Common/GGameApp.h"
 #include "gx/gles.h"
 #include "gx/rig.h"
@@ -51,7 +51,7 @@ void BM_DrawnBattleFrame(benchmark::State& state) {
     gx::Runner& run = gx::Runner::Get();
     run.SetFrameSize(gx::Extent{static_cast<float>(w), static_cast<float>(h)});
     run.SetBackend(renderer.get());
-    GDevOptions::Get().invulnerable = true;
+    GDevSwitches::Get().invulnerable = true;
     skybolt::SetDeveloperOptions({{"stage", "20"}});
     GAutoPilot::Options po;
     po.battles = 1;
@@ -111,7 +111,7 @@ void BM_DrawnBattleFrame(benchmark::State& state) {
     rig.reset();
     renderer.reset();
     GSingletonRegistry::ResetForTests();
-    GDevOptions::Get() = GDevOptions{};
+    GDevSwitches::Get() = GDevSwitches{};
 }
 BENCHMARK(BM_DrawnBattleFrame)
     ->Args({480, 800})

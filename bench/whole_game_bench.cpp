@@ -17,12 +17,12 @@
 #include <string>
 
 #include "bench_alloc.h"
-#include "Common/AppEntry.h"
+#include "GDevOptions.h"
 #include "Common/Common.h"
-#include "Common/GAutoPilot.h"
-#include "Common/GDevOptions.h"
+#include "GAutoPilot.h"
+#include "Common/GDevSwitches.h"
 #include "Common/GGameApp.h"
-#include "Common/GReplay.h"
+#include "GReplay.h"
 #include "Layer/GPauseLayer.h"
 #include "Layer/GStrongLayer.h"
 #include "Manager/GAchievementManager.h"
@@ -55,22 +55,11 @@ double PeakRssMb() {
     return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-// The other benchmarks of this program clear the battle's links to run the battle core alone; the
-// whole game needs every part plugged in again.
+// The screens' links that start-up fills (another benchmark of this program may have emptied them).
 void InstallAllLinks() {
-    GBattleLinks::Get().Clear();
-    GRefreshManager::InstallBattleLinks();
-    GEffectManager::InstallLinks();
     GItemManager::InstallLinks();
-    GDropManager::InstallLinks();
-    GFriendPlane::InstallLinks();
-    InstallSelfPlaneWeaponLinks();
     GPayManager::InstallLinks();
-    GVideoManager::InstallLinks();
-    GPauseLayer::InstallLinks();
     GStrongLayer::InstallLinks();
-    GAchievementManager::InstallHooks();
-    GMissionManager::InstallHooks();
 }
 
 std::unique_ptr<gx::TestRig> NewRig() {
@@ -104,7 +93,7 @@ double ThreadSeconds() {
 StageRun PlayStage(int stage, const std::string& record, const std::string& replay) {
     StageRun r;
     auto rig = NewRig();
-    GDevOptions::Get().invulnerable = true;
+    GDevSwitches::Get().invulnerable = true;
     skybolt::SetDeveloperOptions({{"stage", std::to_string(stage)}});
     bool done = false;
     if (replay.empty()) {
@@ -139,7 +128,7 @@ StageRun PlayStage(int stage, const std::string& record, const std::string& repl
     GAutoPilot::Get().onDone = nullptr;
     rig.reset();
     GSingletonRegistry::ResetForTests();
-    GDevOptions::Get() = GDevOptions{};
+    GDevSwitches::Get() = GDevSwitches{};
     return r;
 }
 

@@ -111,6 +111,8 @@ for abi in "${abis[@]}"; do
   (cd "$build" && ctest -j "$jobs" --timeout 900 --output-on-failure -E '_NOT_BUILT$|^host\.|^store_crash$|^content\.') ||
     status=1
   if [ ${#jvm[@]} -gt 0 ]; then
+    # The arm64 Android-side library: its exports, its pages, and none of the developer tools inside.
+    (cd "$build" && ctest --output-on-failure -R '^host\.android\.library_shape$') || status=1
     t2=$(date +%s)
     (cd "$build" && ctest --output-on-failure -R '^host\.java') || status=1
     echo "arm: the Java host test in the arm64 JVM took $(($(date +%s) - t2)) s"
@@ -118,8 +120,9 @@ for abi in "${abis[@]}"; do
   echo "arm: $abi built in $((t1 - t0)) s, tests took $(($(date +%s) - t1)) s"
   if [ "$abi" = arm64 ]; then
     # GCC contracts a * b + c into one fused instruction on aarch64 unless told not to; the game's
-    # frames would then differ from x86-64's. None may be left in the game and the engine.
-    fused=$(find "$build/Classes" "$build/engine" -name '*.o' -exec $triple-objdump -d {} + |
+    # frames (and the pilot's decisions) would then differ from x86-64's. None may be left in the game, the
+    # developer tools and the engine.
+    fused=$(find "$build/Classes" "$build/devtools" "$build/engine" -name '*.o' -exec $triple-objdump -d {} + |
       grep -cE '\s(fmadd|fmsub|fnmadd|fnmsub|fmla|fmls)\s' || true)
     if [ "$fused" != 0 ]; then
       echo "arm: $fused fused multiply-add instructions in the arm64 game and engine"

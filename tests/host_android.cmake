@@ -13,10 +13,16 @@ skybolt_target_setup(builtin_gbk_tests)
 gtest_discover_tests(builtin_gbk_tests TEST_PREFIX "builtin_gbk." DISCOVERY_TIMEOUT 60)
 
 # What the shipped library shows the loader: only the JNI entry points, 16 KB-aligned segments, and
-# nothing of the test tree's sample scene inside.
+# none of the developer tools inside (scripts/arm.sh runs it on the arm64 library too, with the
+# target's binutils).
 if(TARGET skybolt_jni)
-  find_program(SKYBOLT_READELF NAMES readelf)
-  find_program(SKYBOLT_NM NAMES nm)
+  if(CMAKE_READELF AND CMAKE_NM)
+    set(SKYBOLT_READELF ${CMAKE_READELF})
+    set(SKYBOLT_NM ${CMAKE_NM})
+  else()
+    find_program(SKYBOLT_READELF NAMES readelf)
+    find_program(SKYBOLT_NM NAMES nm)
+  endif()
   if(SKYBOLT_READELF AND SKYBOLT_NM)
     add_test(NAME host.android.library_shape
              COMMAND ${CMAKE_COMMAND} -DLIB=$<TARGET_FILE:skybolt_jni> -DREADELF=${SKYBOLT_READELF}

@@ -2,7 +2,7 @@
 # smoke run with a screenshot, and a screenshot of the engine sample scene in a window under Xvfb.
 
 if(TARGET skybolt_host)
-  skybolt_test_dir(host_tests host skybolt_host skybolt_fallback)
+  skybolt_test_dir(host_tests host skybolt_game skybolt_host)
   if(TARGET gx_sdl)
     target_compile_definitions(host_tests PRIVATE SKYBOLT_HAVE_SDL=1)
     target_link_libraries(host_tests PRIVATE PkgConfig::SDL2)
@@ -14,14 +14,14 @@ endif()
 
 if(TARGET skybolt AND TARGET gx_sdl)
   add_executable(png_check ${CMAKE_CURRENT_SOURCE_DIR}/host/png_check/png_check.cpp)
-  target_link_libraries(png_check PRIVATE skybolt_sample PkgConfig::SDL2)
+  target_link_libraries(png_check PRIVATE skybolt_devtools PkgConfig::SDL2)
   skybolt_target_setup(png_check)
 
   set(shot_dir ${CMAKE_CURRENT_BINARY_DIR}/screenshots)
   file(MAKE_DIRECTORY ${shot_dir})
   set(run_shot ${CMAKE_CURRENT_SOURCE_DIR}/host/run_screenshot.sh)
 
-  # The game (or its stand-in) headless for 120 frames: a PNG that is not one flat colour.
+  # The game headless for 120 frames: a PNG that is not one flat colour.
   add_test(NAME host.desktop.headless_smoke
            COMMAND bash ${run_shot} headless $<TARGET_FILE:skybolt> $<TARGET_FILE:png_check>
                    ${shot_dir}/headless_smoke.png 120 -- --size 480x800 --min-colors 2)

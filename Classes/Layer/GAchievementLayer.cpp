@@ -40,23 +40,22 @@ void GAchievementLayer::OnEnterStage() {
     Build();
     AddAchievementElements();
     Open();
-    if (rootLayout) rootLayout->SetTouchable(false);
+    if (view.rootLayout) view.rootLayout->SetTouchable(false);
 }
 
 void GAchievementLayer::Build() {
-    GScreenScene s;
-    GScreenHelper::LoadScene(this, "Scene/scene_achievement.json",
-                             {{"Scene/layer_achievement0.plist", "Scene/layer_achievement0.png"}},
-                             "layer_achievement", s);
-    uiLayer = s.uiLayer;
-    rootLayout = s.rootLayout;
-    if (!rootLayout) return;
-    background = GScreenHelper::FindWidget(rootLayout, "background", gx::ControlKind::Still);
-    list = GScreenHelper::FindScroller(rootLayout, "show");
-    gemPanel = GScreenHelper::FindWidget(rootLayout, "gem", gx::ControlKind::Pane);
-    gemLabel = GScreenHelper::FindDigits(gemPanel, "num");
-    returnButton = GScreenHelper::FindButton(rootLayout, "return",
-                                             [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); });
+    if (!GScreenHelper::LoadScene(this,
+                                  GScreenSpec::Scene("Scene/scene_achievement.json", "layer_achievement")
+                                      .Sheet("Scene/layer_achievement0.plist", "Scene/layer_achievement0.png")
+                                      .Texture("layer_achievement0.png"),
+                                  view,
+                                  {GWidgetBind::Still("background", background),
+                                   {"show", gx::ControlKind::Scroller, list},
+                                   {"gem", gx::ControlKind::Pane, gemPanel},
+                                   GWidgetBind::Digits("gem/num", gemLabel),
+                                   GWidgetBind::Button("return", returnButton)},
+                                  [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); }))
+        return;
     if (list) list->OnTouch([this](gx::Control&, gx::TouchKind k, const gx::TouchPoint&) { OnListTouch(k); });
 }
 
@@ -66,11 +65,7 @@ void GAchievementLayer::OnExitStage() {
     rowsCreated = 0;
     achievementCount = 0;
     DetachAll(true);
-    uiLayer = nullptr;
-    rootLayout = background = gemPanel = returnButton = nullptr;
-    list = nullptr;
-    gemLabel = nullptr;
-    GScreenHelper::ReleaseScreen({"layer_achievement0.png"});
+    GScreenHelper::LeaveScene(view);
     GBaseLayer::OnExitStage();
 }
 

@@ -47,8 +47,7 @@ class GAchievementLayer : public GPopupLayer {
     void OnListTouch(gx::TouchKind kind);
     void ShowGems();
 
-    gx::UiRoot* uiLayer = nullptr;
-    gx::Control* rootLayout = nullptr;
+    GScreenScene view;  // the scene, its touch layer, the root layout and the bound widgets
     gx::Control* background = nullptr;
     gx::Scroller* list = nullptr;
     gx::Control* gemPanel = nullptr;

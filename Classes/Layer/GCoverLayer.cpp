@@ -80,7 +80,7 @@ void GCoverLayer::OnEnterStage() {
 }
 
 gx::Puppet* GCoverLayer::Armature(int tag) const {
-    gx::Visual* node = scene ? scene->KidByTag(tag) : nullptr;
+    gx::Visual* node = view.scene ? view.scene->KidByTag(tag) : nullptr;
     return node ? node->AttachedAs<gx::Puppet>() : nullptr;
 }
 
@@ -94,53 +94,47 @@ void GCoverLayer::ShowArmature(int tag, int clip, bool jumpTo61) {
 }
 
 void GCoverLayer::BuildScene() {
-    GScreenScene s;
-    bool ok = GScreenHelper::LoadScene(this, "Scene/scene_cover.json",
-                                       {{"Scene/layer_cover0.plist", "Scene/layer_cover0.png"},
-                                        {"Scene/ly_cover_ani01.plist", "Scene/ly_cover_ani01.png"}},
-                                       "layer_cover", s);
-    scene = s.scene;
-    if (!ok) return;
-    uiLayer = s.uiLayer;
-    rootLayout = s.rootLayout;
-    using GScreenHelper::FindButton;
-    using GScreenHelper::FindWidget;
-    auto handler = [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); };
-    gx::Control* middle = FindWidget(rootLayout, "middle", gx::ControlKind::Still);
-    planeShow = FindWidget(middle, "planeShow", gx::ControlKind::Pane);
+    std::vector<GWidgetBind> widgets = {{"middle/planeShow", gx::ControlKind::Pane, planeShow},
+                                        GWidgetBind::Button("middle/leftPage", leftPage),
+                                        GWidgetBind::Button("middle/rightPage", rightPage),
+                                        {"middle/gem/num", gx::ControlKind::Digits, gemLabel},
+                                        GWidgetBind::Button("middle/randReward", randReward),
+                                        GWidgetBind::Button("middle/gemLookVideo", gemLookVideo),
+                                        GWidgetBind::Button("top/achievement", achievementButton),
+                                        GWidgetBind::Button("top/strong", strongButton),
+                                        GWidgetBind::Button("top/mission", missionButton),
+                                        GWidgetBind::Button("top/shop", shopButton),
+                                        GWidgetBind::Button("bottom/normalBattle", modeButtons[0]),
+                                        GWidgetBind::Button("bottom/foreveBattle", modeButtons[1]),
+                                        GWidgetBind::Button("bottom/pkBattle", modeButtons[2])};
+    char name[32];
+    for (int i = 0; i < 4; ++i) {
+        std::snprintf(name, sizeof name, "middle/plane0%dText", i + 1);
+        widgets.push_back(GWidgetBind::Still(name, planeTexts[i]));
+        std::snprintf(name, sizeof name, "middle/plane0%dEffect", i + 1);
+        widgets.push_back(GWidgetBind::Still(name, planeEffects[i]));
+    }
+    for (int i = 0; i < 3; ++i) {
+        std::snprintf(name, sizeof name, "middle/unlockPlane0%d", i + 2);
+        widgets.push_back(GWidgetBind::Button(name, unlockButtons[i]));
+        std::snprintf(name, sizeof name, "middle/lookVideo0%d", i + 1);
+        widgets.push_back(GWidgetBind::Button(name, videoButtons[i]));
+    }
+    if (!GScreenHelper::LoadScene(this,
+                                  GScreenSpec::Scene("Scene/scene_cover.json", "layer_cover")
+                                      .Sheet("Scene/layer_cover0.plist", "Scene/layer_cover0.png")
+                                      .Sheet("Scene/ly_cover_ani01.plist", "Scene/ly_cover_ani01.png")
+                                      .Texture("layer_cover0.png")
+                                      .Texture("ly_cover_ani01.png"),
+                                  view, std::move(widgets),
+                                  [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); }))
+        return;
     if (planeShow) {
         planeShow->SetTouchable(true);
         planeShow->OnTouch(
             [this](gx::Control& c, gx::TouchKind k, const gx::TouchPoint& t) { OnSwipe(c, k, t); });
     }
-    char name[24];
-    for (int i = 0; i < 4; ++i) {
-        std::snprintf(name, sizeof name, "plane0%dText", i + 1);
-        planeTexts[i] = FindWidget(middle, name, gx::ControlKind::Still);
-        std::snprintf(name, sizeof name, "plane0%dEffect", i + 1);
-        planeEffects[i] = FindWidget(middle, name, gx::ControlKind::Still);
-    }
-    leftPage = FindButton(middle, "leftPage", handler);
-    rightPage = FindButton(middle, "rightPage", handler);
-    gemLabel = GScreenHelper::FindDigits(FindWidget(middle, "gem", gx::ControlKind::Pane), "num");
-    randReward = FindButton(middle, "randReward", handler);
-    for (int i = 0; i < 3; ++i) {
-        std::snprintf(name, sizeof name, "unlockPlane0%d", i + 2);
-        unlockButtons[i] = FindButton(middle, name, handler);
-        std::snprintf(name, sizeof name, "lookVideo0%d", i + 1);
-        videoButtons[i] = FindButton(middle, name, handler);
-    }
-    gemLookVideo = FindButton(middle, "gemLookVideo", handler);
-    gx::Control* top = FindWidget(rootLayout, "top", gx::ControlKind::Still);
-    achievementButton = FindButton(top, "achievement", handler);
-    strongButton = FindButton(top, "strong", handler);
-    missionButton = FindButton(top, "mission", handler);
-    shopButton = FindButton(top, "shop", handler);
-    gx::Control* bottom = FindWidget(rootLayout, "bottom", gx::ControlKind::Still);
-    modeButtons[0] = FindButton(bottom, "normalBattle", handler);
-    modeButtons[1] = FindButton(bottom, "foreveBattle", handler);
-    modeButtons[2] = FindButton(bottom, "pkBattle", handler);
-    rootLayout->SetTouchable(false);
+    view.rootLayout->SetTouchable(false);
 
     for (int tag : kHiddenTags)
         if (gx::Puppet* p = Armature(tag)) p->SetShown(false);
@@ -461,11 +455,7 @@ void GCoverLayer::OnExitStage() {
     if (planeShow) planeShow->RemoveAllNodes();
     DetachAll(true);
     lotteryLayer = strongLayer = achievementLayer = missionLayer = nameEntryLayer = dailyLoginLayer = nullptr;
-    scene = nullptr;
-    uiLayer = nullptr;
-    rootLayout = nullptr;
-    planeShow = nullptr;
     for (auto*& d : reminderDots) d = nullptr;
-    GScreenHelper::ReleaseScreen({"layer_cover0.png", "ly_cover_ani01.png"});
+    GScreenHelper::LeaveScene(view);
     GBaseLayer::OnExitStage();
 }

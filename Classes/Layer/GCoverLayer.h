@@ -59,9 +59,7 @@ class GCoverLayer : public GBaseLayer {
     gx::Puppet* Armature(int tag) const;
     void ShowArmature(int tag, int clip, bool jumpTo61 = false);
 
-    gx::Visual* scene = nullptr;
-    gx::UiRoot* uiLayer = nullptr;
-    gx::Control* rootLayout = nullptr;
+    GScreenScene view;  // the scene, its touch layer, the root layout and the bound widgets
     gx::Control* planeShow = nullptr;
     gx::Control* planeTexts[4] = {};
     gx::Control* planeEffects[4] = {};

@@ -46,26 +46,24 @@ void GDailyLandingLayer::OnEnterStage() {
         return;
     }
     Open();
-    if (rootLayout) rootLayout->SetTouchable(false);
+    if (view.rootLayout) view.rootLayout->SetTouchable(false);
 }
 
 bool GDailyLandingLayer::Build() {
-    GScreenScene s;
-    if (!GScreenHelper::LoadScene(this, "Scene/scene_daily.json",
-                                  {{"Scene/layer_daily0.plist", "Scene/layer_daily0.png"}}, "layer_daily", s))
-        return false;
-    uiLayer = s.uiLayer;
-    rootLayout = s.rootLayout;
-    auto handler = [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); };
-    background = GScreenHelper::FindWidget(rootLayout, "background", gx::ControlKind::Still);
-    gx::Control* prompt = GScreenHelper::FindWidget(rootLayout, "prompt", gx::ControlKind::Still);
-    collectButton = GScreenHelper::FindButton(prompt, "recevie", handler);
-    closeButton = GScreenHelper::FindButton(prompt, "close", nullptr);
+    std::vector<GWidgetBind> widgets = {GWidgetBind::Still("background", background),
+                                        GWidgetBind::Button("prompt/recevie", collectButton),
+                                        {"prompt/close", gx::ControlKind::Button, closeButton},
+                                        GWidgetBind::Still("prompt/sct", marker)};
     for (int d = 0; d < 6; ++d)
-        dayImages[d] =
-            GScreenHelper::FindWidget(prompt, "spr" + std::to_string(d + 1), gx::ControlKind::Still);
-    marker = GScreenHelper::FindWidget(prompt, "sct", gx::ControlKind::Still);
-    for (int i = 0; i < 2; ++i) decorations[i] = GScreenHelper::SceneArmature(s.scene, kDecorationTags[i]);
+        widgets.push_back(GWidgetBind::Still("prompt/spr" + std::to_string(d + 1), dayImages[d]));
+    if (!GScreenHelper::LoadScene(this,
+                                  GScreenSpec::Scene("Scene/scene_daily.json", "layer_daily")
+                                      .Sheet("Scene/layer_daily0.plist", "Scene/layer_daily0.png")
+                                      .Texture("layer_daily0.png"),
+                                  view, std::move(widgets),
+                                  [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); }))
+        return false;
+    for (int i = 0; i < 2; ++i) GScreenHelper::BindArmature(view, kDecorationTags[i], decorations[i]);
     for (int d = 0; d < 6; ++d) dayPositions[d] = dayImages[d] ? dayImages[d]->Pos() : gx::Pt{};
     dayPositions[6] = kDaySevenPosition;
     // Only the collect button leaves this pop-up.
@@ -121,10 +119,6 @@ void GDailyLandingLayer::Close() {
 void GDailyLandingLayer::OnExitStage() {
     StopTicks();
     DetachAll(true);
-    uiLayer = nullptr;
-    rootLayout = background = collectButton = closeButton = marker = nullptr;
-    for (auto*& d : dayImages) d = nullptr;
-    for (auto*& d : decorations) d = nullptr;
-    GScreenHelper::ReleaseScreen({"layer_daily0.png"});
+    GScreenHelper::LeaveScene(view);
     GBaseLayer::OnExitStage();
 }

@@ -43,14 +43,13 @@ class GDailyLandingLayer : public GPopupLayer {
     void OnButton(gx::Control& sender, gx::TouchKind kind);
     void Abandon();
 
-    gx::UiRoot* uiLayer = nullptr;
-    gx::Control* rootLayout = nullptr;
+    GScreenScene view;  // the scene, its touch layer, the root layout and the bound widgets
     gx::Control* background = nullptr;
     gx::Control* collectButton = nullptr;
     gx::Control* closeButton = nullptr;
     gx::Control* dayImages[6] = {};
     gx::Control* marker = nullptr;
-    gx::Visual* decorations[2] = {};
+    gx::Puppet* decorations[2] = {};
     gx::Pt dayPositions[kDays];
     int shownDay = 0;  // the streak day the marker shows (the day the claim will reward)
     bool closing = false;

@@ -38,33 +38,28 @@ void GEndlessRdyLayer::OnEnterStage() {
 }
 
 void GEndlessRdyLayer::BuildScene() {
-    GScreenScene s;
     // The screen's pictures live in the common sheets; it registers no atlas of its own.
-    if (!GScreenHelper::LoadScene(this, "Scene/scene_endless.json", {}, "layer_endless", s)) return;
-    uiLayer = s.uiLayer;
-    rootLayout = s.rootLayout;
-    auto handler = [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); };
-    using GScreenHelper::FindButton;
-    using GScreenHelper::FindWidget;
-    gx::Control* top = FindWidget(rootLayout, "top", gx::ControlKind::Still);
-    gemPanel = FindWidget(top, "gem", gx::ControlKind::Pane);  // the balance only; no action
-    gemLabel = GScreenHelper::FindDigits(gemPanel, "num");
-    returnButton = FindButton(top, "return", handler);
-    gx::Control* middle = FindWidget(rootLayout, "middle", gx::ControlKind::Still);
-    for (int i = 0; i < 4; ++i) propButtons[i] = FindButton(middle, kPropNames[i], handler);
-    bestScoreLabel = GScreenHelper::FindDigits(middle, "bestScore");
-    gx::Control* bottom = FindWidget(rootLayout, "bottom", gx::ControlKind::Still);
-    strongButton = FindButton(bottom, "strong", handler);
-    battleButton = FindButton(bottom, "battle", handler);
-
-    introArmature = GScreenHelper::SceneArmature(s.scene, 10006);
-    idleArmatureA = GScreenHelper::SceneArmature(s.scene, 10004);
-    idleArmatureB = GScreenHelper::SceneArmature(s.scene, 10005);
+    std::vector<GWidgetBind> widgets = {
+        {"top/gem", gx::ControlKind::Pane, gemPanel},  // the balance only; no action
+        {"top/gem/num", gx::ControlKind::Digits, gemLabel},
+        GWidgetBind::Button("top/return", returnButton),
+        {"middle/bestScore", gx::ControlKind::Digits, bestScoreLabel},
+        GWidgetBind::Button("bottom/strong", strongButton),
+        GWidgetBind::Button("bottom/battle", battleButton)};
+    for (int i = 0; i < 4; ++i)
+        widgets.push_back(GWidgetBind::Button(std::string("middle/") + kPropNames[i], propButtons[i]));
+    if (!GScreenHelper::LoadScene(this, GScreenSpec::Scene("Scene/scene_endless.json", "layer_endless"), view,
+                                  std::move(widgets),
+                                  [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); }))
+        return;
+    GScreenHelper::BindArmature(view, 10006, introArmature);
+    GScreenHelper::BindArmature(view, 10004, idleArmatureA);
+    GScreenHelper::BindArmature(view, 10005, idleArmatureB);
     if (introArmature)
         introArmature->OnClip(
             [this](gx::Puppet& p, gx::ClipEvent e, const std::string&) { OnIntroClip(p, e); });
     InitData();
-    rootLayout->SetTouchable(false);
+    view.rootLayout->SetTouchable(false);
 }
 
 void GEndlessRdyLayer::InitData() {
@@ -150,11 +145,6 @@ void GEndlessRdyLayer::UpdateInformation(int updateInfo) {
 void GEndlessRdyLayer::OnExitStage() {
     DetachAll(true);
     strongLayer = nullptr;
-    uiLayer = nullptr;
-    rootLayout = nullptr;
-    strongButton = battleButton = gemPanel = returnButton = gemLabel = bestScoreLabel = nullptr;
-    for (auto*& b : propButtons) b = nullptr;
-    introArmature = idleArmatureA = idleArmatureB = nullptr;
-    GScreenHelper::ReleaseScreen({});
+    GScreenHelper::LeaveScene(view);
     GBaseLayer::OnExitStage();
 }

@@ -38,8 +38,7 @@ class GEndlessRdyLayer : public GBaseLayer {
     void OnButton(gx::Control& sender, gx::TouchKind kind);
     void OnIntroClip(gx::Puppet& p, gx::ClipEvent e);
 
-    gx::UiRoot* uiLayer = nullptr;
-    gx::Control* rootLayout = nullptr;
+    GScreenScene view;  // the scene, its touch layer, the root layout and the bound widgets
     gx::Control* strongButton = nullptr;
     gx::Control* battleButton = nullptr;
     gx::Control* propButtons[4] = {};  // planeHelp, blast, energy, life

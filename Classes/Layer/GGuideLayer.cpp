@@ -54,8 +54,6 @@ GGuideLayer* GGuideLayer::create() {
 }
 
 bool GGuideLayer::Init() {
-    uiLayer = gx::UiRoot::Create();
-    Attach(uiLayer);
     return true;
 }
 
@@ -97,25 +95,24 @@ void GGuideLayer::OnEnterStage() {
 }
 
 bool GGuideLayer::Build() {
-    gx::CellBook::AddSheet("Scene/Layer_guide0.plist", "Scene/Layer_guide0.png");
-    gx::Control* layout = gx::LayoutLoader::Load(kLayoutFile);
-    if (!layout) {
-        gx::Log("######## GGuideLayer %s missing ##########", kLayoutFile);
-        return false;
-    }
-    uiLayer->AddControl(layout);
-    rootLayout = layout;
-    background = GScreenHelper::FindWidget(rootLayout, "background", gx::ControlKind::Pane);
-    gx::Control* textground = GScreenHelper::FindWidget(rootLayout, "textground", gx::ControlKind::Still);
-    if (!background || !textground) return false;
-    auto handler = [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); };
+    // Two steps have a button of the same name, so each is looked up inside its own panel.
+    std::vector<GWidgetBind> widgets = {{"background", gx::ControlKind::Pane, background}};
     for (int k = 0; k < kSteps; ++k) {
-        panels[k] = GScreenHelper::FindWidget(textground, kPanelNames[k], gx::ControlKind::Still);
-        // Two steps have a button of the same name, so each is looked up inside its own panel.
-        buttons[k] = GScreenHelper::FindButton(panels[k], kButtonNames[k], handler);
-        if (!panels[k] || !buttons[k]) return false;
+        const std::string panel = std::string("textground/") + kPanelNames[k];
+        widgets.push_back(GWidgetBind::Still(panel, panels[k]));
+        widgets.push_back(GWidgetBind::Button(panel + "/" + kButtonNames[k], buttons[k]));
     }
-    rootLayout->SetTouchable(false);
+    // The overlay keeps what it built while it lives: it is built once, on its first entrance.
+    if (!GScreenHelper::LoadScene(this,
+                                  GScreenSpec::Layout(kLayoutFile, "layer_guide")
+                                      .Sheet("Scene/Layer_guide0.plist", "Scene/Layer_guide0.png"),
+                                  view, std::move(widgets),
+                                  [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); }))
+        return false;
+    if (!background) return false;
+    for (int k = 0; k < kSteps; ++k)
+        if (!panels[k] || !buttons[k]) return false;
+    view.rootLayout->SetTouchable(false);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Layer/GBaseLayer.h"
+#include "Layer/GScreenHelper.h"
 #include "gx/ui.h"
 
 class GGuideLayer : public GBaseLayer {
@@ -48,8 +49,7 @@ class GGuideLayer : public GBaseLayer {
     void OnButton(gx::Control& sender, gx::TouchKind kind);
     static void RunStepAction(GBaseLayer* owner, int guideIndex);
 
-    gx::UiRoot* uiLayer = nullptr;
-    gx::Control* rootLayout = nullptr;
+    GScreenScene view;  // the scene, its touch layer, the root layout and the bound widgets
     gx::Control* background = nullptr;
     gx::Control* buttons[kSteps] = {};
     gx::Control* panels[kSteps] = {};

@@ -49,35 +49,30 @@ void GHelpLayer::OnEnterStage() {
     built = true;
     Build();
     Open();
-    if (rootLayout) rootLayout->SetTouchable(false);
+    if (view.rootLayout) view.rootLayout->SetTouchable(false);
 }
 
 void GHelpLayer::Build() {
-    GScreenScene s;
-    GScreenHelper::LoadScene(this, "Scene/scene_help.json",
-                             {{"Scene/layer_help0.plist", "Scene/layer_help0.png"}}, "layer_help", s);
-    uiLayer = s.uiLayer;
-    rootLayout = s.rootLayout;
-    if (!rootLayout) return;
-    auto handler = [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); };
-    background = GScreenHelper::FindWidget(rootLayout, "background", gx::ControlKind::Still);
-    gx::Control* middle = GScreenHelper::FindWidget(rootLayout, "middle", gx::ControlKind::Still);
-    closeButton = GScreenHelper::FindButton(middle, "close", handler);
+    std::vector<GWidgetBind> widgets = {GWidgetBind::Still("background", background),
+                                        GWidgetBind::Button("middle/close", closeButton)};
     for (int i = 0; i < kPages; ++i) {
-        tabButtons[i] = GScreenHelper::FindButton(middle, kTabNames[i], handler);
-        pages[i] = GScreenHelper::FindWidget(middle, kPageNames[i], gx::ControlKind::Still);
+        widgets.push_back(GWidgetBind::Button(std::string("middle/") + kTabNames[i], tabButtons[i]));
+        widgets.push_back(GWidgetBind::Still(std::string("middle/") + kPageNames[i], pages[i]));
     }
-    decoration = GScreenHelper::SceneArmature(s.scene, 10004);
+    if (!GScreenHelper::LoadScene(this,
+                                  GScreenSpec::Scene("Scene/scene_help.json", "layer_help")
+                                      .Sheet("Scene/layer_help0.plist", "Scene/layer_help0.png")
+                                      .Texture("layer_help0.png"),
+                                  view, std::move(widgets),
+                                  [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); }))
+        return;
+    GScreenHelper::BindArmature(view, 10004, decoration);
 }
 
 void GHelpLayer::OnExitStage() {
     DetachAll(true);
-    uiLayer = nullptr;
-    rootLayout = background = closeButton = nullptr;
-    for (int i = 0; i < kPages; ++i) tabButtons[i] = pages[i] = nullptr;
-    decoration = nullptr;
     built = false;
-    GScreenHelper::ReleaseScreen({"layer_help0.png"});
+    GScreenHelper::LeaveScene(view);
     GBaseLayer::OnExitStage();
 }
 

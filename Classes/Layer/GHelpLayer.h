@@ -44,8 +44,7 @@ class GHelpLayer : public GPopupLayer {
     void Build();
     void OnButton(gx::Control& sender, gx::TouchKind kind);
 
-    gx::UiRoot* uiLayer = nullptr;
-    gx::Control* rootLayout = nullptr;
+    GScreenScene view;  // the scene, its touch layer, the root layout and the bound widgets
     gx::Control* background = nullptr;
     gx::Control* closeButton = nullptr;
     gx::Control* tabButtons[kPages] = {};

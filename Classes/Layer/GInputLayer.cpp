@@ -59,26 +59,23 @@ bool GInputLayer::Init() {
 void GInputLayer::OnEnterStage() {
     GBaseLayer::OnEnterStage();
     if (built) return;  // set up once, on the first opening
-    GScreenScene s;
-    if (!GScreenHelper::LoadScene(this, "Scene/scene_input.json",
-                                  {{"Scene/layer_input0.plist", "Scene/layer_input0.png"}}, "layer_input", s))
+    if (!GScreenHelper::LoadScene(this,
+                                  GScreenSpec::Scene("Scene/scene_input.json", "layer_input")
+                                      .Sheet("Scene/layer_input0.plist", "Scene/layer_input0.png"),
+                                  view,
+                                  {GWidgetBind::Still("background", background),
+                                   GWidgetBind::Still("middle/pkName", namePanel),
+                                   GWidgetBind::Button("middle/pkName/receive", confirmButton),
+                                   GWidgetBind::Button("middle/pkName/close", closeButton),
+                                   {"middle/pkName/input", gx::ControlKind::Entry, nameField}},
+                                  [this](gx::Control& c, gx::TouchKind k) { MenuTouchEvent(c, k); }))
         return;
     built = true;
-    uiLayer = s.uiLayer;
-    rootLayout = s.rootLayout;
-    auto handler = [this](gx::Control& c, gx::TouchKind k) { MenuTouchEvent(c, k); };
-    using GScreenHelper::FindWidget;
-    background = FindWidget(rootLayout, "background", gx::ControlKind::Still);
-    gx::Control* middle = FindWidget(rootLayout, "middle", gx::ControlKind::Still);
-    namePanel = FindWidget(middle, "pkName", gx::ControlKind::Still);
-    confirmButton = GScreenHelper::FindButton(namePanel, "receive", handler);
-    closeButton = GScreenHelper::FindButton(namePanel, "close", handler);
-    nameField = static_cast<gx::EntryField*>(FindWidget(namePanel, "input", gx::ControlKind::Entry));
     if (nameField) nameField->SetMaxChars(kFieldMaxChars);
-    decoration = GScreenHelper::SceneArmature(s.scene, 10004);
+    GScreenHelper::BindArmature(view, 10004, decoration);
     InitData();
     Open();
-    rootLayout->SetTouchable(false);
+    view.rootLayout->SetTouchable(false);
 }
 
 void GInputLayer::InitData() {

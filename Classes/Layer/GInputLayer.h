@@ -44,8 +44,7 @@ class GInputLayer : public GPopupLayer {
     void Confirm();
     void LimitField();
 
-    gx::UiRoot* uiLayer = nullptr;
-    gx::Control* rootLayout = nullptr;
+    GScreenScene view;  // the scene, its touch layer, the root layout and the bound widgets
     gx::Control* background = nullptr;
     gx::Control* confirmButton = nullptr;
     gx::Control* closeButton = nullptr;

@@ -40,7 +40,6 @@ GLogoLayer::~GLogoLayer() {
 void GLogoLayer::OnEnterStage() {
     GBaseLayer::OnEnterStage();
     GSingleton<GGameManager>::Instance()->Game_Init(eLoadStepCommon);
-    gx::CellBook::AddSheet("Scene/layer_logo0.plist", "Scene/layer_logo0.png");
     BuildScene();
 }
 
@@ -54,33 +53,24 @@ void GLogoLayer::BuildScene() {
     };
     logoState = eLogoStateLoading;
     musicOn = !GSingleton<GSaveManager>::Instance()->GetUnMusicVaule();
-    gx::Visual* scene = gx::SceneLoader::Load(kFile);
-    if (!scene) {
-        gx::Log("######## GLogoLayer::BuildScene scene_logo.json missing ##########");
+    std::vector<GWidgetBind> widgets;
+    for (int i = 0; i < 4; ++i) widgets.push_back(GWidgetBind::Button(kButtonNames[i], buttons[i]));
+    const bool built = GScreenHelper::LoadScene(this,
+                                                GScreenSpec::Scene(kFile, "layer_logo")
+                                                    .Sheet("Scene/layer_logo0.plist", "Scene/layer_logo0.png")
+                                                    .Texture("layer_logo0.png"),
+                                                view, std::move(widgets),
+                                                [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); });
+    if (!view.scene) {
         missing("usable scene");
         return;
     }
-    Attach(scene);
-    gx::Visual* uiNode = scene->KidByTag(10003);
-    uiLayer = uiNode ? dynamic_cast<gx::UiRoot*>(uiNode->Attached("UI")) : nullptr;
-    rootLayout = uiLayer ? uiLayer->Find("layer_logo") : nullptr;
-    if (!rootLayout) missing("UI node (tag 10003) with the layout \"layer_logo\"");
-    for (int i = 0; rootLayout && i < 4; ++i) {
-        buttons[i] = rootLayout->Find(kButtonNames[i]);
-        if (!buttons[i]) {
-            missing(kButtonNames[i]);
-            continue;
-        }
-        buttons[i]->OnTouch(
-            [this](gx::Control& c, gx::TouchKind k, const gx::TouchPoint&) { OnButton(c, k); });
-    }
+    if (!built) missing("UI node (tag 10003) with the layout \"layer_logo\"");
     if (buttons[kMoreGame]) {
         buttons[kMoreGame]->SetShown(false);
         buttons[kMoreGame]->SetTouchable(false);
     }
-    gx::Visual* aniNode = scene->KidByTag(10004);
-    logoArmature = aniNode ? aniNode->AttachedAs<gx::Puppet>() : nullptr;
-    if (logoArmature) {
+    if (GScreenHelper::BindArmature(view, 10004, logoArmature)) {
         logoArmature->PlayIndex(0, true);
         logoArmature->OnClip(
             [this](gx::Puppet& p, gx::ClipEvent e, const std::string&) { OnLogoClip(p, e); });
@@ -88,10 +78,10 @@ void GLogoLayer::BuildScene() {
     } else {
         missing("logo animation (tag 10004)");
     }
-    if (rootLayout) {
-        rootLayout->OnTouch(
+    if (view.rootLayout) {
+        view.rootLayout->OnTouch(
             [this](gx::Control& c, gx::TouchKind k, const gx::TouchPoint&) { OnLayout(c, k); });
-        rootLayout->SetTouchable(true);
+        view.rootLayout->SetTouchable(true);
     }
     ChangeMusicState();
     GSingleton<GMusicManager>::Instance()->Play_BackgroundMusic(GBACKGROUNDMIC_LOGO);
@@ -100,13 +90,7 @@ void GLogoLayer::BuildScene() {
 void GLogoLayer::OnExitStage() {
     DetachAll(true);
     helpLayer = nullptr;
-    uiLayer = nullptr;
-    rootLayout = nullptr;
-    logoArmature = nullptr;
-    for (auto*& b : buttons) b = nullptr;
-    gx::SceneLoader::Purge();
-    gx::LayoutLoader::Purge();
-    gx::ImageStore::Drop("layer_logo0.png");
+    GScreenHelper::LeaveScene(view);
     GBaseLayer::OnExitStage();
 }
 
@@ -144,7 +128,7 @@ void GLogoLayer::Tick(float) {
                 logoArmature->PlayIndex(1, true);
             }
             logoState = eLogoStateWaitTap;
-            if (!rootLayout) EndLogo();  // nothing to tap: on to the cover
+            if (!view.rootLayout) EndLogo();  // nothing to tap: on to the cover
             break;
         default:
             break;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Layer/GBaseLayer.h"
+#include "Layer/GScreenHelper.h"
 #include "gx/puppet.h"
 #include "gx/ui.h"
 
@@ -42,8 +43,7 @@ class GLogoLayer : public GBaseLayer {
     void OnLogoClip(gx::Puppet& puppet, gx::ClipEvent event);
     void BuildScene();
 
-    gx::UiRoot* uiLayer = nullptr;
-    gx::Control* rootLayout = nullptr;
+    GScreenScene view;  // the scene, its touch layer, the root layout and the bound widgets
     gx::Control* buttons[5] = {nullptr, nullptr, nullptr, nullptr,
                                nullptr};  // music, unmusic, help, moreGame, —
     int logoState = eLogoStateNone;

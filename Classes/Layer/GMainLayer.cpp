@@ -1,39 +1,44 @@
 #include "Layer/GMainLayer.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <map>
-#include <memory>
 
-#include "Common/AppEntry.h"
 #include "Common/Common.h"
-#include "Common/GAutoPilot.h"
-#include "Common/GDevOptions.h"
-#include "Common/GReplay.h"
+#include "Common/GDevSwitches.h"
 #include "Common/GGameHooks.h"
 #include "Common/GUsageReport.h"
+#include "Layer/GPauseLayer.h"
 #include "Layer/GScreenHelper.h"
+#include "Layer/GStrongLayer.h"
 #include "Manager/GBulletManager.h"
+#include "Manager/GDropManager.h"
+#include "Manager/GEffectManager.h"
 #include "Manager/GGameManager.h"
+#include "Manager/GItemManager.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GObjManager.h"
+#include "Manager/GPayManager.h"
+#include "Manager/GRefreshManager.h"
+#include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
 #include "Object/GSelfPlane.h"
 
 namespace {
 const gx::Pt kNoTouch(-1000, -1000);
 
-GBattleLinks& L() {
-    return GBattleLinks::Get();
-}
 GGameManager* Game() {
     return GSingleton<GGameManager>::Instance();
 }
+GItemManager* Items() {
+    return GSingleton<GItemManager>::Instance();
+}
 int ItemNum(int i) {
-    return L().getItemNum ? L().getItemNum(i) : 0;
+    return Items()->GetItemNum(i);
 }
 bool GuideDone(int g) {
-    return !L().isFinishedGuide || L().isFinishedGuide(g);
+    return GSingleton<GSaveManager>::Instance()->IsFinishedGuide(g);
+}
+bool CanBuy(int tag) {
+    return GSingleton<GPayManager>::Instance()->CanBuyProp(tag);
 }
 
 GAutoRegister s_reg([] {
@@ -54,134 +59,6 @@ gx::Visual* PlainNode() {
 }
 }  // namespace
 
-namespace {
-// --stage N of the desktop host: once the start screen is up, load everything and open that battle.
-int g_devStage = 0;
-int g_devExitStatus = 0;  // a replay that was refused, stopped or parted makes the run fail
-
-void JumpToDevStage() {
-    int stage = g_devStage;
-    g_devStage = 0;
-    GGameManager* gm = Game();
-    for (int step : {eLoadStepTables, eLoadStepMaps, eLoadStepPlanes, eLoadStepEnemies, eLoadStepBosses,
-                     eLoadStepEffects, eLoadStepSceneAnimations})
-        gm->Game_Init(step);
-    gm->Set_GameMode(eGameModeNormal);
-    if (gm->Get_SelectPlane() < 1 || gm->Get_SelectPlane() > 4) gm->Set_SelectPlane(1);
-    gm->Set_SctCheckPointsIndex(100000 + stage);
-    if (!gm->Get_SctCheckPointsData()) {
-        gx::Log("####### --stage %d: no such stage #########", stage);
-        return;
-    }
-    GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagMain, eChangeSceneEffectNone);
-}
-}  // namespace
-
-namespace skybolt {
-int DeveloperExitStatus() {
-    return g_devExitStatus;
-}
-
-void SetDeveloperOptions(const std::map<std::string, std::string>& options) {
-    g_devExitStatus = 0;
-    bool autoplay = false, once = false, novice = false;
-    std::string record, replay, seed;
-    for (const auto& [name, value] : options) {
-        if (name == "stage") {
-            g_devStage = std::atoi(value.c_str());
-            if (g_devStage < 1 || g_devStage > 45) {
-                g_devStage = 0;
-                continue;
-            }
-            // A free timer: the first frame that has a running screen starts the battle, once.
-            auto id = std::make_shared<int>(0);
-            *id = gx::Runner::Get().Clock().Add(nullptr, [id](float) {
-                if (!g_devStage) return;
-                GSceneManager* sm = GSingleton<GSceneManager>::Peek();
-                if (!sm || !sm->Get_CurMainLayer()) return;
-                gx::Runner::Get().Clock().Remove(*id);
-                JumpToDevStage();
-            });
-        } else if (name == "invulnerable") {
-            GDevOptions::Get().invulnerable = true;
-        } else if (name == "autoplay" || name == "autoplay-once") {
-            autoplay = true;
-            if (name == "autoplay-once") once = true;
-        } else if (name == "pilot") {
-            novice = value == "novice";
-        } else if (name == "record") {
-            record = value;
-        } else if (name == "replay") {
-            replay = value;
-        } else if (name == "seed") {
-            seed = value;
-        } else {
-            gx::Log("app: developer option --%s ignored", name.c_str());
-        }
-    }
-    if (!seed.empty() && record.empty() && replay.empty()) {
-        // Fixed seeds: the k-th draw of the run gets seed + k, whatever the clock says.
-        auto next = std::make_shared<long>(std::atol(seed.c_str()));
-        srand48(*next);
-        Common::SetSeedHook([next](long) { return (*next)++; });
-    } else if (!seed.empty()) {
-        gx::Log("app: --seed ignored: a recording or replay keeps its own seeds");
-    }
-    if (!replay.empty()) {
-        // The recording's input drives the game; the run ends with the recording.
-        if (!GReplay::Get().StartReplay(replay, g_devStage)) {
-            const std::string& why = GReplay::Get().Refusal();
-            std::fprintf(stderr, "skybolt: cannot replay %s%s%s\n", replay.c_str(), why.empty() ? "" : ": ",
-                         why.c_str());
-            g_devExitStatus = 1;
-            // The game has not started yet (its start would forget a quit asked for now): the first
-            // frame ends the run.
-            gx::Runner::Get().Clock().Add(nullptr, [](float) { gx::Runner::Get().Quit(); });
-            return;
-        }
-        gx::Runner::Get().Clock().Add(nullptr, [](float) {
-            GReplay& r = GReplay::Get();
-            if (!r.Replaying() && !r.Refusal().empty()) {
-                std::printf("replay: refused: %s\n", r.Refusal().c_str());
-                std::fflush(stdout);
-                g_devExitStatus = 1;
-                gx::Runner::Get().Quit();
-                return;
-            }
-            if (!r.Replaying() || (!r.ReachedEnd() && !r.PartedAt())) return;
-            if (r.PartedAt()) {
-                std::printf("replay: parted at frame %d after %d matching checks\n", r.PartedAt(),
-                            r.Checks());
-                g_devExitStatus = 1;
-            } else
-                std::printf("replay: identical, %d hash checks over %d frames\n", r.Checks(), r.Frame());
-            std::fflush(stdout);
-            r.Stop();
-            gx::Runner::Get().Quit();
-        });
-        return;
-    }
-    if (!record.empty() && !GReplay::Get().StartRecording(record, g_devStage))
-        std::fprintf(stderr, "skybolt: cannot record into %s\n", record.c_str());
-    if (autoplay) {
-        GAutoPilot::Options o;
-        if (once) o.battles = 1;
-        if (novice) o.skill = GAutoPilot::Options::Skill::Novice;
-        if (!seed.empty()) o.seed = static_cast<unsigned>(std::atol(seed.c_str()));
-        GAutoPilot& pilot = GAutoPilot::Get();
-        pilot.onBattleEnd = [](const GPilotBattle& b) {
-            std::printf("autoplay: %s\n", GAutoPilot::Describe(b).c_str());
-            std::fflush(stdout);
-        };
-        pilot.onDone = [] {
-            GReplay::Get().Stop();
-            gx::Runner::Get().Quit();
-        };
-        pilot.Start(o);
-    }
-}
-}  // namespace skybolt
-
 GMainLayer* GMainLayer::Create() {
     auto* l = new GMainLayer();
     if (!l->Init()) {
@@ -193,18 +70,23 @@ GMainLayer* GMainLayer::Create() {
 }
 
 GMainLayer* GMainLayer::Current() {
-    GSceneManager* sm = GSingleton<GSceneManager>::Peek();
-    return sm ? dynamic_cast<GMainLayer*>(sm->Get_CurMainLayer()) : nullptr;
+    GBattleContext* c = GBattleContext::Current();
+    return c ? c->Layer() : nullptr;
 }
+
+GMainLayer::GMainLayer() : context(this) {}
 
 bool GMainLayer::Init() {
     SetTag(eSceneTagMain);
+    context.Open();
     SetExtent(gx::Extent{gx::Runner::Get().VisibleSize().w, gx::Runner::Get().VisibleSize().h});
     Game()->Reset();
     return true;
 }
 
-GMainLayer::~GMainLayer() = default;
+GMainLayer::~GMainLayer() {
+    context.Close();
+}
 
 void GMainLayer::OnEnterStage() {
     GBaseLayer::OnEnterStage();
@@ -216,22 +98,22 @@ void GMainLayer::OnEnterStage() {
         return;
     }
     // The snapshot first, so that giving up never restores one from an earlier battle.
-    if (L().initTmpItemNum) L().initTmpItemNum();
+    Items()->InitTmpItemNum();
     longMapName = stage->longMapTexture ? stage->longMapTexture : "";
     nearMapName = stage->nearMapSheet ? stage->nearMapSheet : "";
     if (!InitScene()) return;
     if (!InitBattleRoot()) return;
-    GReplay::Get().BattleStarts(Game()->Get_SctCheckPointsIndex(), Game()->Get_GameMode(),
-                                Game()->Get_SelectPlane());
+    if (GBattleWatcher* w = GDevSwitches::watcher)
+        w->BattleStarts(Game()->Get_SctCheckPointsIndex(), Game()->Get_GameMode(), Game()->Get_SelectPlane());
     GSingleton<GBulletManager>::Instance()->SetBulletParents(bulletBatch, particleBatch, bulletNodeLayer);
-    if (L().setEffectParents) L().setEffectParents(effectLayer, fireBatch);
+    GSingleton<GEffectManager>::Instance()->SetParents(effectLayer, fireBatch);
     GSingleton<GObjManager>::Instance()->SetObjLayer(enemyLayer);
-    if (L().setDropParent) L().setDropParent(propBatch);
+    GSingleton<GDropManager>::Instance()->SetParent(propBatch);
     InitData();
     EnableTouch(0, true);
     EnableKeys(true);
     tickId = Every([this](float dt) { Tick(dt); });
-    if (L().startSpawner) L().startSpawner(Game()->Get_GameMode(), stage->mapFile ? stage->mapFile : "");
+    GRefreshManager::StartBattle(Game()->Get_GameMode(), stage->mapFile ? stage->mapFile : "");
     Game()->Play_GameMusicBeforeBoss();
 }
 
@@ -240,56 +122,50 @@ void GMainLayer::OnExitStage() {
         if (player && om->GetSelfPlane() == player) om->SetSelfPlane(nullptr);
     player = nullptr;
     GBaseLayer::OnExitStage();
-    gx::SceneLoader::Purge();
-    gx::LayoutLoader::Purge();
-    gx::ImageStore::Drop("layer_main0.png");
+    eruptionMark = nullptr;  // went with the scene
+    GScreenHelper::LeaveScene(view);
 }
 
 bool GMainLayer::InitScene() {
-    gx::CellBook::AddSheet("Scene/layer_main0.plist", "Scene/layer_main0.png");
-    gx::Visual* scene = gx::SceneLoader::Load("Scene/scene_main.json");
-    if (!scene) {
-        gx::Log("####### GMainLayer::InitScene scene_main.json error !!!!#########");
-        return false;
-    }
-    Attach(scene, 11);
-    gx::Visual* uiHolder = scene->KidByTag(10003);
-    uiLayer = uiHolder ? dynamic_cast<gx::UiRoot*>(uiHolder->Attached("UI")) : nullptr;
-    rootLayout = uiLayer ? uiLayer->Find("layer_main") : nullptr;
-    if (!rootLayout) {
-        gx::Log("####### GMainLayer::InitScene layer_main error !!!!#########");
-        return false;
-    }
     // A missing widget only leaves its own button inactive.
-    gx::Control* bottom = rootLayout->Find("bottom");
-    gx::Control* top = rootLayout->Find("top");
-    gx::Control* life = top ? top->Find("life") : nullptr;
-    const char* names[5] = {"energy", "planeHelp", "blast", "life", "pause"};
-    gx::Control* panels[5] = {bottom, bottom, bottom, top, top};
+    using Kind = gx::ControlKind;
+    std::vector<GWidgetBind> widgets = {
+        {"bottom/energy", Kind::Button, buttons[0]},
+        {"bottom/planeHelp", Kind::Button, buttons[1]},
+        {"bottom/blast", Kind::Button, buttons[2]},
+        {"top/life", Kind::Still, buttons[3]},
+        {"top/pause", Kind::Button, buttons[4]},
+        {"top/gem/num", Kind::Digits, itemLabels[ITEM_NUM_GEM]},
+        {"top/life/num", Kind::Digits, itemLabels[ITEM_NUM_LIFE]},
+        {"bottom/planeHelp/num", Kind::Digits, itemLabels[ITEM_NUM_PLANE_HELP]},
+        {"bottom/blast/num", Kind::Digits, itemLabels[ITEM_NUM_BLAST]},
+        {"bottom/energy/num", Kind::Digits, itemLabels[ITEM_NUM_ENERGY]},
+        {"BossHpImage", Kind::Still, bossHpFrame},
+        {"BossHp01", Kind::Gauge, bossHpBars[0]},
+        {"BossHp02", Kind::Gauge, bossHpBars[1]}};
+    for (int i = 0; i < 4; ++i) {
+        char n[24];
+        std::snprintf(n, sizeof n, "top/life/tip%d", i + 1);
+        widgets.push_back({n, Kind::Still, levelTips[i]});
+        std::snprintf(n, sizeof n, "top/life/head%02d", i + 1);
+        widgets.push_back({n, Kind::Still, headImages[i]});
+    }
+    if (!GScreenHelper::LoadScene(this,
+                                  GScreenSpec::Scene("Scene/scene_main.json", "layer_main")
+                                      .Sheet("Scene/layer_main0.plist", "Scene/layer_main0.png")
+                                      .Texture("layer_main0.png")
+                                      .Z(11),
+                                  view, std::move(widgets)))
+        return false;
+    gx::Visual* scene = view.scene;
     for (int i = 0; i < 5; ++i) {
-        buttons[i] = panels[i] ? panels[i]->Find(names[i]) : nullptr;
         if (!buttons[i]) continue;
         buttons[i]->SetTouchable(false);  // this layer tests the rectangles itself
         hudRects[i] = buttons[i]->WorldBox();
     }
-    gx::Control* gem = top ? top->Find("gem") : nullptr;
-    itemLabels[ITEM_NUM_GEM] = gem ? gem->Find("num") : nullptr;
-    itemLabels[ITEM_NUM_LIFE] = life ? life->Find("num") : nullptr;
-    itemLabels[ITEM_NUM_PLANE_HELP] = buttons[1] ? buttons[1]->Find("num") : nullptr;
-    itemLabels[ITEM_NUM_BLAST] = buttons[2] ? buttons[2]->Find("num") : nullptr;
-    itemLabels[ITEM_NUM_ENERGY] = buttons[0] ? buttons[0]->Find("num") : nullptr;
     int plane = Game()->Get_SelectPlane();
-    for (int i = 0; i < 4; ++i) {
-        char n[16];
-        std::snprintf(n, sizeof n, "tip%d", i + 1);
-        levelTips[i] = life ? life->Find(n) : nullptr;
-        std::snprintf(n, sizeof n, "head%02d", i + 1);
-        headImages[i] = life ? life->Find(n) : nullptr;
+    for (int i = 0; i < 4; ++i)
         if (headImages[i]) headImages[i]->SetShown(i + 1 == plane);
-    }
-    bossHpFrame = rootLayout->Find("BossHpImage");
-    bossHpBars[0] = dynamic_cast<gx::Gauge*>(rootLayout->Find("BossHp01"));
-    bossHpBars[1] = dynamic_cast<gx::Gauge*>(rootLayout->Find("BossHp02"));
     if (bossHpFrame) bossHpFrame->SetShown(false);
     for (auto* b : bossHpBars)
         if (b) b->SetShown(false);
@@ -345,7 +221,7 @@ bool GMainLayer::InitBattleRoot() {
 }
 
 void GMainLayer::InitData() {
-    GDevOptions::Get().hitsTaken = 0;
+    GDevSwitches::Get().hitsTaken = 0;
     for (int i = 0; i <= 4; ++i) UpdateItemNum(i);
     InitCheckPoints();
     InitSelfPlane();
@@ -594,11 +470,11 @@ void GMainLayer::TestHudButtons(gx::Pt p) {
 void GMainLayer::UseEnergy() {
     if (IsPauseLogic() || !player) return;
     if (ItemNum(ITEM_NUM_ENERGY) > 0) {
-        if (L().useItemByIndex && L().useItemByIndex(ITEM_NUM_ENERGY)) player->ShowEnergyEffectByIndex(2);
+        if (Items()->UseItemByIndex(ITEM_NUM_ENERGY)) player->ShowEnergyEffectByIndex(2);
         return;
     }
     if (player->IsDead()) return;
-    if (L().canBuyProp && L().canBuyProp(9)) {
+    if (CanBuy(9)) {
         PauseTheGame();
         OpenPrompt(9);
     }
@@ -608,12 +484,11 @@ void GMainLayer::UsePlaneHelp() {
     if (IsPauseLogic() || !player || player->CheckPropState(ePropStatePlaneHelp)) return;
     if (ItemNum(ITEM_NUM_PLANE_HELP) > 0) {
         // The state is set only when the support really started.
-        if (L().useItemByIndex && L().useItemByIndex(ITEM_NUM_PLANE_HELP))
-            player->SetPropState(ePropStatePlaneHelp);
+        if (Items()->UseItemByIndex(ITEM_NUM_PLANE_HELP)) player->SetPropState(ePropStatePlaneHelp);
         return;
     }
     if (player->IsDead()) return;
-    if (L().canBuyProp && L().canBuyProp(7)) {
+    if (CanBuy(7)) {
         PauseTheGame();
         OpenPrompt(7);
     }
@@ -622,11 +497,11 @@ void GMainLayer::UsePlaneHelp() {
 void GMainLayer::UseBlast() {
     if (IsPauseLogic() || !player || player->CheckPropState(ePropStateBlast)) return;
     if (ItemNum(ITEM_NUM_BLAST) > 0) {
-        if (L().useItemByIndex && L().useItemByIndex(ITEM_NUM_BLAST)) player->SetPropState(ePropStateBlast);
+        if (Items()->UseItemByIndex(ITEM_NUM_BLAST)) player->SetPropState(ePropStateBlast);
         return;
     }
     if (player->IsDead()) return;
-    if (L().canBuyProp && L().canBuyProp(8)) {
+    if (CanBuy(8)) {
         PauseTheGame();
         OpenPrompt(8);
     }
@@ -634,7 +509,7 @@ void GMainLayer::UseBlast() {
 
 void GMainLayer::UseLife() {
     if (IsPauseLogic()) return;
-    if (L().canBuyProp && L().canBuyProp(6)) {
+    if (CanBuy(6)) {
         PauseTheGame();
         OpenPrompt(6);
     }
@@ -654,7 +529,8 @@ void GMainLayer::PauseTheGame() {
 
 void GMainLayer::ResumeTheGame() {
     if (!paused) return;
-    if (L().closePauseLayer) L().closePauseLayer();
+    if (GBattleContext* c = GBattleContext::Current())
+        if (GPauseLayer* p = c->Pause()) p->Close();
     paused = false;
     if (player) player->Thaw();
 }
@@ -670,7 +546,7 @@ void GMainLayer::ReadyResumeTheGame() {
 
 void GMainLayer::OpenPauseLayer() {
     if (IsPauseLogic()) return;
-    if (L().openPauseLayer) L().openPauseLayer(this);
+    GPauseLayer::OpenOn(this);
     PauseTheGame();
 }
 
@@ -681,16 +557,16 @@ void GMainLayer::PauseOnReturn() {
 }
 
 void GMainLayer::OpenStrongLayer() {
-    if (L().openStrongLayer) L().openStrongLayer(this);
+    GStrongLayer::OpenOn(this);
 }
 
 bool GMainLayer::BackPreviousScene() {
-    if (L().pauseLayerVisible && L().pauseLayerVisible()) {
-        if (L().pauseLayerReturn) L().pauseLayerReturn();
+    if (GBattleContext::PauseShown()) {
+        GBattleContext::Current()->Pause()->Return();
         return false;
     }
-    if (L().strongLayerVisible && L().strongLayerVisible()) {
-        if (L().strongLayerReturn) L().strongLayerReturn();
+    if (GBattleContext::UpgradeShown()) {
+        GBattleContext::Current()->Upgrade()->Return();
         return false;
     }
     // During the countdown after the pause the game is about to resume: no give-up prompt under it.
@@ -701,9 +577,7 @@ bool GMainLayer::BackPreviousScene() {
 }
 
 void GMainLayer::UpdateInformation(int mask) {
-    if (L().pauseLayerVisible && L().pauseLayerVisible() && L().pauseLayerUpdate) L().pauseLayerUpdate(mask);
-    if (L().strongLayerVisible && L().strongLayerVisible() && L().strongLayerUpdate)
-        L().strongLayerUpdate(mask);
+    GBattleContext::UpdateInformation(mask);  // the open pop-ups first
     if (mask & eUpdateInfoGem) UpdateItemNum(ITEM_NUM_GEM);
     if (mask & eUpdateInfoLife) UpdateItemNum(ITEM_NUM_LIFE);
     if (mask & eUpdateInfoPlaneHelp) UpdateItemNum(ITEM_NUM_PLANE_HELP);
@@ -803,8 +677,8 @@ void GMainLayer::MakeEffectByPlaneBulletLv(int level) {
 }
 
 void GMainLayer::CreatePrompt(int promptIndex) {
-    if (!effectLayer || !L().createPrompt) return;
-    gx::Visual* p = L().createPrompt(promptIndex);
+    if (!effectLayer) return;
+    gx::Visual* p = GSingleton<GEffectManager>::Instance()->CreatePrompt(promptIndex);
     if (!p) return;
     gx::Extent v = gx::Runner::Get().VisibleSize();
     p->SetPos(gx::Pt(v.w / 2, v.h / 2));

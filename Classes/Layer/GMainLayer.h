@@ -7,6 +7,8 @@
 
 #include "Common/GameDefine.h"
 #include "Layer/GBaseLayer.h"
+#include "Layer/GBattleContext.h"
+#include "Layer/GScreenHelper.h"
 
 class GSelfPlane;
 
@@ -89,6 +91,7 @@ class GMainLayer : public GBaseLayer {
     const gx::Box& GetHudRect(int i) const { return hudRects[i < 0 || i > 7 ? 7 : i]; }
 
   protected:
+    GMainLayer();
     ~GMainLayer() override;
 
   private:
@@ -107,8 +110,7 @@ class GMainLayer : public GBaseLayer {
     void TestHudButtons(gx::Pt p);
     void OpenPrompt(int tag);
 
-    gx::UiRoot* uiLayer = nullptr;
-    gx::Control* rootLayout = nullptr;
+    GScreenScene view;  // the scene, its touch layer, the root layout and the bound widgets
     gx::Control* buttons[5] = {};
     gx::Control* itemLabels[5] = {};  // gems, life, wingman help, bomb, energy (eItemNumIndex order)
     gx::Control* bossHpFrame = nullptr;
@@ -143,4 +145,5 @@ class GMainLayer : public GBaseLayer {
     bool winOpened = false;
     bool countdownRunning = false;
     int tickId = 0;
+    GBattleContext context;
 };

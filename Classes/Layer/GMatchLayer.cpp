@@ -47,34 +47,30 @@ void GMatchLayer::OnEnterStage() {
 }
 
 void GMatchLayer::BuildScene() {
-    GScreenScene s;
-    if (!GScreenHelper::LoadScene(this, "Scene/scene_match.json",
-                                  {{"Scene/layer_match0.plist", "Scene/layer_match0.png"}}, "layer_match", s))
-        return;
-    uiLayer = s.uiLayer;
-    rootLayout = s.rootLayout;
-    auto handler = [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); };
-    using GScreenHelper::FindButton;
-    using GScreenHelper::FindWidget;
-    gx::Control* top = FindWidget(rootLayout, "top", gx::ControlKind::Still);
-    gemPanel = FindWidget(top, "gem", gx::ControlKind::Pane);  // the balance only; no action
-    gemLabel = GScreenHelper::FindDigits(gemPanel, "num");
-    returnButton = FindButton(top, "return", handler);
-    gx::Control* bottom = FindWidget(rootLayout, "bottom", gx::ControlKind::Still);
-    battleButton = FindButton(bottom, "battle", handler);
-    strongButton = FindButton(bottom, "strong", handler);
-    gx::Control* middle = FindWidget(rootLayout, "middle", gx::ControlKind::Still);
-    char name[16];
+    std::vector<GWidgetBind> widgets = {
+        {"top/gem", gx::ControlKind::Pane, gemPanel},  // the balance only; no action
+        {"top/gem/num", gx::ControlKind::Digits, gemLabel},
+        GWidgetBind::Button("top/return", returnButton),
+        GWidgetBind::Button("bottom/battle", battleButton),
+        GWidgetBind::Button("bottom/strong", strongButton)};
+    char name[32];
     for (int i = 0; i < kRows; ++i) {
-        std::snprintf(name, sizeof name, "ranking%02d", i + 1);
-        rowImages[i] = FindWidget(middle, name, gx::ControlKind::Still);
+        std::snprintf(name, sizeof name, "middle/ranking%02d", i + 1);
+        widgets.push_back(GWidgetBind::Still(name, rowImages[i]));
     }
-    selfMarker = FindWidget(middle, "lightGround", gx::ControlKind::Still);
-    for (int i = 0; i < 3; ++i) medals[i] = FindWidget(middle, kMedalNames[i], gx::ControlKind::Still);
-
-    introArmature = GScreenHelper::SceneArmature(s.scene, 10004);
-    idleArmatureA = GScreenHelper::SceneArmature(s.scene, 10005);
-    idleArmatureB = GScreenHelper::SceneArmature(s.scene, 10006);
+    widgets.push_back(GWidgetBind::Still("middle/lightGround", selfMarker));
+    for (int i = 0; i < 3; ++i)
+        widgets.push_back(GWidgetBind::Still(std::string("middle/") + kMedalNames[i], medals[i]));
+    if (!GScreenHelper::LoadScene(this,
+                                  GScreenSpec::Scene("Scene/scene_match.json", "layer_match")
+                                      .Sheet("Scene/layer_match0.plist", "Scene/layer_match0.png")
+                                      .Texture("layer_match0.png"),
+                                  view, std::move(widgets),
+                                  [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); }))
+        return;
+    GScreenHelper::BindArmature(view, 10004, introArmature);
+    GScreenHelper::BindArmature(view, 10005, idleArmatureA);
+    GScreenHelper::BindArmature(view, 10006, idleArmatureB);
     if (!introArmature || !idleArmatureA || !idleArmatureB) {
         gx::Log("######## GMatchLayer::BuildScene an animation is missing ##########");
         return;  // no ladder and no balance without them
@@ -82,7 +78,7 @@ void GMatchLayer::BuildScene() {
     introArmature->OnClip([this](gx::Puppet& p, gx::ClipEvent e, const std::string&) { OnIntroClip(p, e); });
     idleArmatureA->SetShown(false);
     idleArmatureB->SetShown(false);
-    rootLayout->SetTouchable(false);
+    view.rootLayout->SetTouchable(false);
     InitData();
 }
 
@@ -97,15 +93,18 @@ void GMatchLayer::InitData() {
     InitRankingData();
 }
 
+gx::Control* GMatchLayer::RankLabel(int row) const {
+    gx::Control* rank = rowImages[row] ? rowImages[row]->Kid("num") : nullptr;
+    return rank && rank->Type() == gx::ControlKind::Digits ? rank : nullptr;
+}
+
 void GMatchLayer::InitImageData(gx::Control* rowImage, int row) {
     if (!rowImage || row < 0 || row >= kRows) return;
-    badgeImages[row] = GScreenHelper::FindWidget(rowImage, "badge", gx::ControlKind::Still);
-    badgeLabels[row] = GScreenHelper::FindDigits(badgeImages[row], "num");
-    // The row's own "num" is its direct child; the badge holds another "num" further down.
-    gx::Control* rank = rowImage->Kid("num");
-    rankLabels[row] = rank && rank->Type() == gx::ControlKind::Digits ? rank : nullptr;
-    nameLabels[row] = GScreenHelper::FindText(rowImage, "nameTile");
-    scoreLabels[row] = GScreenHelper::FindDigits(rowImage, "score");
+    GScreenHelper::BindWidgets(view, rowImage,
+                               {GWidgetBind::Still("badge", badgeImages[row]),
+                                {"badge/num", gx::ControlKind::Digits, badgeLabels[row]},
+                                GWidgetBind::Text("nameTile", nameLabels[row]),
+                                {"score", gx::ControlKind::Digits, scoreLabels[row]}});
 }
 
 void GMatchLayer::InitRankingData() {
@@ -127,18 +126,18 @@ void GMatchLayer::UpdataRankingData(int rowNumber, const sUIRankingData* e) {
         GScreenHelper::SetNumber(badgeLabels[i], e->badgeLevel);
         badgeLabels[i]->SetShown(digits);
     }
-    if (rankLabels[i]) {
-        GScreenHelper::SetNumber(rankLabels[i], e->rankIndex);
+    if (gx::Control* rank = RankLabel(i)) {
+        GScreenHelper::SetNumber(rank, e->rankIndex);
         if (e->rankIndex >= 1 && e->rankIndex <= 3) {
-            rankLabels[i]->SetShown(false);
+            rank->SetShown(false);
             gx::Control* medal = medals[e->rankIndex - 1];
             if (medal) {
-                const gx::Pt world = rankLabels[i]->WorldPos();
+                const gx::Pt world = rank->WorldPos();
                 medal->SetPos(medal->Parent() ? medal->Parent()->ToLocal(world) : world);
                 medal->SetShown(true);
             }
         } else {
-            rankLabels[i]->SetShown(true);
+            rank->SetShown(true);
         }
     }
     if (nameLabels[i]) nameLabels[i]->SetText(Common::a2u(e->name));
@@ -207,16 +206,7 @@ void GMatchLayer::UpdateInformation(int updateInfo) {
 void GMatchLayer::OnExitStage() {
     DetachAll(true);
     strongLayer = nullptr;
-    uiLayer = nullptr;
-    rootLayout = nullptr;
-    gemPanel = returnButton = battleButton = strongButton = selfMarker = gemLabel = nullptr;
-    for (int i = 0; i < kRows; ++i) {
-        rowImages[i] = badgeImages[i] = badgeLabels[i] = rankLabels[i] = scoreLabels[i] = nullptr;
-        nameLabels[i] = nullptr;
-        rowEntries[i] = nullptr;
-    }
-    for (auto*& m : medals) m = nullptr;
-    introArmature = idleArmatureA = idleArmatureB = nullptr;
-    GScreenHelper::ReleaseScreen({"layer_match0.png"});
+    for (auto*& e : rowEntries) e = nullptr;
+    GScreenHelper::LeaveScene(view);
     GBaseLayer::OnExitStage();
 }

@@ -27,6 +27,8 @@ class GMatchLayer : public GBaseLayer {
     void UpdateInformation(int updateInfo) override;
 
     void InitData();
+    // The row's own rank number: its direct child "num" (the badge holds another "num" further down).
+    gx::Control* RankLabel(int row) const;
     void InitImageData(gx::Control* rowImage, int row);
     void InitRankingData();
     void UpdataRankingData(int rowNumber, const sUIRankingData* entry);  // row 1 … 6
@@ -47,8 +49,7 @@ class GMatchLayer : public GBaseLayer {
     void OnButton(gx::Control& sender, gx::TouchKind kind);
     void OnIntroClip(gx::Puppet& p, gx::ClipEvent e);
 
-    gx::UiRoot* uiLayer = nullptr;
-    gx::Control* rootLayout = nullptr;
+    GScreenScene view;  // the scene, its touch layer, the root layout and the bound widgets
     gx::Control* gemPanel = nullptr;
     gx::Control* returnButton = nullptr;
     gx::Control* battleButton = nullptr;
@@ -59,7 +60,6 @@ class GMatchLayer : public GBaseLayer {
     gx::Control* badgeImages[kRows] = {};
     gx::Control* gemLabel = nullptr;
     gx::Control* badgeLabels[kRows] = {};
-    gx::Control* rankLabels[kRows] = {};
     gx::Control* scoreLabels[kRows] = {};
     gx::TextLabel* nameLabels[kRows] = {};
     gx::Puppet* introArmature = nullptr;

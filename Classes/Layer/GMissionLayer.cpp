@@ -80,38 +80,36 @@ void GMissionLayer::OnEnterStage() {
     GBaseLayer::OnEnterStage();
     Build();
     Open();
-    if (rootLayout) rootLayout->SetTouchable(false);
+    if (view.rootLayout) view.rootLayout->SetTouchable(false);
 }
 
 void GMissionLayer::Build() {
-    GScreenScene s;
-    GScreenHelper::LoadScene(this, "Scene/scene_mission.json",
-                             {{"Scene/layer_mission0.plist", "Scene/layer_mission0.png"}}, "layer_mission",
-                             s);
-    uiLayer = s.uiLayer;
-    rootLayout = s.rootLayout;
-    if (!rootLayout) return;
-    auto handler = [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); };
-    background = GScreenHelper::FindWidget(rootLayout, "background", gx::ControlKind::Still);
-    returnButton = GScreenHelper::FindButton(rootLayout, "return", handler);
-    refreshesLabel = GScreenHelper::FindDigits(
-        GScreenHelper::FindWidget(rootLayout, "refreshNum", gx::ControlKind::Still), "num");
-    gemLabel =
-        GScreenHelper::FindDigits(GScreenHelper::FindWidget(rootLayout, "gem", gx::ControlKind::Pane), "num");
+    std::vector<GWidgetBind> widgets = {
+        GWidgetBind::Still("background", background), GWidgetBind::Button("return", returnButton),
+        GWidgetBind::Digits("refreshNum/num", refreshesLabel), GWidgetBind::Digits("gem/num", gemLabel)};
+    for (int k = 0; k < kRows; ++k) {
+        // Each row is looked up inside its own panel: the rows share their widgets' names.
+        const std::string row = std::string("middle/") + kRowNames[k] + "/";
+        Row& r = rows[k];
+        widgets.push_back(GWidgetBind::Digits(row + "rewardNum", r.rewardNumLabel));
+        widgets.push_back(GWidgetBind::Still(row + "bkGndSmall", r.rewardFrame));
+        widgets.push_back(GWidgetBind::Still(row + "recevied", r.receivedMark));
+        widgets.push_back(GWidgetBind::Text(row + "text", r.textLabel));
+        widgets.push_back(GWidgetBind::Text(row + "progress", r.progressLabel));
+        widgets.push_back(GWidgetBind::Button(row + "get", getButtons[k]));
+        widgets.push_back(GWidgetBind::Button(row + "refresh", refreshButtons[k]));
+    }
+    if (!GScreenHelper::LoadScene(this,
+                                  GScreenSpec::Scene("Scene/scene_mission.json", "layer_mission")
+                                      .Sheet("Scene/layer_mission0.plist", "Scene/layer_mission0.png")
+                                      .Texture("layer_mission0.png"),
+                                  view, std::move(widgets),
+                                  [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); }))
+        return;
     if (!gx::PuppetStore::Has(kButtonArmature))
         gx::PuppetStore::AddFile(std::string("Scene/") + kButtonArmature + ".ExportJson");
-    gx::Control* middle = GScreenHelper::FindWidget(rootLayout, "middle", gx::ControlKind::Still);
     for (int k = 0; k < kRows; ++k) {
-        gx::Control* row = GScreenHelper::FindWidget(middle, kRowNames[k], gx::ControlKind::Still);
-        if (!row) continue;  // a missing row leaves its widgets null
         Row& r = rows[k];
-        r.rewardNumLabel = GScreenHelper::FindDigits(row, "rewardNum");
-        r.rewardFrame = GScreenHelper::FindWidget(row, "bkGndSmall", gx::ControlKind::Still);
-        r.receivedMark = GScreenHelper::FindWidget(row, "recevied", gx::ControlKind::Still);
-        r.textLabel = GScreenHelper::FindText(row, "text");
-        r.progressLabel = GScreenHelper::FindText(row, "progress");
-        getButtons[k] = GScreenHelper::FindButton(row, "get", handler);
-        refreshButtons[k] = GScreenHelper::FindButton(row, "refresh", handler);
         if (r.rewardFrame) {
             r.rewardIcon = gx::Still::Create();
             r.rewardIcon->SetName("rewardIcon");
@@ -125,15 +123,11 @@ void GMissionLayer::Build() {
 
 void GMissionLayer::OnExitStage() {
     DetachAll(true);
-    uiLayer = nullptr;
-    rootLayout = background = returnButton = nullptr;
-    refreshesLabel = gemLabel = nullptr;
     for (int k = 0; k < kRows; ++k) {
-        getButtons[k] = refreshButtons[k] = nullptr;
-        rows[k] = Row{};
+        rows[k].rewardIcon = nullptr;  // went with its frame
         entries[k] = nullptr;
     }
-    GScreenHelper::ReleaseScreen({"layer_mission0.png"});
+    GScreenHelper::LeaveScene(view);
     GBaseLayer::OnExitStage();
 }
 

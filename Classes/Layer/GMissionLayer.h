@@ -65,8 +65,7 @@ class GMissionLayer : public GPopupLayer {
     void ShowRefreshesLeft();
     void ShowRowState(int index, int state);
 
-    gx::UiRoot* uiLayer = nullptr;
-    gx::Control* rootLayout = nullptr;
+    GScreenScene view;  // the scene, its touch layer, the root layout and the bound widgets
     gx::Control* background = nullptr;
     gx::Control* returnButton = nullptr;
     gx::Control* getButtons[kRows] = {};

@@ -19,54 +19,18 @@ const char* const kButtonNames[] = {"life", "planeHelp", "blast",   "energy", "c
 const char* const kButtonPanels[] = {"middle", "middle", "middle", "middle", "bottom",
                                      "bottom", "top1",   "top1",   "top1"};
 
-gx::Control* Widget(gx::Control* parent, const char* name, gx::ControlKind kind) {
-    gx::Control* c = parent ? parent->Find(name) : nullptr;
-    if (!c || c->Type() != kind) {
-        gx::Log("######## GPauseLayer widget %s missing !!!!##########", name);
-        return nullptr;
-    }
-    return c;
-}
-
-gx::Puppet* SceneArmature(gx::Visual* scene, int tag) {
-    gx::Visual* holder = scene ? scene->KidByTag(tag) : nullptr;
-    return holder ? holder->AttachedAs<gx::Puppet>() : nullptr;
-}
-
-GPauseLayer* CurrentPause() {
-    return GPauseLayer::Of(GMainLayer::Current());
-}
-
-GAutoRegister s_reg([] { GPauseLayer::InstallLinks(); });
-
 }  // namespace
 
-void GPauseLayer::InstallLinks() {
-    GBattleLinks& l = GBattleLinks::Get();
-    l.openPauseLayer = [](GMainLayer* battle) {
-        if (!battle) return;
-        if (GPauseLayer* p = Of(battle)) {
-            p->Open();
-            return;
-        }
-        GPauseLayer* p = create();
-        if (!p) return;
-        p->SetBattleLayer(battle);
-        battle->Attach(p, kZOrder);
-    };
-    l.pauseLayerVisible = [] {
-        GPauseLayer* p = CurrentPause();
-        return p && p->Shown();
-    };
-    l.pauseLayerReturn = [] {
-        if (GPauseLayer* p = CurrentPause()) p->Return();
-    };
-    l.closePauseLayer = [] {
-        if (GPauseLayer* p = CurrentPause()) p->Close();
-    };
-    l.pauseLayerUpdate = [](int mask) {
-        if (GPauseLayer* p = CurrentPause()) p->UpdateInformation(mask);
-    };
+void GPauseLayer::OpenOn(GMainLayer* battle) {
+    if (!battle) return;
+    if (GPauseLayer* p = Of(battle)) {
+        p->Open();
+        return;
+    }
+    GPauseLayer* p = create();
+    if (!p) return;
+    p->SetBattleLayer(battle);
+    battle->Attach(p, kZOrder);
 }
 
 GPauseLayer* GPauseLayer::Of(gx::Visual* battleLayer) {
@@ -88,34 +52,24 @@ void GPauseLayer::OnEnterStage() {
     GBaseLayer::OnEnterStage();
     Build();
     Open();
-    if (rootLayout) rootLayout->SetTouchable(false);
+    if (view.rootLayout) view.rootLayout->SetTouchable(false);
 }
 
 void GPauseLayer::Build() {
-    gx::CellBook::AddSheet("Scene/layer_pause0.plist", "Scene/layer_pause0.png");
-    gx::Visual* scene = gx::SceneLoader::Load("Scene/scene_pause.json");
-    if (!scene) {
-        gx::Log("######## GPauseLayer scene_pause.json missing !!!!##########");
+    std::vector<GWidgetBind> widgets = {GWidgetBind::Still("backGround", background)};
+    for (int i = 0; i < kButtonCount; ++i)
+        widgets.push_back(GWidgetBind::Button(
+            std::string("backGround/") + kButtonPanels[i] + "/" + kButtonNames[i], buttons[i]));
+    if (!GScreenHelper::LoadScene(this,
+                                  GScreenSpec::Scene("Scene/scene_pause.json", "layer_pause")
+                                      .Sheet("Scene/layer_pause0.plist", "Scene/layer_pause0.png")
+                                      .Texture("layer_pause0.png"),
+                                  view, std::move(widgets),
+                                  [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); }))
         return;
-    }
-    Attach(scene);
-    gx::Visual* uiNode = scene->KidByTag(10003);
-    uiLayer = uiNode ? dynamic_cast<gx::UiRoot*>(uiNode->Attached("UI")) : nullptr;
-    rootLayout = uiLayer ? uiLayer->Find("layer_pause") : nullptr;
-    if (!rootLayout) {
-        gx::Log("######## GPauseLayer layer_pause missing !!!!##########");
-        return;
-    }
-    background = Widget(rootLayout, "backGround", gx::ControlKind::Still);
-    auto handler = [this](gx::Control& c, gx::TouchKind k, const gx::TouchPoint&) { OnButton(c, k); };
-    for (int i = 0; i < kButtonCount; ++i) {
-        gx::Control* panel = Widget(background, kButtonPanels[i], gx::ControlKind::Still);
-        buttons[i] = Widget(panel, kButtonNames[i], gx::ControlKind::Button);
-        if (buttons[i]) buttons[i]->OnTouch(handler);
-    }
-    introArmature = SceneArmature(scene, 10006);
-    idleArmatureA = SceneArmature(scene, 10004);
-    idleArmatureB = SceneArmature(scene, 10005);
+    GScreenHelper::BindArmature(view, 10006, introArmature);
+    GScreenHelper::BindArmature(view, 10004, idleArmatureA);
+    GScreenHelper::BindArmature(view, 10005, idleArmatureB);
     if (introArmature)
         introArmature->OnClip([this](gx::Puppet&, gx::ClipEvent e, const std::string&) { OnIntroClip(e); });
 }
@@ -123,14 +77,7 @@ void GPauseLayer::Build() {
 void GPauseLayer::OnExitStage() {
     DetachAll(true);
     helpLayer = nullptr;
-    uiLayer = nullptr;
-    rootLayout = nullptr;
-    background = nullptr;
-    for (auto*& b : buttons) b = nullptr;
-    introArmature = idleArmatureA = idleArmatureB = nullptr;
-    gx::SceneLoader::Purge();
-    gx::LayoutLoader::Purge();
-    gx::ImageStore::Drop("layer_pause0.png");
+    GScreenHelper::LeaveScene(view);
     GBaseLayer::OnExitStage();
 }
 

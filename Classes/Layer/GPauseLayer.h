@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Layer/GBaseLayer.h"
+#include "Layer/GScreenHelper.h"
 #include "gx/gx.h"
 
 class GMainLayer;
@@ -17,8 +18,8 @@ class GPauseLayer : public GBaseLayer {
     bool Init() override;
     void OnEnterStage() override;
     void OnExitStage() override;
-    // The battle's pause slots (called at start-up; tests call it again after clearing the links).
-    static void InstallLinks();
+    // Opens the pause pop-up over the battle layer, creating it on first use.
+    static void OpenOn(GMainLayer* battle);
     // The pause pop-up of a battle layer, or null.
     static GPauseLayer* Of(gx::Visual* battleLayer);
 
@@ -47,8 +48,7 @@ class GPauseLayer : public GBaseLayer {
     void OnIntroClip(gx::ClipEvent e);
     void OpenPrompt(int tag);
 
-    gx::UiRoot* uiLayer = nullptr;
-    gx::Control* rootLayout = nullptr;
+    GScreenScene view;  // the scene, its touch layer, the root layout and the bound widgets
     gx::Control* background = nullptr;
     gx::Control* buttons[kButtonCount] = {};
     gx::Puppet* introArmature = nullptr;

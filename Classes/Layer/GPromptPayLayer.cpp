@@ -76,15 +76,6 @@ GGameManager* Game() {
 }
 
 // A widget below `parent` by name, of the expected kind; null (and logged) otherwise.
-gx::Control* Widget(gx::Control* parent, const char* name, gx::ControlKind kind) {
-    gx::Control* c = parent ? parent->Find(name) : nullptr;
-    if (!c || c->Type() != kind) {
-        gx::Log("######## GPromptPayLayer widget %s missing !!!!##########", name);
-        return nullptr;
-    }
-    return c;
-}
-
 void ShowTouchable(gx::Control* c, bool on) {
     if (!c) return;
     c->SetShown(on);
@@ -128,36 +119,25 @@ void GPromptPayLayer::OnEnterStage() {
 }
 
 void GPromptPayLayer::Build() {
-    gx::CellBook::AddSheet("Scene/layer_promptPay0.plist", "Scene/layer_promptPay0.png");
-    gx::Visual* scene = gx::SceneLoader::Load("Scene/scene_promptPay.json");
-    if (!scene) {
-        gx::Log("######## GPromptPayLayer scene_promptPay.json missing !!!!##########");
-        return;
-    }
-    Attach(scene);
-    gx::Visual* uiNode = scene->KidByTag(10003);
-    uiLayer = uiNode ? dynamic_cast<gx::UiRoot*>(uiNode->Attached("UI")) : nullptr;
-    rootLayout = uiLayer ? uiLayer->Find("layer_promptPay") : nullptr;
-    if (!rootLayout) {
-        gx::Log("######## GPromptPayLayer layer_promptPay missing !!!!##########");
-        return;
-    }
-    background = Widget(rootLayout, "background", gx::ControlKind::Pane);
-    gx::Control* prompt = Widget(rootLayout, "prompt", gx::ControlKind::Still);
-    auto handler = [this](gx::Control& c, gx::TouchKind k, const gx::TouchPoint&) { OnButton(c, k); };
+    std::vector<GWidgetBind> widgets = {{"background", gx::ControlKind::Pane, background}};
     for (int i = 0; i < 2; ++i) {
-        confirmButtons[i] = Widget(prompt, kConfirmNames[i], gx::ControlKind::Button);
-        cancelButtons[i] = Widget(prompt, kCancelNames[i], gx::ControlKind::Button);
-        layoutCells[i].Keep(confirmButtons[i]);
-        if (confirmButtons[i]) confirmButtons[i]->OnTouch(handler);
-        if (cancelButtons[i]) cancelButtons[i]->OnTouch(handler);
+        widgets.push_back(GWidgetBind::Button(std::string("prompt/") + kConfirmNames[i], confirmButtons[i]));
+        widgets.push_back(GWidgetBind::Button(std::string("prompt/") + kCancelNames[i], cancelButtons[i]));
     }
+    for (int i = 0; i < kPanelCount; ++i)
+        widgets.push_back(GWidgetBind::Still(std::string("prompt/") + kPanels[i].name, offerPanels[i]));
+    for (int i = 0; i < 3; ++i)
+        widgets.push_back(GWidgetBind::Still(std::string("prompt/") + kBackdropNames[i], backdrops[i]));
+    if (!GScreenHelper::LoadScene(this,
+                                  GScreenSpec::Scene("Scene/scene_promptPay.json", "layer_promptPay")
+                                      .Sheet("Scene/layer_promptPay0.plist", "Scene/layer_promptPay0.png"),
+                                  view, std::move(widgets),
+                                  [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); }))
+        return;
+    for (int i = 0; i < 2; ++i) layoutCells[i].Keep(confirmButtons[i]);
     layoutCells[2].Keep(cancelButtons[kReturn]);
     if (cancelButtons[kReturn]) returnHome = cancelButtons[kReturn]->Pos();
-    for (int i = 0; i < kPanelCount; ++i)
-        offerPanels[i] = Widget(prompt, kPanels[i].name, gx::ControlKind::Still);
-    for (int i = 0; i < 3; ++i) backdrops[i] = Widget(prompt, kBackdropNames[i], gx::ControlKind::Still);
-    rootLayout->SetTouchable(false);
+    view.rootLayout->SetTouchable(false);
 }
 
 void GPromptPayLayer::OnExitStage() {
@@ -165,15 +145,7 @@ void GPromptPayLayer::OnExitStage() {
     if (GSceneManager* sm = GSingleton<GSceneManager>::Peek()) sm->ClearOpenPrompt(this);
     SetShown(false);
     DetachAll(true);
-    uiLayer = nullptr;
-    rootLayout = nullptr;
-    background = nullptr;
-    for (auto*& b : confirmButtons) b = nullptr;
-    for (auto*& b : cancelButtons) b = nullptr;
-    for (auto*& p : offerPanels) p = nullptr;
-    for (auto*& b : backdrops) b = nullptr;
-    gx::SceneLoader::Purge();
-    gx::LayoutLoader::Purge();
+    GScreenHelper::LeaveScene(view);
     GBaseLayer::OnExitStage();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Layer/GBaseLayer.h"
+#include "Layer/GScreenHelper.h"
 #include "gx/ui.h"
 
 class GPromptPayLayer : public GBaseLayer {
@@ -50,8 +51,7 @@ class GPromptPayLayer : public GBaseLayer {
     void OnButton(gx::Control& sender, gx::TouchKind kind);
     void ReportFailedLevel();
 
-    gx::UiRoot* uiLayer = nullptr;
-    gx::Control* rootLayout = nullptr;
+    GScreenScene view;                    // the scene, its touch layer, the root layout and the bound widgets
     gx::Control* confirmButtons[2] = {};  // "ok", "recevie"
     gx::Control* cancelButtons[2] = {};   // "return", "close"
     gx::Control* offerPanels[kPanelCount] = {};

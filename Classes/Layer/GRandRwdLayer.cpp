@@ -57,10 +57,6 @@ std::string SlotName(int id) {
     return buf;
 }
 
-gx::Puppet* PuppetOf(gx::Visual* scene, int tag) {
-    return GScreenHelper::SceneArmature(scene, tag);
-}
-
 }  // namespace
 
 GRandRwdLayer* GRandRwdLayer::create() {
@@ -76,52 +72,44 @@ GRandRwdLayer::~GRandRwdLayer() = default;
 
 void GRandRwdLayer::OnEnterStage() {
     GBaseLayer::OnEnterStage();
-    if (!scene) {
+    if (!view.scene) {
         Build();
         InitData();
     }
     Open();
-    if (rootLayout) rootLayout->SetTouchable(false);
+    if (view.rootLayout) view.rootLayout->SetTouchable(false);
 }
 
 bool GRandRwdLayer::Build() {
-    gx::CellBook::AddSheet("Scene/layer_randRwd0.plist", "Scene/layer_randRwd0.png");
-    scene = gx::SceneLoader::Load("Scene/scene_randRwd.json");
-    if (!scene) {
-        gx::Log("######## GRandRwdLayer::Build Scene/scene_randRwd.json missing ##########");
-        return false;
-    }
-    Attach(scene);
-    gx::Visual* uiNode = scene->KidByTag(kUiTag);
-    uiLayer = uiNode ? dynamic_cast<gx::UiRoot*>(uiNode->Attached("UI")) : nullptr;
-    rootLayout = uiLayer ? uiLayer->Find("layer_randRwd") : nullptr;
-    if (!rootLayout) {
-        gx::Log("######## GRandRwdLayer::Build no layer_randRwd ##########");
-        return false;
-    }
-    auto handler = [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); };
-    background = GScreenHelper::FindWidget(rootLayout, "bkground", gx::ControlKind::Still);
-    gx::Control* top = GScreenHelper::FindWidget(rootLayout, "top1", gx::ControlKind::Pane);
-    gx::Control* middle = GScreenHelper::FindWidget(rootLayout, "middle", gx::ControlKind::Still);
-    gx::Control* bottom = GScreenHelper::FindWidget(rootLayout, "bottom", gx::ControlKind::Still);
-    tickerPanel = GScreenHelper::FindWidget(middle, "show", gx::ControlKind::Pane);
-    slotMarkerImage = GScreenHelper::FindWidget(middle, "sct", gx::ControlKind::Still);
-    if (slotMarkerImage) slotMarkerImage->SetShown(false);
+    std::vector<GWidgetBind> widgets = {GWidgetBind::Still("bkground", background),
+                                        {"middle/show", gx::ControlKind::Pane, tickerPanel},
+                                        GWidgetBind::Still("middle/sct", slotMarkerImage),
+                                        GWidgetBind::Button("top1/return", returnButton),
+                                        GWidgetBind::Button("bottom/reward_1", oneButton),
+                                        GWidgetBind::Button("bottom/reward_10", tenButton),
+                                        GWidgetBind::Button("middle/reward_free", freeButton),
+                                        GWidgetBind::Digits("top1/gem/num", gemLabel),
+                                        GWidgetBind::Digits("middle/reward_free/num", freeDrawsLabel)};
     for (int id = 1; id <= kSlots; ++id)
-        slotImages[id - 1] = GScreenHelper::FindWidget(middle, SlotName(id), gx::ControlKind::Still);
-    returnButton = GScreenHelper::FindButton(top, "return", handler);
-    oneButton = GScreenHelper::FindButton(bottom, "reward_1", handler);
-    tenButton = GScreenHelper::FindButton(bottom, "reward_10", handler);
-    freeButton = GScreenHelper::FindButton(middle, "reward_free", handler);
-    gemLabel = GScreenHelper::FindDigits(GScreenHelper::FindWidget(top, "gem", gx::ControlKind::Pane), "num");
-    freeDrawsLabel = GScreenHelper::FindDigits(freeButton, "num");
-    introArmature = PuppetOf(scene, kIntroTag);
-    idleArmatureA = PuppetOf(scene, kIdleATag);
-    idleArmatureB = PuppetOf(scene, kIdleBTag);
-    decoration = scene->KidByTag(kDecorationTag);
-    spinMarker = scene->KidByTag(kMarkerTag);
+        widgets.push_back(GWidgetBind::Still("middle/" + SlotName(id), slotImages[id - 1]));
     for (int i = 0; i < kTickerLines; ++i)
-        tickerLines[i] = GScreenHelper::FindText(tickerPanel, "text" + std::to_string(i + 1));
+        widgets.push_back(GWidgetBind::Text("middle/show/text" + std::to_string(i + 1), tickerLines[i]));
+    // The pop-up keeps its scene while it lives (it is built on its first opening only).
+    if (!GScreenHelper::LoadScene(this,
+                                  GScreenSpec::Scene("Scene/scene_randRwd.json", "layer_randRwd")
+                                      .Sheet("Scene/layer_randRwd0.plist", "Scene/layer_randRwd0.png")
+                                      .Texture("layer_randRwd0.png")
+                                      .Texture("layer_randRwdPromptPay0.png")
+                                      .UiTag(kUiTag),
+                                  view, std::move(widgets),
+                                  [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); }))
+        return false;
+    if (slotMarkerImage) slotMarkerImage->SetShown(false);
+    GScreenHelper::BindArmature(view, kIntroTag, introArmature);
+    GScreenHelper::BindArmature(view, kIdleATag, idleArmatureA);
+    GScreenHelper::BindArmature(view, kIdleBTag, idleArmatureB);
+    decoration = view.scene->KidByTag(kDecorationTag);
+    spinMarker = view.scene->KidByTag(kMarkerTag);
     if (introArmature)
         introArmature->OnClip([this](gx::Puppet&, gx::ClipEvent e, const std::string&) {
             if (e == gx::ClipEvent::End || e == gx::ClipEvent::LoopEnd) OnIntroDone();
@@ -398,6 +386,6 @@ void GRandRwdLayer::TickerStep(int i) {
 void GRandRwdLayer::OnExitStage() {
     Close();
     if (wheel) wheel->StopTicks();
-    GScreenHelper::ReleaseScreen({"layer_randRwd0.png", "layer_randRwdPromptPay0.png"});
+    GScreenHelper::ReleaseScreen(view.textures);
     GBaseLayer::OnExitStage();
 }

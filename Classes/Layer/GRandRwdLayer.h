@@ -74,9 +74,7 @@ class GRandRwdLayer : public GPopupLayer {
     void SetTickerPos(int line, gx::Pt p);
     void ShowText(const std::string& gbkText, bool queue);
 
-    gx::Visual* scene = nullptr;
-    gx::UiRoot* uiLayer = nullptr;
-    gx::Control* rootLayout = nullptr;
+    GScreenScene view;  // the scene, its touch layer, the root layout and the bound widgets
     gx::Control* background = nullptr;
     gx::Control* tickerPanel = nullptr;
     gx::Control* slotMarkerImage = nullptr;

@@ -31,26 +31,20 @@ void GRandRwdPromptLayer::OnEnterStage() {
         built = true;
         const gx::Extent screen = gx::Runner::Get().VisibleSize();
         Attach(gx::ColorFill::Create({0, 0, 0}, 220, screen), -1);
-        GScreenScene s;
-        GScreenHelper::LoadScene(
-            this, "Scene/scene_randRwdPromptPay.json",
-            {{"Scene/layer_randRwdPromptPay0.plist", "Scene/layer_randRwdPromptPay0.png"}},
-            "layer_randRwdPromptPay", s);
-        uiLayer = s.uiLayer;
-        rootLayout = s.rootLayout;
-        auto handler = [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); };
-        background = GScreenHelper::FindWidget(rootLayout, "bakcground", gx::ControlKind::Still);
-        gx::Control* middle = GScreenHelper::FindWidget(rootLayout, "middle", gx::ControlKind::Still);
-        okButton = GScreenHelper::FindButton(middle, "ok", handler);
+        std::vector<GWidgetBind> widgets = {GWidgetBind::Still("bakcground", background),
+                                            GWidgetBind::Button("middle/ok", okButton)};
         for (int i = 0; i < kResultSlots; ++i)
-            resultSlots[i] =
-                GScreenHelper::FindWidget(middle, Numbered("bkGndSmall", i + 1), gx::ControlKind::Still);
+            widgets.push_back(GWidgetBind::Still("middle/" + Numbered("bkGndSmall", i + 1), resultSlots[i]));
         for (int i = 0; i < kPrizes; ++i)
-            prizeTemplates[i] =
-                GScreenHelper::FindWidget(middle, Numbered("element", i + 1), gx::ControlKind::Still);
+            widgets.push_back(GWidgetBind::Still("middle/" + Numbered("element", i + 1), prizeTemplates[i]));
+        GScreenHelper::LoadScene(
+            this,
+            GScreenSpec::Scene("Scene/scene_randRwdPromptPay.json", "layer_randRwdPromptPay")
+                .Sheet("Scene/layer_randRwdPromptPay0.plist", "Scene/layer_randRwdPromptPay0.png"),
+            view, std::move(widgets), [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); });
         const int tags[3] = {10006, 10004, 10005};
-        for (int i = 0; i < 3; ++i) decorations[i] = s.scene ? s.scene->KidByTag(tags[i]) : nullptr;
-        if (rootLayout) rootLayout->SetTouchable(false);
+        for (int i = 0; i < 3; ++i) decorations[i] = view.scene ? view.scene->KidByTag(tags[i]) : nullptr;
+        if (view.rootLayout) view.rootLayout->SetTouchable(false);
     }
     Open();
 }

@@ -35,8 +35,7 @@ class GRandRwdPromptLayer : public GPopupLayer {
     void OnButton(gx::Control& sender, gx::TouchKind kind);
     void RemoveShownPrizes();
 
-    gx::UiRoot* uiLayer = nullptr;
-    gx::Control* rootLayout = nullptr;
+    GScreenScene view;  // the scene, its touch layer, the root layout and the bound widgets
     gx::Control* background = nullptr;
     gx::Control* okButton = nullptr;
     gx::Control* resultSlots[kResultSlots] = {};

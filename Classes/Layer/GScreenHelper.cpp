@@ -22,32 +22,128 @@ GScreenHooks& ScreenHooks() {
 
 namespace GScreenHelper {
 
-bool LoadScene(gx::Visual* layer, const std::string& sceneFile,
-               const std::vector<std::pair<std::string, std::string>>& atlases, const std::string& rootName,
-               GScreenScene& out) {
-    out = GScreenScene{};
+namespace {
+
+const char* KindName(gx::ControlKind kind) {
+    switch (kind) {
+        case gx::ControlKind::Pane:
+            return "layout";
+        case gx::ControlKind::Button:
+            return "button";
+        case gx::ControlKind::Still:
+            return "image";
+        case gx::ControlKind::Text:
+            return "text label";
+        case gx::ControlKind::Digits:
+            return "digit label";
+        case gx::ControlKind::Gauge:
+            return "gauge";
+        case gx::ControlKind::Scroller:
+            return "scroll view";
+        case gx::ControlKind::Entry:
+            return "text field";
+    }
+    return "widget";
+}
+
+// Whether `path` lies below `missing` ("middle" covers "middle/gem/num").
+bool Below(const std::string& path, const std::string& missing) {
+    return path.size() > missing.size() && path.compare(0, missing.size(), missing) == 0 &&
+           path[missing.size()] == '/';
+}
+
+void ClearScene(GScreenScene& screen) {
+    for (const GWidgetBind& w : screen.widgets) w.Clear();
+    screen.widgets.clear();
+    for (gx::Puppet** p : screen.armatures) *p = nullptr;
+    screen.armatures.clear();
+    screen.scene = nullptr;
+    screen.uiLayer = nullptr;
+    screen.rootLayout = nullptr;
+}
+
+}  // namespace
+
+bool LoadScene(gx::Visual* layer, const GScreenSpec& spec, GScreenScene& out,
+               std::vector<GWidgetBind> widgets, const ButtonFn& handler) {
+    ClearScene(out);
+    out.textures = spec.textures;
     if (!layer) return false;
-    for (const auto& a : atlases) gx::CellBook::AddSheet(a.first, a.second);
-    gx::Visual* scene = gx::SceneLoader::Load(sceneFile);
-    if (!scene) {
-        gx::Log("######## GScreenHelper::LoadScene %s missing ##########", sceneFile.c_str());
-        return false;
+    for (const auto& a : spec.atlases) gx::CellBook::AddSheet(a.first, a.second);
+    const std::string& file = spec.sceneFile.empty() ? spec.layoutFile : spec.sceneFile;
+    if (spec.sceneFile.empty()) {
+        // A pop-up without a scene file: its layout goes into a touch layer of its own.
+        gx::Control* layout = gx::LayoutLoader::Load(spec.layoutFile);
+        if (!layout) {
+            gx::Log("######## GScreenHelper::LoadScene %s missing ##########", file.c_str());
+            return false;
+        }
+        out.uiLayer = gx::UiRoot::Create();
+        out.uiLayer->AddControl(layout);
+        layer->Attach(out.uiLayer, spec.z);
+        out.scene = out.uiLayer;
+    } else {
+        gx::Visual* scene = gx::SceneLoader::Load(spec.sceneFile);
+        if (!scene) {
+            gx::Log("######## GScreenHelper::LoadScene %s missing ##########", file.c_str());
+            return false;
+        }
+        layer->Attach(scene, spec.z);
+        out.scene = scene;
+        gx::Visual* uiNode = scene->KidByTag(spec.uiTag);
+        out.uiLayer = uiNode ? dynamic_cast<gx::UiRoot*>(uiNode->Attached("UI")) : nullptr;
+        if (!out.uiLayer) {
+            gx::Log("######## GScreenHelper::LoadScene %s has no UI (tag %d) ##########", file.c_str(),
+                    spec.uiTag);
+            return false;
+        }
     }
-    layer->Attach(scene);
-    out.scene = scene;
-    gx::Visual* uiNode = scene->KidByTag(kSceneUiTag);
-    out.uiLayer = uiNode ? dynamic_cast<gx::UiRoot*>(uiNode->Attached("UI")) : nullptr;
-    if (!out.uiLayer) {
-        gx::Log("######## GScreenHelper::LoadScene %s has no UI ##########", sceneFile.c_str());
-        return false;
-    }
-    out.rootLayout = out.uiLayer->Find(rootName);
+    out.rootLayout = out.uiLayer->Find(spec.rootName);
     if (!out.rootLayout) {
-        gx::Log("######## GScreenHelper::LoadScene %s has no %s ##########", sceneFile.c_str(),
-                rootName.c_str());
+        gx::Log("######## GScreenHelper::LoadScene %s has no %s ##########", file.c_str(),
+                spec.rootName.c_str());
         return false;
     }
+    BindWidgets(out, out.rootLayout, std::move(widgets), handler);
     return true;
+}
+
+void BindWidgets(GScreenScene& screen, gx::Control* parent, std::vector<GWidgetBind> widgets,
+                 const ButtonFn& handler) {
+    std::vector<std::string> missing;
+    for (GWidgetBind& w : widgets) {
+        w.Clear();
+        bool skip = false;
+        for (const auto& m : missing) skip = skip || Below(w.Path(), m);
+        gx::Control* c = skip || !parent ? nullptr : gx::FindControlPath(parent, w.Path());
+        const char* fault = nullptr;
+        if (!skip && !c) {
+            fault = "missing";
+        } else if (c && (c->Type() != w.Kind() || !w.Fill(c))) {
+            fault = "is of another kind";
+            w.Clear();
+        }
+        if (fault) {
+            gx::Log("######## GScreenHelper widget %s (%s) %s ##########", w.Path().c_str(),
+                    KindName(w.Kind()), fault);
+            missing.push_back(w.Path());
+        } else if (c && w.Tap() && handler) {
+            c->OnTouch([handler](gx::Control& s, gx::TouchKind k, const gx::TouchPoint&) { handler(s, k); });
+        }
+        screen.widgets.push_back(std::move(w));
+    }
+}
+
+gx::Puppet* BindArmature(GScreenScene& screen, int tag, gx::Puppet*& member) {
+    member = SceneArmature(screen.scene, tag);
+    screen.armatures.push_back(&member);
+    return member;
+}
+
+void LeaveScene(GScreenScene& screen) {
+    ClearScene(screen);
+    ReleaseScreen(screen.textures);
+    screen.textures.clear();
 }
 
 gx::Control* FindWidget(gx::Control* parent, const std::string& name, gx::ControlKind kind) {

@@ -86,22 +86,127 @@ struct GScreenHooks {
 
 GScreenHooks& ScreenHooks();
 
-// What LoadScene built for a screen.
+// One widget a screen keeps: its name path below the root layout ("middle/gem/num": the first name
+// anywhere below the root, each further one below the one before), the kind it must be and the
+// member that holds it. A widget marked `tap` gets the screen's button handler. The screen lists
+// these once; building fills the members and leaving the stage sets them back to null.
+class GWidgetBind {
+  public:
+    template <class T>
+    GWidgetBind(std::string path, gx::ControlKind kind, T*& member, bool tap = false)
+        : path_(std::move(path)), kind_(kind), tap_(tap), member_(&member), fill_(&Assign<T>) {}
+
+    // Shorthands for the kinds screens use most.
+    template <class T>
+    static GWidgetBind Button(std::string path, T*& member) {
+        return {std::move(path), gx::ControlKind::Button, member, true};
+    }
+    template <class T>
+    static GWidgetBind Still(std::string path, T*& member) {
+        return {std::move(path), gx::ControlKind::Still, member};
+    }
+    static GWidgetBind Digits(std::string path, gx::DigitLabel*& member) {
+        return {std::move(path), gx::ControlKind::Digits, member};
+    }
+    static GWidgetBind Text(std::string path, gx::TextLabel*& member) {
+        return {std::move(path), gx::ControlKind::Text, member};
+    }
+
+    const std::string& Path() const { return path_; }
+    gx::ControlKind Kind() const { return kind_; }
+    bool Tap() const { return tap_; }
+    // Writes `c` (or null) into the member; false when `c` is not of the member's class.
+    bool Fill(gx::Control* c) const { return fill_(member_, c); }
+    void Clear() const { fill_(member_, nullptr); }
+
+  private:
+    template <class T>
+    static bool Assign(void* member, gx::Control* c) {
+        T* t = c ? dynamic_cast<T*>(c) : nullptr;
+        *static_cast<T**>(member) = t;
+        return t != nullptr || c == nullptr;
+    }
+    std::string path_;
+    gx::ControlKind kind_;
+    bool tap_;
+    void* member_;
+    bool (*fill_)(void*, gx::Control*);
+};
+
+// What a screen is made of: its scene file (or, for a pop-up that has none, an exported layout put
+// into a touch layer of its own), the sprite sheets it needs, the scene child whose "UI" component is
+// the touch layer, the root layout's name, and the textures it drops when it leaves.
+struct GScreenSpec {
+    static GScreenSpec Scene(std::string file, std::string root) {
+        GScreenSpec s;
+        s.sceneFile = std::move(file);
+        s.rootName = std::move(root);
+        return s;
+    }
+    static GScreenSpec Layout(std::string file, std::string root) {
+        GScreenSpec s;
+        s.layoutFile = std::move(file);
+        s.rootName = std::move(root);
+        return s;
+    }
+    GScreenSpec& Sheet(std::string plist, std::string texture) {
+        atlases.emplace_back(std::move(plist), std::move(texture));
+        return *this;
+    }
+    GScreenSpec& Texture(std::string name) {
+        textures.push_back(std::move(name));
+        return *this;
+    }
+    GScreenSpec& UiTag(int tag) {
+        uiTag = tag;
+        return *this;
+    }
+    GScreenSpec& Z(int order) {
+        z = order;
+        return *this;
+    }
+
+    std::string sceneFile;   // "Scene/scene_pause.json"
+    std::string layoutFile;  // used when there is no scene file: "Scene/Layer_guide_1.ExportJson"
+    std::vector<std::pair<std::string, std::string>> atlases;  // (plist, texture)
+    std::string rootName;                                      // "layer_pause"
+    std::vector<std::string> textures;                         // "layer_pause0.png"
+    int uiTag = 10003;  // the scene child that carries the "UI" component
+    int z = 0;          // of the scene under the layer
+};
+
+// What LoadScene built for a screen, and what it clears again when the screen leaves the stage.
 struct GScreenScene {
     gx::Visual* scene = nullptr;    // the scene file's node tree, a child of the layer
-    gx::UiRoot* uiLayer = nullptr;  // scene child 10003's "UI"
+    gx::UiRoot* uiLayer = nullptr;  // the scene child's "UI" (or the pop-up's own touch layer)
     gx::Control* rootLayout = nullptr;
+    std::vector<GWidgetBind> widgets;
+    std::vector<gx::Puppet**> armatures;
+    std::vector<std::string> textures;
 };
 
 namespace GScreenHelper {
 
 constexpr int kSceneUiTag = 10003;
 
-// Registers the atlases, builds the scene file under the layer and finds the UI layer and the
-// root layout. False (with a log line) when any of the three is missing; `out` keeps what was found.
-bool LoadScene(gx::Visual* layer, const std::string& sceneFile,
-               const std::vector<std::pair<std::string, std::string>>& atlases, const std::string& rootName,
-               GScreenScene& out);
+using ButtonFn = std::function<void(gx::Control& sender, gx::TouchKind kind)>;
+
+// Builds a screen under `layer`: registers the sheets, builds the scene file (or the layout), finds
+// the touch layer and the root layout, then fills every widget of the table (below the root) and
+// gives the `tap` ones `handler`. A missing scene, touch layer or root layout is logged and the
+// screen stays empty (false); a missing widget, or one of another kind, is logged once and its
+// member stays null (widgets below it are skipped without another line), and the screen goes on.
+bool LoadScene(gx::Visual* layer, const GScreenSpec& spec, GScreenScene& out,
+               std::vector<GWidgetBind> widgets = {}, const ButtonFn& handler = {});
+// More widgets below `parent` (rows made after building), cleared with the others on leaving.
+void BindWidgets(GScreenScene& screen, gx::Control* parent, std::vector<GWidgetBind> widgets,
+                 const ButtonFn& handler = {});
+// A scene child's skeletal animation by tag into `member` (null, logged, when missing), cleared with
+// the widgets on leaving.
+gx::Puppet* BindArmature(GScreenScene& screen, int tag, gx::Puppet*& member);
+// Leaving the stage: every bound member and the scene's pointers back to null, the scene-file and
+// layout caches purged and the screen's textures dropped. The layer removes its children itself.
+void LeaveScene(GScreenScene& screen);
 
 // A widget below `parent` by name (depth-first) and kind; null when missing or of another kind.
 gx::Control* FindWidget(gx::Control* parent, const std::string& name, gx::ControlKind kind);
@@ -109,7 +214,6 @@ gx::DigitLabel* FindDigits(gx::Control* parent, const std::string& name);
 gx::TextLabel* FindText(gx::Control* parent, const std::string& name);
 gx::Scroller* FindScroller(gx::Control* parent, const std::string& name);
 // A button with the screen's handler attached; null when missing.
-using ButtonFn = std::function<void(gx::Control& sender, gx::TouchKind kind)>;
 gx::Control* FindButton(gx::Control* parent, const std::string& name, const ButtonFn& handler);
 // Whether a touch event should act: a release on a button that is shown.
 bool IsRelease(const gx::Control& sender, gx::TouchKind kind);

@@ -90,58 +90,50 @@ void GSelectChkPitsLayer::OnEnterStage() {
 }
 
 void GSelectChkPitsLayer::BuildScene() {
-    GScreenScene s;
-    if (!GScreenHelper::LoadScene(this, "Scene/scene_selectchkpits.json",
-                                  {{"Scene/layer_selectchkpits0.plist", "Scene/layer_selectchkpits0.png"}},
-                                  "layer_selectchkpits", s))
-        return;
-    uiLayer = s.uiLayer;
-    rootLayout = s.rootLayout;
-    auto handler = [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); };
-    using GScreenHelper::FindButton;
-    using GScreenHelper::FindDigits;
-    using GScreenHelper::FindWidget;
-    gx::Control* top1 = FindWidget(rootLayout, "top1", gx::ControlKind::Pane);
-    gemLabel = FindDigits(FindWidget(top1, "gem", gx::ControlKind::Pane), "num");
-    returnButton = FindButton(top1, "return", handler);
-    powerButton = FindButton(top1, "power", handler);
-    staminaLabel = FindDigits(powerButton, "num01");
-    staminaMaxLabel = FindDigits(powerButton, "num02");
-    gx::Control* top3 = FindWidget(rootLayout, "top3", gx::ControlKind::Still);
+    std::vector<GWidgetBind> widgets = {
+        {"top1/gem/num", gx::ControlKind::Digits, gemLabel},
+        GWidgetBind::Button("top1/return", returnButton),
+        GWidgetBind::Button("top1/power", powerButton),
+        {"top1/power/num01", gx::ControlKind::Digits, staminaLabel},
+        {"top1/power/num02", gx::ControlKind::Digits, staminaMaxLabel},
+        GWidgetBind::Text("top3/name", stageNameLabel),
+        {"middle/sctChkPits", gx::ControlKind::Scroller, stageList},
+        GWidgetBind::Button("bottom1/wipeUp", wipeUpButton),
+        {"bottom1/wipeUpTimes/num", gx::ControlKind::Digits, wipeUpTimesLabel},
+        GWidgetBind::Button("bottom2/battle", battleButton),
+        GWidgetBind::Button("bottom2/strong", strongButton)};
     for (int i = 0; i < 5; ++i) {
-        atkImages[i] = FindWidget(top3, "atk" + std::to_string(i + 1), gx::ControlKind::Still);
-        hardImages[i] = FindWidget(top3, "hard" + std::to_string(i + 1), gx::ControlKind::Still);
+        widgets.push_back(GWidgetBind::Still("top3/atk" + std::to_string(i + 1), atkImages[i]));
+        widgets.push_back(GWidgetBind::Still("top3/hard" + std::to_string(i + 1), hardImages[i]));
     }
-    stageNameLabel = GScreenHelper::FindText(top3, "name");
-    gx::Control* middle = FindWidget(rootLayout, "middle", gx::ControlKind::Still);
-    stageList = GScreenHelper::FindScroller(middle, "sctChkPits");
-    char name[16];
+    char name[48];
     for (int i = 0; i < kStages; ++i) {
-        std::snprintf(name, sizeof name, "chkpits%d", i + 1);
-        stageButtons[i] = FindButton(stageList, name, handler);
-        stageNumberLabels[i] = FindDigits(stageButtons[i], "num");
+        std::snprintf(name, sizeof name, "middle/sctChkPits/chkpits%d", i + 1);
+        const std::string stage = name;
+        widgets.push_back(GWidgetBind::Button(stage, stageButtons[i]));
+        widgets.push_back({stage + "/num", gx::ControlKind::Digits, stageNumberLabels[i]});
         if (i == 0) continue;
         for (int d = 0; d < 4; ++d) {
-            std::snprintf(name, sizeof name, "open_0%d", d + 1);
-            pathDots[i][d] = FindWidget(stageButtons[i], name, gx::ControlKind::Still);
+            std::snprintf(name, sizeof name, "/open_0%d", d + 1);
+            widgets.push_back(GWidgetBind::Still(stage + name, pathDots[i][d]));
         }
     }
-    gx::Control* bottom1 = FindWidget(rootLayout, "bottom1", gx::ControlKind::Still);
-    wipeUpButton = FindButton(bottom1, "wipeUp", handler);
-    wipeUpTimesLabel = FindDigits(FindWidget(bottom1, "wipeUpTimes", gx::ControlKind::Still), "num");
-    gx::Control* bottom2 = FindWidget(rootLayout, "bottom2", gx::ControlKind::Pane);
-    battleButton = FindButton(bottom2, "battle", handler);
-    strongButton = FindButton(bottom2, "strong", handler);
-
-    introArmature = GScreenHelper::SceneArmature(s.scene, 10004);
-    idleArmatureA = GScreenHelper::SceneArmature(s.scene, 10005);
-    idleArmatureB = GScreenHelper::SceneArmature(s.scene, 10006);
+    if (!GScreenHelper::LoadScene(
+            this,
+            GScreenSpec::Scene("Scene/scene_selectchkpits.json", "layer_selectchkpits")
+                .Sheet("Scene/layer_selectchkpits0.plist", "Scene/layer_selectchkpits0.png")
+                .Texture("layer_selectchkpits0.png"),
+            view, std::move(widgets), [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); }))
+        return;
+    GScreenHelper::BindArmature(view, 10004, introArmature);
+    GScreenHelper::BindArmature(view, 10005, idleArmatureA);
+    GScreenHelper::BindArmature(view, 10006, idleArmatureB);
     if (introArmature)
         introArmature->OnClip(
             [this](gx::Puppet& p, gx::ClipEvent e, const std::string&) { OnIntroClip(p, e); });
     if (idleArmatureA) idleArmatureA->SetShown(false);
     if (idleArmatureB) idleArmatureB->SetShown(false);
-    rootLayout->SetTouchable(false);
+    view.rootLayout->SetTouchable(false);
     built = true;
     InitData();
 }
@@ -494,13 +486,10 @@ void GSelectChkPitsLayer::OnExitStage() {
     DetachAll(true);
     strongLayer = nullptr;
     wipeUpLayer = nullptr;
-    uiLayer = nullptr;
-    rootLayout = nullptr;
     selectEffect = nullptr;
     staminaTimerLabel = nullptr;
     staminaTimer = nullptr;
-    introArmature = idleArmatureA = idleArmatureB = nullptr;
     built = false;
-    GScreenHelper::ReleaseScreen({"layer_selectchkpits0.png"});
+    GScreenHelper::LeaveScene(view);
     GBaseLayer::OnExitStage();
 }

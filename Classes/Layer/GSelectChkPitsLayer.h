@@ -72,8 +72,7 @@ class GSelectChkPitsLayer : public GBaseLayer {
     void OfferRefill();
     bool TutorialHoldsUpgradeScreen() const;
 
-    gx::UiRoot* uiLayer = nullptr;
-    gx::Control* rootLayout = nullptr;
+    GScreenScene view;  // the scene, its touch layer, the root layout and the bound widgets
     gx::Control* returnButton = nullptr;
     gx::Control* powerButton = nullptr;
     gx::Control* wipeUpButton = nullptr;

@@ -22,15 +22,6 @@ constexpr float kSelectedScale = 1.1f;
 // The next level's text stays inside its box, right of the line's icon ring (layout "topBackround").
 constexpr float kNextTextWidth = 236;
 
-gx::Control* Widget(gx::Control* parent, const std::string& name, gx::ControlKind kind) {
-    gx::Control* c = parent ? parent->Find(name) : nullptr;
-    if (!c || c->Type() != kind) {
-        gx::Log("######## GStrongLayer widget %s missing !!!!##########", name.c_str());
-        return nullptr;
-    }
-    return c;
-}
-
 void SetNumber(gx::Control* c, long long v) {
     if (auto* d = dynamic_cast<gx::DigitLabel*>(c))
         d->SetText(std::to_string(v));
@@ -48,27 +39,11 @@ GStrongManager* Strong() {
     return GSingleton<GStrongManager>::Instance();
 }
 
-GStrongLayer* CurrentStrong() {
-    return GStrongLayer::Of(GMainLayer::Current());
-}
-
 GAutoRegister s_reg([] { GStrongLayer::InstallLinks(); });
 
 }  // namespace
 
 void GStrongLayer::InstallLinks() {
-    GBattleLinks& l = GBattleLinks::Get();
-    l.openStrongLayer = [](GMainLayer* battle) { OpenOn(battle); };
-    l.strongLayerVisible = [] {
-        GStrongLayer* s = CurrentStrong();
-        return s && s->Shown();
-    };
-    l.strongLayerReturn = [] {
-        if (GStrongLayer* s = CurrentStrong()) s->Return();
-    };
-    l.strongLayerUpdate = [](int mask) {
-        if (GStrongLayer* s = CurrentStrong()) s->UpdateInformation(mask);
-    };
     // An upgrade counter that stepped on this pop-up shows its new level.
     GVideoManager::SetScreenRefresh(kTag, [](GBaseLayer* screen, int, bool) {
         auto* s = dynamic_cast<GStrongLayer*>(screen);
@@ -111,55 +86,44 @@ void GStrongLayer::OnEnterStage() {
     GBaseLayer::OnEnterStage();
     Build();
     Open();
-    if (rootLayout) rootLayout->SetTouchable(false);
+    if (view.rootLayout) view.rootLayout->SetTouchable(false);
 }
 
 void GStrongLayer::Build() {
-    gx::CellBook::AddSheet("Scene/layer_strong0.plist", "Scene/layer_strong0.png");
-    gx::Visual* scene = gx::SceneLoader::Load("Scene/scene_strong.json");
-    if (!scene) {
-        gx::Log("######## GStrongLayer scene_strong.json missing !!!!##########");
-        return;
+    std::vector<GWidgetBind> widgets = {GWidgetBind::Still("backGround", background),
+                                        {"gem/num", gx::ControlKind::Digits, gemLabel},
+                                        {"topBackround/num", gx::ControlKind::Digits, costLabel},
+                                        GWidgetBind::Still("topBackround/gem", costGem),
+                                        {"topBackround/text_next", gx::ControlKind::Text, nextLevelText},
+                                        GWidgetBind::Button("return", returnButton)};
+    for (int line = 0; line < kLines; ++line) {
+        widgets.push_back(GWidgetBind::Still(std::string("top/") + kLineImages[line], lineImages[line]));
+        // A line without its button cannot be selected or raised.
+        const std::string lb = std::string("bottom/") + kLineButtons[line];
+        widgets.push_back(GWidgetBind::Button(lb, lineButtons[line]));
+        widgets.push_back(GWidgetBind::Still(lb + "/prompt", affordMarks[line]));
+        widgets.push_back(GWidgetBind::Still(lb + "/lvGround", levelGrounds[line]));
+        for (int k = 0; k < kPips; ++k) {
+            char name[8];
+            std::snprintf(name, sizeof name, "/Lv%02d", k + 1);
+            widgets.push_back(GWidgetBind::Still(lb + name, levelPips[line][k]));
+        }
+        widgets.push_back(GWidgetBind::Button(lb + "/LvUpBt", levelUpButtons[line]));
     }
-    Attach(scene);
-    gx::Visual* uiNode = scene->KidByTag(10004);
-    uiLayer = uiNode ? dynamic_cast<gx::UiRoot*>(uiNode->Attached("UI")) : nullptr;
-    rootLayout = uiLayer ? uiLayer->Find("layer_strong") : nullptr;
-    if (!rootLayout) {
-        gx::Log("######## GStrongLayer layer_strong missing !!!!##########");
+    if (!GScreenHelper::LoadScene(this,
+                                  GScreenSpec::Scene("Scene/scene_strong.json", "layer_strong")
+                                      .Sheet("Scene/layer_strong0.plist", "Scene/layer_strong0.png")
+                                      .Texture("layer_strong0.png")
+                                      .UiTag(10004),
+                                  view, std::move(widgets),
+                                  [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); }))
         return;
-    }
-    auto handler = [this](gx::Control& c, gx::TouchKind k, const gx::TouchPoint&) { OnButton(c, k); };
-    background = Widget(rootLayout, "backGround", gx::ControlKind::Still);
-    gemLabel = Widget(Widget(rootLayout, "gem", gx::ControlKind::Pane), "num", gx::ControlKind::Digits);
-    gx::Control* costBox = Widget(rootLayout, "topBackround", gx::ControlKind::Still);
-    costLabel = Widget(costBox, "num", gx::ControlKind::Digits);
-    costGem = Widget(costBox, "gem", gx::ControlKind::Still);
-    nextLevelText = Widget(costBox, "text_next", gx::ControlKind::Text);
     if (auto* t = dynamic_cast<gx::TextLabel*>(nextLevelText)) nextTextSize = t->FontSize();
-    returnButton = Widget(rootLayout, "return", gx::ControlKind::Button);
-    if (returnButton) returnButton->OnTouch(handler);
-    gx::Control* top = Widget(rootLayout, "top", gx::ControlKind::Still);
-    gx::Control* bottom = Widget(rootLayout, "bottom", gx::ControlKind::Still);
     if (!gx::PuppetStore::Has(kLevelUpArmature))
         gx::PuppetStore::AddFile(std::string("Scene/") + kLevelUpArmature + ".ExportJson");
     for (int line = 0; line < kLines; ++line) {
-        lineImages[line] = Widget(top, kLineImages[line], gx::ControlKind::Still);
-        gx::Control* lb = Widget(bottom, kLineButtons[line], gx::ControlKind::Button);
-        lineButtons[line] = lb;
-        if (!lb) continue;  // a line without its button cannot be selected or raised
-        lb->OnTouch(handler);
-        affordMarks[line] = Widget(lb, "prompt", gx::ControlKind::Still);
-        levelGrounds[line] = Widget(lb, "lvGround", gx::ControlKind::Still);
-        for (int k = 0; k < kPips; ++k) {
-            char name[8];
-            std::snprintf(name, sizeof name, "Lv%02d", k + 1);
-            levelPips[line][k] = Widget(lb, name, gx::ControlKind::Still);
-        }
-        gx::Control* up = Widget(lb, "LvUpBt", gx::ControlKind::Button);
-        levelUpButtons[line] = up;
+        gx::Control* up = levelUpButtons[line];
         if (!up) continue;
-        up->OnTouch(handler);
         if (gx::Puppet* glow = gx::Puppet::Create(kLevelUpArmature)) {
             glow->PlayIndex(1, true);
             glow->SetScale(1.1f);
@@ -174,18 +138,8 @@ void GStrongLayer::OnExitStage() {
     if (tickId) StopTick(tickId);
     tickId = 0;
     DetachAll(true);
-    uiLayer = nullptr;
-    rootLayout = nullptr;
-    background = gemLabel = costLabel = returnButton = costGem = nextLevelText = nullptr;
-    for (int line = 0; line < kLines; ++line) {
-        lineButtons[line] = levelUpButtons[line] = lineImages[line] = affordMarks[line] = levelGrounds[line] =
-            nullptr;
-        for (auto*& p : levelPips[line]) p = nullptr;
-    }
     selectedLine = -1;
-    gx::SceneLoader::Purge();
-    gx::LayoutLoader::Purge();
-    gx::ImageStore::Drop("layer_strong0.png");
+    GScreenHelper::LeaveScene(view);
     GBaseLayer::OnExitStage();
 }
 

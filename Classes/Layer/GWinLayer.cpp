@@ -7,8 +7,10 @@
 #include "Common/GGameHooks.h"
 #include "Common/GUsageReport.h"
 #include "Data/GPlayerLimit.h"
+#include "Manager/GAchievementManager.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GItemManager.h"
+#include "Manager/GMissionManager.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GObjManager.h"
 #include "Manager/GPokerManager.h"
@@ -41,16 +43,8 @@ GAutoRegister g_register([] { GSceneManager::RegisterLayer(eSceneTagWin, &Create
 
 void AddRecord(int type, int amount) {
     if (amount < 1) return;
-    GGameHooks& h = GameHooks();
-    GSaveManager* save = GSingleton<GSaveManager>::Instance();
-    if (h.achievementAddRecordNums)
-        h.achievementAddRecordNums(type, amount);
-    else
-        save->AddAchRecord(type, amount);
-    if (h.missionAddRecordNums)
-        h.missionAddRecordNums(type, amount);
-    else
-        save->AddDailyMissionRecord(type, amount);
+    GSingleton<GAchievementManager>::Instance()->AddAchRecordNums(type, amount);
+    GSingleton<GMissionManager>::Instance()->AddDailyMisRecordNums(type, amount);
 }
 
 }  // namespace
@@ -136,29 +130,30 @@ void GWinLayer::OnEnterStage() {
     GBaseLayer::OnEnterStage();
     BuildScene();
     InitData();  // the rewards and records are written even when the screen could not be built
-    if (rootLayout) rootLayout->SetTouchable(false);
+    if (view.rootLayout) view.rootLayout->SetTouchable(false);
     GScreenHelper::PlayMusic(GBACKGROUNDMIC_WIN);
 }
 
 void GWinLayer::BuildScene() {
-    GScreenScene s;
-    if (!GScreenHelper::LoadScene(this, "Scene/scene_win.json",
-                                  {{"Scene/layer_win0.plist", "Scene/layer_win0.png"}}, "layer_win", s))
+    if (!GScreenHelper::LoadScene(this,
+                                  GScreenSpec::Scene("Scene/scene_win.json", "layer_win")
+                                      .Sheet("Scene/layer_win0.plist", "Scene/layer_win0.png")
+                                      .Texture("layer_win0.png"),
+                                  view))
         return;
-    gradeArmature = GScreenHelper::SceneArmature(s.scene, kGradeTag);
-    if (!gradeArmature) return;
-    uiLayer = s.uiLayer;
-    rootLayout = s.rootLayout;
+    if (!GScreenHelper::BindArmature(view, kGradeTag, gradeArmature)) return;  // no grade, no cards
     gradeArmature->SetShown(false);
-    auto handler = [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); };
-    closeButton = GScreenHelper::FindButton(rootLayout, "close", handler);
-    gx::Control* middle = GScreenHelper::FindWidget(rootLayout, "middle", gx::ControlKind::Still);
-    for (int i = 0; i < 6; ++i) cardButtons[i] = GScreenHelper::FindButton(middle, kCardNames[i], handler);
+    std::vector<GWidgetBind> widgets = {GWidgetBind::Button("close", closeButton),
+                                        GWidgetBind::Still("middle/drawHint", drawHint)};
+    for (int i = 0; i < 6; ++i)
+        widgets.push_back(GWidgetBind::Button(std::string("middle/") + kCardNames[i], cardButtons[i]));
     for (int i = 0; i < 3; ++i)
-        formPanels[i] = GScreenHelper::FindWidget(middle, kPanelNames[i], gx::ControlKind::Still);
-    drawHint = middle ? middle->Find("drawHint") : nullptr;  // optional
+        widgets.push_back(GWidgetBind::Still(std::string("middle/") + kPanelNames[i], formPanels[i]));
     for (int i = 0; i < 8; ++i)
-        countLabels[i] = GScreenHelper::FindDigits(formPanels[kLabels[i].first], kLabels[i].second);
+        widgets.push_back({std::string("middle/") + kPanelNames[kLabels[i].first] + "/" + kLabels[i].second,
+                           gx::ControlKind::Digits, countLabels[i]});
+    GScreenHelper::BindWidgets(view, view.rootLayout, std::move(widgets),
+                               [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); });
     gradeArmature->OnClip([](gx::Puppet& p, gx::ClipEvent e, const std::string&) {
         if (e != gx::ClipEvent::End && e != gx::ClipEvent::LoopEnd) return;
         if (p.ClipIndex() >= 0 && p.ClipIndex() <= 8) p.PlayIndex(p.ClipIndex() + 9, true);
@@ -426,15 +421,7 @@ void GWinLayer::GotoNextLayer() {
 
 void GWinLayer::OnExitStage() {
     DetachAll(true);
-    uiLayer = nullptr;
-    rootLayout = nullptr;
-    gradeArmature = nullptr;
-    closeButton = nullptr;
-    for (auto*& b : cardButtons) b = nullptr;
-    for (auto*& l : countLabels) l = nullptr;
-    for (auto*& p : formPanels) p = nullptr;
-    drawHint = nullptr;
     for (auto*& p : pokerNodes) p = nullptr;
-    GScreenHelper::ReleaseScreen({"layer_win0.png"});
+    GScreenHelper::LeaveScene(view);
     GBaseLayer::OnExitStage();
 }

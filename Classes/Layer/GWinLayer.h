@@ -87,8 +87,7 @@ class GWinLayer : public GBaseLayer {
     gx::Visual* CardLabel(int gems);
     void OnButton(gx::Control& sender, gx::TouchKind kind);
 
-    gx::UiRoot* uiLayer = nullptr;
-    gx::Control* rootLayout = nullptr;
+    GScreenScene view;  // the scene, its touch layer, the root layout and the bound widgets
     gx::Puppet* gradeArmature = nullptr;
     gx::Control* closeButton = nullptr;
     gx::Control* cardButtons[6] = {};

@@ -57,48 +57,38 @@ void GWipeUpLayer::OnEnterStage() {
 
 void GWipeUpLayer::Build() {
     Attach(gx::ColorFill::Create({0, 0, 0}, 220, gx::Runner::Get().VisibleSize()), -1);
-    GScreenScene s;
-    if (!GScreenHelper::LoadScene(this, "Scene/scene_sweeping.json",
-                                  {{"Scene/layer_sweeping0.plist", "Scene/layer_sweeping0.png"}},
-                                  "layer_sweeping", s))
-        return;
-    uiLayer = s.uiLayer;
-    rootLayout = s.rootLayout;
-    auto handler = [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); };
-    background = GScreenHelper::FindWidget(rootLayout, "background", gx::ControlKind::Still);
-    gx::Control* middle = GScreenHelper::FindWidget(rootLayout, "middle", gx::ControlKind::Still);
-    okButton = GScreenHelper::FindButton(middle, "ok", handler);
+    std::vector<GWidgetBind> widgets = {GWidgetBind::Still("background", background),
+                                        GWidgetBind::Button("middle/ok", okButton)};
     char name[32];
     for (int i = 0; i < kSlots; ++i) {
-        std::snprintf(name, sizeof name, i + 1 < 10 ? "bkGndSmall0%d" : "bkGndSmall%d", i + 1);
-        slotImages[i] = GScreenHelper::FindWidget(middle, name, gx::ControlKind::Still);
+        std::snprintf(name, sizeof name, i + 1 < 10 ? "middle/bkGndSmall0%d" : "middle/bkGndSmall%d", i + 1);
+        widgets.push_back(GWidgetBind::Still(name, slotImages[i]));
     }
     for (int k = 0; k < kRewards; ++k) {
-        std::snprintf(name, sizeof name, "element0%d", k + 1);
-        rewardImages[k] = GScreenHelper::FindWidget(middle, name, gx::ControlKind::Still);
-        rewardLabels[k] = GScreenHelper::FindDigits(rewardImages[k], "num");
+        std::snprintf(name, sizeof name, "middle/element0%d", k + 1);
+        widgets.push_back(GWidgetBind::Still(name, rewardImages[k]));
+        widgets.push_back(GWidgetBind::Digits(std::string(name) + "/num", rewardLabels[k]));
     }
+    if (!GScreenHelper::LoadScene(this,
+                                  GScreenSpec::Scene("Scene/scene_sweeping.json", "layer_sweeping")
+                                      .Sheet("Scene/layer_sweeping0.plist", "Scene/layer_sweeping0.png")
+                                      .Texture("layer_sweeping0.png"),
+                                  view, std::move(widgets),
+                                  [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); }))
+        return;
     for (int d = 0; d < kDecorations; ++d) {
-        decorations[d] = GScreenHelper::SceneArmature(s.scene, 10004 + d);
-        if (!decorations[d]) return;  // the pop-up stays as it is, unopened
+        if (!GScreenHelper::BindArmature(view, 10004 + d, decorations[d]))
+            return;  // the pop-up stays as it is, unopened
     }
     InitData();
     Open();
-    rootLayout->SetTouchable(false);
+    view.rootLayout->SetTouchable(false);
 }
 
 void GWipeUpLayer::OnExitStage() {
     DetachAll(true);
-    uiLayer = nullptr;
-    rootLayout = background = okButton = nullptr;
-    for (auto& s : slotImages) s = nullptr;
-    for (int k = 0; k < kRewards; ++k) {
-        rewardImages[k] = nullptr;
-        rewardLabels[k] = nullptr;
-    }
-    for (auto& d : decorations) d = nullptr;
     built = false;
-    GScreenHelper::ReleaseScreen({"layer_sweeping0.png"});
+    GScreenHelper::LeaveScene(view);
     GBaseLayer::OnExitStage();
 }
 

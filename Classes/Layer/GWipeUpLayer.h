@@ -47,8 +47,7 @@ class GWipeUpLayer : public GPopupLayer {
     void Build();
     void OnButton(gx::Control& sender, gx::TouchKind kind);
 
-    gx::UiRoot* uiLayer = nullptr;
-    gx::Control* rootLayout = nullptr;
+    GScreenScene view;  // the scene, its touch layer, the root layout and the bound widgets
     gx::Control* background = nullptr;
     gx::Control* okButton = nullptr;
     gx::Control* slotImages[kSlots] = {};

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Common/AppEntry.h"
+#include "GDevOptions.h"
 #include "content_folder.h"
 #include "gx/gx.h"
 #include "input_script.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Bullet/GLineBullet.h"
-#include "Common/AppEntry.h"
+#include "GDevOptions.h"
 #include "Common/GameDefine.h"
 #include "Layer/GMainLayer.h"
 #include "Manager/GBulletManager.h"
@@ -28,7 +28,7 @@ class AutoPilot : public pilot_run::PilotRun {
             if (dropTouches) batch.clear();
         });
         skybolt::SetDeveloperOptions({{"stage", "3"}});
-        GDevOptions::Get().invulnerable = true;
+        GDevSwitches::Get().invulnerable = true;
         GAutoPilot::Get().Start({});
         rig->Launch(GGameApp::Get());
         std::map<std::pair<int, int>, int> seen;
@@ -55,7 +55,7 @@ TEST_F(AutoPilot, MovesThePlaneOnlyThroughTouches) {
 // Every frame a ring of enemy bullets closes in on the plane from all sides: no move gets out of it.
 TEST_F(AutoPilot, CorneredItTakesTheBombThenTheShield) {
     skybolt::SetDeveloperOptions({{"stage", "3"}});
-    GDevOptions::Get().invulnerable = true;
+    GDevSwitches::Get().invulnerable = true;
     GAutoPilot::Get().Start({});
     rig->Launch(GGameApp::Get());
     GItemManager* items = nullptr;

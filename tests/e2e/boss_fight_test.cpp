@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Bullet/GBaseBullet.h"
-#include "Common/AppEntry.h"
+#include "GDevOptions.h"
 #include "Layer/GMainLayer.h"
 #include "Manager/GBulletManager.h"
 #include "Manager/GObjManager.h"
@@ -20,7 +20,7 @@ class BossFight : public pilot_run::PilotRun {};
 
 TEST_F(BossFight, ABossFightsAPlayerWhoMovesEveryFrame) {
     rig->Store().SetInt("passCheckPoints", 1);  // a stage played before: no free gift prompt
-    GDevOptions::Get().invulnerable = true;
+    GDevSwitches::Get().invulnerable = true;
     skybolt::SetDeveloperOptions({{"stage", "1"}});
     rig->Launch(GGameApp::Get());
     GEnemyPlane* boss = nullptr;

@@ -16,7 +16,7 @@ TEST_P(EveryStage, PlaysFromTheLevelSelectToTheResults) {
     if (pilot_run::Sanitized() && stage != 3)
         GTEST_SKIP() << "long stage runs are left to the optimised build";
     rig->Store().SetInt("passCheckPoints", stage - 1);
-    GDevOptions::Get().invulnerable = true;
+    GDevSwitches::Get().invulnerable = true;
     GAutoPilot::Options o;
     o.coverMode = 0;
     o.battles = 1;
@@ -53,7 +53,7 @@ TEST_P(ChainedModes, ChainsSeveralMapsThenEndsOnTheResults) {
     const int mode = GetParam();
     const int maps = pilot_run::Sanitized() ? 2 : 3;
     rig->Store().SetInt("passCheckPoints", 10);
-    GDevOptions::Get().invulnerable = true;
+    GDevSwitches::Get().invulnerable = true;
     GAutoPilot::Options o;
     o.coverMode = mode;
     o.battles = 1;
@@ -67,7 +67,7 @@ TEST_P(ChainedModes, ChainsSeveralMapsThenEndsOnTheResults) {
     for (int i = 0; i < 60 * 60 * 60 && !done; ++i) {
         rig->Step();
         if (pilot.InBattle()) reached = pilot.Current().maps;
-        if (reached > maps) GDevOptions::Get().invulnerable = false;
+        if (reached > maps) GDevSwitches::Get().invulnerable = false;
     }
     pilot.onDone = nullptr;
     ASSERT_TRUE(done) << "the run did not end on the results screen (maps " << reached << ", screen " << Tag()

@@ -17,7 +17,7 @@ TEST_P(GemBalance, PickedUpGemsAreSavedWhenTheResultsAppearWithABonusOfZero) {
     const int mode = GetParam();
     rig->Store().SetInt("passCheckPoints", mode == eGameModeNormal ? 2 : 10);
     rig->Store().SetInt("PN_gem", 1000);
-    GDevOptions::Get().invulnerable = true;
+    GDevSwitches::Get().invulnerable = true;
     GAutoPilot::Options o;
     o.coverMode = mode;
     o.battles = 1;
@@ -33,7 +33,7 @@ TEST_P(GemBalance, PickedUpGemsAreSavedWhenTheResultsAppearWithABonusOfZero) {
         if (!pilot.InBattle()) continue;
         maps = pilot.Current().maps;
         if (before < 0) before = GSingleton<GItemManager>::Instance()->GetItemNum(ITEM_NUM_GEM);
-        if (mode != eGameModeNormal && maps > 1) GDevOptions::Get().invulnerable = false;  // end the run
+        if (mode != eGameModeNormal && maps > 1) GDevSwitches::Get().invulnerable = false;  // end the run
     }
     ASSERT_EQ(Tag(), eSceneTagWin) << "no results screen (mode " << mode << ", maps " << maps << ")";
     rig->Step(2);

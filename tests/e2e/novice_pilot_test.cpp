@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Bullet/GLineBullet.h"
-#include "Common/AppEntry.h"
+#include "GDevOptions.h"
 #include "Common/GameDefine.h"
 #include "Layer/GMainLayer.h"
 #include "Manager/GBulletManager.h"
@@ -20,7 +20,7 @@ class NovicePilot : public pilot_run::PilotRun {
     // away. Returns the frames from the first ring to the bomb, or -1 when none came within `frames`.
     int FramesToTheBomb(GAutoPilot::Options::Skill skill, int shields, int frames = 900) {
         skybolt::SetDeveloperOptions({{"stage", "3"}});
-        GDevOptions::Get().invulnerable = true;  // hits are counted, the stock stays as set
+        GDevSwitches::Get().invulnerable = true;  // hits are counted, the stock stays as set
         GAutoPilot::Options o;
         o.skill = skill;
         GAutoPilot::Get().Start(o);

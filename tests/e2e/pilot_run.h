@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "Common/Common.h"
-#include "Common/GAutoPilot.h"
-#include "Common/GDevOptions.h"
+#include "GAutoPilot.h"
+#include "Common/GDevSwitches.h"
 #include "Common/GGameApp.h"
-#include "Common/GReplay.h"
+#include "GReplay.h"
 #include "Manager/GSceneManager.h"
 #include "gx/rig.h"
 
@@ -35,7 +35,7 @@ class PilotRun : public ::testing::Test {
         rig.reset();
         GSingletonRegistry::ResetForTests();
         Common::UseSystemClock();
-        GDevOptions::Get() = GDevOptions{};
+        GDevSwitches::Get() = GDevSwitches{};
     }
     // A new director, registry and in-memory save; the tutorial done, the clock fixed.
     void Fresh() {
@@ -43,7 +43,7 @@ class PilotRun : public ::testing::Test {
         rig.reset();
         GSingletonRegistry::ResetForTests();
         Common::SetFixedClock(1767000000);
-        GDevOptions::Get() = GDevOptions{};
+        GDevSwitches::Get() = GDevSwitches{};
         gx::RigOptions o;
         o.assetRoot = SKYBOLT_ASSETS;
         o.searchPaths = GGameApp::SearchPaths();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Common/AppEntry.h"
+#include "GDevOptions.h"
 #include "Manager/GGameManager.h"
 #include "e2e/pilot_run.h"
 

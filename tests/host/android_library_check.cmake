@@ -32,7 +32,16 @@ foreach(seg ${loads})
   endif()
 endforeach()
 
-execute_process(COMMAND ${NM} -C ${LIB} OUTPUT_VARIABLE all)
-if(all MATCHES "sample::")
-  message(SEND_ERROR "the engine sample scene of tests/ is linked into the library")
+# None of the developer tools (devtools/) ships: no pilot, no replays, no developer switches of the
+# desktop program, no sample scene. The game's own symbols must be readable, or the check proves nothing.
+execute_process(COMMAND ${NM} -C ${LIB} OUTPUT_VARIABLE all RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT all MATCHES "GGameManager::")
+  message(SEND_ERROR "no symbol table to read in ${LIB} (stripped?)")
+endif()
+string(REGEX MATCHALL "[^\n]*(GAutoPilot|GPilotBattle|GReplay|SetDeveloperOptions|DeveloperExitStatus|sample::)[^\n]*"
+       devtools "${all}")
+if(devtools)
+  list(LENGTH devtools n)
+  list(GET devtools 0 first)
+  message(SEND_ERROR "${n} symbols of the developer tools in the library, the first: ${first}")
 endif()

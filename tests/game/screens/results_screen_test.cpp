@@ -285,7 +285,7 @@ TEST_F(ResultsScreen, AMissingWidgetDisablesOnlyItsFeature) {
     Open(eSceneTagWin);
     GWinLayer* win = Screen<GWinLayer>();
     ASSERT_NE(win, nullptr);
-    EXPECT_TRUE(rig->Logged("FindWidget close missing"));
+    EXPECT_TRUE(rig->Logged("widget close (button) missing"));
     ASSERT_TRUE(rig->TapControl("layer_win/middle/card01"));  // the cards still work
     rig->Step();
     EXPECT_TRUE(win->IsCardOpened());

@@ -1,6 +1,9 @@
 // The upgrade pop-up on a real screen and in a battle: selecting lines, buying a level with exactly its
 // cost, the afford marks after the balance drops, a line at level 10, not enough gems, and the battle
 // reading the level that was bought.
+#include <optional>
+#include <string>
+
 #include "game/screens/battle_screens_world.h"
 
 namespace battle_screens {
@@ -139,6 +142,72 @@ TEST_F(Upgrades, ALineAtLevelTenOffersNothingMore) {
     EXPECT_TRUE(s->GetAffordMark(STRONG_ATK)->Shown());
 }
 
+// The screen's widget table: every widget is there once the pop-up is built and gone (null) once its
+// screen has left, and a widget that is missing or of another kind is named in one log line and left
+// null while the rest of the pop-up works.
+TEST_F(Upgrades, ItsWidgetsAreBoundOnBuildingAndClearedOnLeaving) {
+    std::optional<std::string> bytes = gx::Assets::Read(SKYBOLT_ASSETS "/Scene/layer_strong_1.ExportJson");
+    ASSERT_TRUE(bytes.has_value());
+    const std::string good = *bytes;
+    auto replaceFirst = [&good](const std::string& from, const std::string& to) {
+        std::string s = good;
+        const size_t at = s.find(from);
+        return at == std::string::npos ? std::string() : s.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* what;
+        std::string layout;
+        const char* logged;  // the line naming the faulty widget, or null
+    };
+    const Case cases[] = {
+        {"complete", good, nullptr},
+        {"the first line has no raise button",
+         replaceFirst("{\"kind\":\"button\",\"name\":\"LvUpBt\"", "{\"kind\":\"button\",\"name\":\"gone\""),
+         "widget bottom/atkLv/LvUpBt (button) missing"},
+        {"the next-level text is an image",
+         replaceFirst("{\"kind\":\"text\",\"name\":\"text_next\"",
+                      "{\"kind\":\"still\",\"name\":\"text_next\""),
+         "widget topBackround/text_next (text label) is of another kind"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.layout.empty());
+        gx::Assets::PutVirtual("Scene/layer_strong_1.ExportJson", c.layout);
+        gx::LayoutLoader::Purge();
+        rig->ClearLogs();
+        SetStock(ITEM_NUM_GEM, 100000);
+        gx::Ptr<GStrongLayer> s(OpenOnLogo());
+        ASSERT_NE(s.get(), nullptr);
+        const bool noRaise = c.logged && std::string(c.logged).find("LvUpBt") != std::string::npos;
+        const bool noText = c.logged && std::string(c.logged).find("text_next") != std::string::npos;
+        EXPECT_EQ(s->GetLevelUpButton(STRONG_ATK) == nullptr, noRaise);
+        EXPECT_EQ(s->GetNextLevelText() == nullptr, noText);
+        if (c.logged) {
+            EXPECT_TRUE(rig->Logged(c.logged));
+        } else {
+            EXPECT_FALSE(rig->Logged("GScreenHelper widget")) << "a complete layout logs nothing";
+        }
+        for (int line = 0; line < GStrongLayer::kLines; ++line) {
+            EXPECT_NE(s->GetLineButton(line), nullptr) << line;
+            EXPECT_NE(s->GetPip(line, 0), nullptr) << line;
+        }
+        // The rest works: the second line is raised by a tap.
+        const int level = Strong()->GetLvByStrongLv(STRONG_ENERGY);
+        s->SctStrongIndex(STRONG_ENERGY, false);
+        ASSERT_TRUE(TapLevelUp(s.get(), STRONG_ENERGY));
+        EXPECT_EQ(Strong()->GetLvByStrongLv(STRONG_ENERGY), level + 1);
+
+        // Leaving the start screen takes the pop-up's widgets along.
+        OpenScreen(eSceneTagCover);
+        EXPECT_FALSE(s->OnStage());
+        EXPECT_EQ(s->GetLineButton(STRONG_ATK), nullptr);
+        EXPECT_EQ(s->GetLevelUpButton(STRONG_ENERGY), nullptr);
+        EXPECT_EQ(s->GetPip(STRONG_ATK, 0), nullptr);
+        EXPECT_EQ(s->GetGemLabel(), nullptr);
+        EXPECT_EQ(s->GetNextLevelText(), nullptr);
+    }
+}
+
 TEST_F(Upgrades, TheBattleReadsTheLevelBoughtOnItsUpgradePanel) {
     SetStock(ITEM_NUM_GEM, 800);
     GMainLayer* battle = StartBattle(100003);
@@ -148,10 +217,12 @@ TEST_F(Upgrades, TheBattleReadsTheLevelBoughtOnItsUpgradePanel) {
     GStrongLayer* s = GStrongLayer::Of(battle);
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->Shown());
-    EXPECT_EQ(GBattleLinks::Get().atkByStrong(), 0);
+    GSelfPlane* player = battle->GetPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_FLOAT_EQ(player->GetSlefAtkModulus(), 1.0f);
     ASSERT_TRUE(TapLevelUp(s, STRONG_ATK));
-    EXPECT_EQ(GBattleLinks::Get().lvByStrongLv(STRONG_ATK), 1);
-    EXPECT_EQ(GBattleLinks::Get().atkByStrong(), 20);
+    EXPECT_EQ(GSingleton<GStrongManager>::Instance()->GetLvByStrongLv(STRONG_ATK), 1);
+    EXPECT_FLOAT_EQ(player->GetSlefAtkModulus(), 1.2f);  // +20 %
     EXPECT_EQ(LabelText(rig->FindControl("layer_main/top/gem/num")), "0");
     // The back key closes the panel first.
     rig->Back();

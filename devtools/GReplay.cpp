@@ -1,4 +1,4 @@
-#include "Common/GReplay.h"
+#include "GReplay.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -10,10 +10,10 @@
 
 #include "Bullet/GBaseBullet.h"
 #include "Common/Common.h"
-#include "Common/GDevOptions.h"
-#include "Common/GGameHooks.h"
+#include "Common/GDevSwitches.h"
 #include "Layer/GMainLayer.h"
 #include "Manager/GBulletManager.h"
+#include "Manager/GItemManager.h"
 #include "Manager/GObjManager.h"
 #include "Manager/GSceneManager.h"
 #include "Object/GBaseObj.h"
@@ -83,9 +83,9 @@ uint64_t GReplay::StateHash() {
             f.Add(b->WorldPos());
         }
     }
-    if (auto& get = GameHooks().itemGetNum)
-        for (int i = 0; i < ITEM_NUM_COUNT; ++i) f.Add(get(i));
-    f.Add(GDevOptions::Get().hitsTaken);
+    if (GItemManager* items = GSingleton<GItemManager>::Peek())
+        for (int i = 0; i < ITEM_NUM_COUNT; ++i) f.Add(items->GetItemNum(i));
+    f.Add(GDevSwitches::Get().hitsTaken);
     return f.h;
 }
 
@@ -110,7 +110,7 @@ bool GReplay::StartRecording(const std::string& path, int stage) {
     base_ = gx::Runner::Get().FrameCount();
     frame_ = 0;
     Write("skybolt-replay " + std::to_string(kVersion), false);
-    Write(std::string("option invulnerable ") + (GDevOptions::Get().invulnerable ? "1" : "0"), false);
+    Write(std::string("option invulnerable ") + (GDevSwitches::Get().invulnerable ? "1" : "0"), false);
     Write("option stage " + std::to_string(stage), false);
     refusal_.clear();
     // The generator starts from a known seed, so what ran before the recording does not matter.
@@ -123,6 +123,7 @@ bool GReplay::StartRecording(const std::string& path, int stage) {
     });
     gx::Runner::Get().SetInputFilter(
         [this](uint64_t f, std::vector<gx::InputEvent>& batch) { OnFrame(f, &batch); });
+    GDevSwitches::watcher = this;
     return true;
 }
 
@@ -225,7 +226,7 @@ bool GReplay::StartReplay(const std::string& path, int stage) {
     nextEvent_ = nextSeed_ = nextHash_ = nextBattle_ = 0;
     checks_ = partedAt_ = 0;
     reachedEnd_ = false;
-    GDevOptions::Get().invulnerable = invulnerable_;
+    GDevSwitches::Get().invulnerable = invulnerable_;
     if (nextSeed_ < seeds_.size()) srand48(seeds_[nextSeed_++]);
     Common::SetSeedHook([this](long seed) {
         if (nextSeed_ < seeds_.size()) return seeds_[nextSeed_++];
@@ -234,6 +235,7 @@ bool GReplay::StartReplay(const std::string& path, int stage) {
     });
     gx::Runner::Get().SetInputFilter(
         [this](uint64_t f, std::vector<gx::InputEvent>& batch) { OnFrame(f, &batch); });
+    GDevSwitches::watcher = this;
     return true;
 }
 
@@ -272,6 +274,7 @@ void GReplay::Stop() {
         Common::SetSeedHook(nullptr);
         gx::Runner::Get().SetInputFilter(nullptr);
     }
+    if (GDevSwitches::watcher == this) GDevSwitches::watcher = nullptr;
     mode_ = kOff;
 }
 

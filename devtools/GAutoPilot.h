@@ -5,6 +5,7 @@
 // tapping the bomb when a hit is about to land.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <random>
@@ -27,6 +28,54 @@ struct GPilotBattle {
     int bosses = 0;
     int bossShots = 0;
     int bossesTransformed = 0;
+};
+
+// Something for each bullet of a frame, found by the bullet's address: an open-addressed table rebuilt
+// every frame, which allocates only while it grows.
+template <class V>
+class GPilotByBullet {
+  public:
+    // Empties the table, with room for `most` entries.
+    void Clear(size_t most) {
+        size_t cap = 16;
+        while (cap < 2 * most) cap *= 2;
+        if (cap > slots_.size()) {
+            slots_.assign(cap, Slot{});
+            mask_ = cap - 1;
+        } else {
+            for (Slot& s : slots_) s.key = nullptr;
+        }
+    }
+    void Put(const void* key, const V& value) {
+        size_t i = Home(key);
+        while (slots_[i].key && slots_[i].key != key) i = (i + 1) & mask_;
+        slots_[i] = Slot{key, value};
+    }
+    const V* Find(const void* key) const {
+        if (slots_.empty()) return nullptr;
+        for (size_t i = Home(key);; i = (i + 1) & mask_) {
+            if (slots_[i].key == key) return &slots_[i].value;
+            if (!slots_[i].key) return nullptr;
+        }
+    }
+    void Swap(GPilotByBullet& o) {
+        slots_.swap(o.slots_);
+        std::swap(mask_, o.mask_);
+    }
+
+  private:
+    struct Slot {
+        const void* key = nullptr;
+        V value{};
+    };
+    size_t Home(const void* key) const {
+        // Bullets are 64-byte aligned: the low bits say nothing.
+        const uint64_t h =
+            (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) >> 6) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(h >> 32) & mask_;
+    }
+    std::vector<Slot> slots_;
+    size_t mask_ = 0;
 };
 
 class GAutoPilot {
@@ -94,23 +143,28 @@ class GAutoPilot {
     bool reportPending_ = false;
     bool typedName_ = false;
     std::string lastMap_;
-    // Bullet positions of the previous frame, for their velocity.
-    struct Seen {
-        const void* key;
-        gx::Pt at;
+    bool trace_ = false;  // SKYBOLT_PILOT_TRACE: a line of the pilot's view every 30 battle frames
+    // Enemy bullet positions of the previous frame (for their velocity) and of this one.
+    GPilotByBullet<gx::Pt> prev_, now_;
+    // The enemy bullets near the plane this frame.
+    struct Threat {
+        gx::Pt at, vel;
     };
-    std::vector<Seen> prev_, now_;
+    std::vector<Threat> threats_;
+    // Where those bullets will be at the frames a ring of moves is judged by.
+    std::vector<gx::Pt> ahead_;
     // The novice: what it saw on each of the last frames (the bullets near it, with their motion), its
     // aim error of the moment and its generator.
     struct Sight {
         gx::Pt at, vel;
     };
     std::deque<std::vector<Sight>> seen_;
+    std::vector<Sight> spareSight_;  // the oldest sight's buffer, for the next one
     gx::Pt aimError_{0, 0};
     int aimErrorAge_ = 0;
     std::mt19937 hand_{1};
     // The bosses of this battle (a boss is counted transformed once), and their bullets of the
     // previous frame, sorted (a bullet is counted fired on the first frame it is seen).
     std::vector<const void*> bossesSeen_, bossesTransformed_;
-    std::vector<const void*> bossBullets_, bossBulletsNow_;
+    GPilotByBullet<bool> bossBullets_, bossBulletsNow_;
 };

@@ -24,7 +24,9 @@
 #include <string>
 #include <vector>
 
-class GReplay {
+#include "Common/GDevSwitches.h"
+
+class GReplay : private GBattleWatcher {
   public:
     static constexpr int kVersion = 2;
     static constexpr int kHashEvery = 300;
@@ -41,9 +43,9 @@ class GReplay {
     // a log line, for a missing file, an unknown version or another --stage than the recording's
     // (Refusal() says why).
     bool StartReplay(const std::string& path, int stage = 0);
-    // A battle starts (the battle screen calls it): recorded, or in a replay compared with the
-    // recorded battle; one that differs stops the replay (Refusal() names what differs).
-    void BattleStarts(int stage, int mode, int plane);
+    // A battle starts (the battle screen tells the installed watcher): recorded, or in a replay
+    // compared with the recorded battle; one that differs stops the replay (Refusal() names what differs).
+    void BattleStarts(int stage, int mode, int plane) override;
     // Ends either (writes the "end" line of a recording).
     void Stop();
 

@@ -1,11 +1,11 @@
-#include "Common/GAutoPilot.h"
+#include "GAutoPilot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "Common/GDevOptions.h"
+#include "Common/GDevSwitches.h"
 #include "Item/GBaseItem.h"
 #include "Layer/GGuideLayer.h"
 #include "Layer/GLogoLayer.h"
@@ -16,16 +16,12 @@
 #include "Manager/GBulletManager.h"
 #include "Manager/GDropManager.h"
 #include "Manager/GGameManager.h"
+#include "Manager/GItemManager.h"
 #include "Manager/GObjManager.h"
 #include "Manager/GRefreshManager.h"
 #include "Manager/GSceneManager.h"
 #include "Object/GEnemyPlane.h"
 #include "Object/GSelfPlane.h"
-
-GDevOptions& GDevOptions::Get() {
-    static GDevOptions o;
-    return o;
-}
 
 namespace {
 
@@ -63,6 +59,25 @@ constexpr int kNoviceAimHoldFrames = 20;
 constexpr float kNoviceFingerStepPx = 32.f;
 // - Bombs: a new player forgets the button until the last shield point is at stake.
 constexpr int kNoviceBombAtShield = 1;
+
+// A bullet this near a place is a danger there, the more the nearer.
+constexpr float kDangerRadiusPx = 38.f;
+// Four floats worked on at once (SSE2 on x86-64, NEON on arm64; plain floats elsewhere), and their bits.
+typedef float Lanes __attribute__((vector_size(16)));
+typedef int32_t LaneBits __attribute__((vector_size(16)));
+
+// The twelve directions the pilot weighs moves in, every 30 degrees.
+struct Directions {
+    gx::Pt d[12];
+    Directions() {
+        for (int k = 0; k < 12; ++k) {
+            float ang = static_cast<float>(k) * 3.14159265f / 6;
+            d[k] = gx::Pt(std::cos(ang), std::sin(ang));
+        }
+    }
+    const gx::Pt& operator[](int k) const { return d[k]; }
+};
+const Directions kDirs;
 
 float Dist2(gx::Pt a, gx::Pt b) {
     float dx = a.x - b.x, dy = a.y - b.y;
@@ -103,6 +118,7 @@ void GAutoPilot::Start(const Options& o) {
     reportPending_ = false;
     typedName_ = false;
     fingerDown_ = false;
+    trace_ = std::getenv("SKYBOLT_PILOT_TRACE") != nullptr;
     timer_ = gx::Runner::Get().Clock().Add(nullptr, [this](float) { Step(); });
 }
 
@@ -253,7 +269,7 @@ void GAutoPilot::Screen(int tag) {
 void GAutoPilot::EndBattle(bool cleared) {
     inBattle_ = false;
     cur_.cleared = cleared;
-    cur_.hits = GDevOptions::Get().hitsTaken;
+    cur_.hits = GDevSwitches::Get().hitsTaken;
     battles_.push_back(cur_);
     // The results screen adds its grade and score first; a defeat in the normal mode goes straight
     // back to the level select, and the battle is over here.
@@ -276,15 +292,17 @@ void GAutoPilot::WatchBosses() {
             !listed(bossesTransformed_, o))
             bossesTransformed_.push_back(o);
     }
-    bossBulletsNow_.clear();
-    for (GBaseBullet* b : GSingleton<GBulletManager>::Instance()->GetBulletList()) {
-        GBaseObj* owner = b->GetOwner();
-        if (!owner || !listed(bossesSeen_, owner)) continue;
-        bossBulletsNow_.push_back(b);
-        if (!std::binary_search(bossBullets_.begin(), bossBullets_.end(), b)) ++cur_.bossShots;
+    const std::vector<GBaseBullet*>& bullets = GSingleton<GBulletManager>::Instance()->GetBulletList();
+    bossBulletsNow_.Clear(bossesSeen_.empty() ? 0 : bullets.size());
+    if (!bossesSeen_.empty()) {  // no boss yet, no bullet of one
+        for (GBaseBullet* b : bullets) {
+            GBaseObj* owner = b->GetOwner();
+            if (!owner || !listed(bossesSeen_, owner)) continue;
+            bossBulletsNow_.Put(b, true);
+            if (!bossBullets_.Find(b)) ++cur_.bossShots;
+        }
     }
-    std::sort(bossBulletsNow_.begin(), bossBulletsNow_.end());
-    bossBullets_.swap(bossBulletsNow_);
+    bossBullets_.Swap(bossBulletsNow_);
     cur_.bosses = static_cast<int>(bossesSeen_.size());
     cur_.bossesTransformed = static_cast<int>(bossesTransformed_.size());
 }
@@ -324,10 +342,10 @@ void GAutoPilot::Battle() {
         cur_.stage = cur_.mode == eGameModeNormal ? gm->Get_SctCheckPointsIndex() : 0;
         wasCleared_ = false;
         lastMap_.clear();
-        prev_.clear();
+        prev_.Clear(0);
         bossesSeen_.clear();
         bossesTransformed_.clear();
-        bossBullets_.clear();
+        bossBullets_.Clear(0);
         bombCooldown_ = 0;
         seen_.clear();
         aimError_ = gx::Pt(0, 0);
@@ -361,36 +379,48 @@ void GAutoPilot::Battle() {
     const gx::Extent vis = gx::Runner::Get().VisibleSize();
     const gx::Pt p = plane->WorldPos();
 
-    // Enemy bullets near the plane, with their motion since the last frame.
-    now_.clear();
-    struct Threat {
-        gx::Pt at, vel;
-    };
-    static thread_local std::vector<Threat> threats;
-    threats.clear();
+    // Enemy bullets near the plane, with their motion since the last frame: each bullet's world
+    // position once (one transform per parent node: the bullets share a few), its last position found
+    // by the bullet.
     GBulletManager* bm = GSingleton<GBulletManager>::Instance();
+    now_.Clear(bm->GetBulletList().size());
+    std::vector<Threat>& threats = threats_;
+    threats.clear();
+    const gx::Visual* lastParent = nullptr;
+    gx::Affine toWorld;
     for (GBaseBullet* b : bm->GetBulletList()) {
         if (!(b->GetCrashType() & 1) || b->GetAtk() <= 0) continue;
-        gx::Pt at = b->WorldPos();
-        now_.push_back({b, at});
+        gx::Pt at;  // as GBaseBullet::WorldPos gives it
+        if (const gx::Visual* node = b->GetTextureNode()) {
+            const gx::Visual* parent = node->Parent();
+            if (!parent) {
+                at = node->Pos();
+            } else {
+                if (parent != lastParent) {
+                    toWorld = parent->LocalToWorld();
+                    lastParent = parent;
+                }
+                at = toWorld.Apply(node->Pos());
+            }
+        }
+        now_.Put(b, at);
         if (Dist2(at, p) > 220.f * 220.f) continue;
         gx::Pt vel(0, 0);
-        for (const Seen& s : prev_)
-            if (s.key == b) {
-                vel = gx::Pt(at.x - s.at.x, at.y - s.at.y);
-                break;
-            }
+        if (const gx::Pt* was = prev_.Find(b)) vel = gx::Pt(at.x - was->x, at.y - was->y);
         threats.push_back({at, vel});
     }
-    prev_.swap(now_);
+    prev_.Swap(now_);
     const bool novice = opts_.skill == Options::Skill::Novice;
     if (novice) {
         // It reacts to the bullets as they were a reaction time ago, carried to the present.
-        std::vector<Sight> sight;
-        sight.reserve(threats.size());
+        std::vector<Sight> sight = std::move(spareSight_);
+        sight.clear();
         for (const Threat& t : threats) sight.push_back({t.at, t.vel});
         seen_.push_back(std::move(sight));
-        while (static_cast<int>(seen_.size()) > kNoviceReactionFrames + 1) seen_.pop_front();
+        while (static_cast<int>(seen_.size()) > kNoviceReactionFrames + 1) {
+            spareSight_ = std::move(seen_.front());
+            seen_.pop_front();
+        }
         threats.clear();
         if (static_cast<int>(seen_.size()) > kNoviceReactionFrames)
             for (const Sight& s : seen_.front())
@@ -437,31 +467,52 @@ void GAutoPilot::Battle() {
     // bullets will be over the next few frames.
     static const float kRings[5] = {0, 16, 32, 64, 110};
     const float top = vis.h * 0.55f;
+    const gx::Pt goal = pickup.x >= 0 && pickup.y < top ? pickup : gx::Pt(aim.x, 150);
     for (int ring = 0; ring < 5; ++ring) {
         // The novice's thumb goes one step a frame: it weighs only the places that step reaches.
         if (novice && kRings[ring] > kNoviceFingerStepPx) break;
-        int steps = ring == 0 ? 1 : 12;
-        for (int k = 0; k < steps; ++k) {
-            float r = kRings[ring];
-            float ang = static_cast<float>(k) * 3.14159265f / 6;
-            gx::Pt c =
-                Clamp(gx::Pt(p.x + r * std::cos(ang), p.y + r * std::sin(ang)), 24, 50, vis.w - 24, top);
-            float arrive = std::max(1.f, std::ceil(r / speed));
-            float danger = 0;
-            // The sharp pilot looks a few frames past the plane's arrival; the novice only at now.
-            const float horizon[3] = {arrive, arrive + 2, arrive + 5};
-            const int looks = novice ? 1 : 3;
-            for (const Threat& t : threats) {
-                for (int h = 0; h < looks; ++h) {
-                    const float f = novice ? 0.f : horizon[h];
-                    gx::Pt q(t.at.x + t.vel.x * f, t.at.y + t.vel.y * f);
-                    float d2 = Dist2(q, c);
-                    if (d2 < 38.f * 38.f) danger += (38.f * 38.f - d2) / 16.f;
-                }
+        const float r = kRings[ring];
+        const int steps = ring == 0 ? 1 : 12;
+        const float arrive = std::max(1.f, std::ceil(r / speed));
+        // The sharp pilot looks a few frames past the plane's arrival; the novice only at now.
+        const float horizon[3] = {arrive, arrive + 2, arrive + 5};
+        const int looks = novice ? 1 : 3;
+        // Where each nearby bullet will be then, in the order the danger is summed.
+        ahead_.clear();
+        for (const Threat& t : threats) {
+            for (int h = 0; h < looks; ++h) {
+                const float f = novice ? 0.f : horizon[h];
+                ahead_.push_back(gx::Pt(t.at.x + t.vel.x * f, t.at.y + t.vel.y * f));
             }
+        }
+        // The ring's places, four at a time: one place in each lane, each lane summing the danger over
+        // the bullet positions in the same order and with the same steps as a place alone would.
+        gx::Pt cands[12];
+        for (int k = 0; k < steps; ++k)
+            cands[k] = Clamp(gx::Pt(p.x + r * kDirs[k].x, p.y + r * kDirs[k].y), 24, 50, vis.w - 24, top);
+        float dangers[12];
+        for (int g = 0; g < steps; g += 4) {
+            Lanes cx, cy;
+            for (int i = 0; i < 4; ++i) {
+                const gx::Pt& c = cands[g + i < steps ? g + i : g];
+                cx[i] = c.x;
+                cy[i] = c.y;
+            }
+            const Lanes r2 = Lanes{} + kDangerRadiusPx * kDangerRadiusPx;
+            Lanes danger = {};
+            for (const gx::Pt& q : ahead_) {
+                const Lanes dx = q.x - cx, dy = q.y - cy;
+                const Lanes d2 = dx * dx + dy * dy;
+                const Lanes add = (r2 - d2) / 16.f;
+                danger += Lanes(LaneBits(add) & LaneBits(d2 < r2));  // nothing where d2 >= r2
+            }
+            for (int i = 0; i < 4 && g + i < steps; ++i) dangers[g + i] = danger[i];
+        }
+        for (int k = 0; k < steps; ++k) {
+            const gx::Pt c = cands[k];
+            const float danger = dangers[k];
             if (ring == 0) stayDanger = danger;
-            gx::Pt want = pickup.x >= 0 && pickup.y < top ? pickup : gx::Pt(aim.x, 150);
-            float cost = danger * 100 + std::sqrt(Dist2(c, want)) + r * 0.3f;
+            float cost = danger * 100 + std::sqrt(Dist2(c, goal)) + r * 0.3f;
             if (cost < choiceCost) {
                 choiceCost = cost;
                 choice = c;
@@ -470,8 +521,7 @@ void GAutoPilot::Battle() {
     }
 
     // About to be hit wherever it goes: the bomb, or the support planes' shield when no bomb is left.
-    GBattleLinks& L = GBattleLinks::Get();
-    auto stock = [&L](int item) { return L.getItemNum ? L.getItemNum(item) : 0; };
+    auto stock = [](int item) { return GSingleton<GItemManager>::Instance()->GetItemNum(item); };
     const bool bombNow = !novice || stock(ITEM_NUM_ENERGY) <= kNoviceBombAtShield;
     if (opts_.useProps && bombNow && stayDanger > 60 && choiceCost > 100 * 60 && bombCooldown_ == 0 &&
         !plane->CheckPropState(ePropStateBlast) && !plane->CheckPropState(ePropStatePlaneHelp)) {
@@ -526,7 +576,7 @@ void GAutoPilot::Battle() {
         return;
     }
     downWait_ = 0;
-    if (std::getenv("SKYBOLT_PILOT_TRACE") && main->GetFrameCount() % 30 == 0)
+    if (trace_ && main->GetFrameCount() % 30 == 0)
         std::fprintf(stderr,
                      "pilot f%d plane %.0f,%.0f choice %.0f,%.0f threats %zu stay %.0f cost %.0f finger "
                      "%.0f,%.0f ts %.0f\n",
