@@ -57,7 +57,7 @@ def main():
         "Grade 1 is the best; lost stages have no grade or score. Frames are battle frames",
         "(60 a second) up to the pass point or the fall. Every stage runs with the same fixed seed (`--seed`),",
         "so the same build gives the same table; another seed flips a stage or two at the edge of the pilot's",
-        "skill (15 to 18 stages cleared with the seeds 1 to 5, bosses firing).",
+        "skill (39 to 43 stages cleared with the seeds 1 to 5, bosses firing).",
         "The boss columns count the bosses the plane met, the bullets they fired and how many reached their",
         "second phase (at half health) before the battle ended.",
         "",

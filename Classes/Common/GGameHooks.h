@@ -14,23 +14,6 @@ class Visual;
 class GBaseLayer;
 
 struct GGameHooks {
-    // ---- progression, load step 0 (empty: nothing)
-    std::function<void()> achievementLoadData;           // GAchievementManager::LoadData
-    std::function<void()> missionLoadMissionData;        // GMissionManager::LoadMissionData
-    std::function<void()> missionInitDailyMissionScted;  // GMissionManager::InitDailyMissionScted
-    // ---- progression, record changes in the save store (empty: nothing)
-    std::function<void()> achievementUpdateAllState;  // GAchievementManager::UpdateAllAchievementSate
-    std::function<void()> missionUpdateAllState;      // GMissionManager::UpdateAllDailyMissionSate
-    std::function<void(int type, int amount)>
-        achievementAddRecordNums;                                    // GAchievementManager::AddAchRecordNums
-    std::function<void(int type, int amount)> missionAddRecordNums;  // GMissionManager::AddDailyMisRecordNums
-    // ---- battle
-    std::function<void()> dropStartInit;  // GDropManager::StartInit, load step 7 (empty: nothing)
-    // GItemManager stocks (empty: the save store's counts are used and written directly)
-    std::function<int(int index)> itemGetNum;
-    std::function<void(int index, int delta, bool save)> itemAddNum;
-    // ePropState of the player plane, or -1 when there is no player plane (empty: -1)
-    std::function<int()> playerPropState;
     // ---- screens
     // GPayManager::OpenPromptPayLayer(tag, node) (empty: logged, nothing opens)
     std::function<void(int tag, gx::Visual* node)> payOpenPromptPayLayer;
@@ -44,8 +27,6 @@ struct GGameHooks {
     std::function<gx::Visual*(GBaseLayer* owner)> createHelpLayer;  // created, not yet added (empty: null)
     std::function<void(gx::Visual* help)> helpOpen;                 // GHelpLayer::Open
     std::function<void(gx::Visual* help)> helpReturn;               // GHelpLayer::Return
-    // GVideoManager::GetStrongByVideoMax (empty: 6)
-    std::function<int()> strongByVideoMax;
 };
 
 GGameHooks& GameHooks();

@@ -19,40 +19,18 @@ const char* const kButtonNames[] = {"life", "planeHelp", "blast",   "energy", "c
 const char* const kButtonPanels[] = {"middle", "middle", "middle", "middle", "bottom",
                                      "bottom", "top1",   "top1",   "top1"};
 
-GPauseLayer* CurrentPause() {
-    return GPauseLayer::Of(GMainLayer::Current());
-}
-
-GAutoRegister s_reg([] { GPauseLayer::InstallLinks(); });
-
 }  // namespace
 
-void GPauseLayer::InstallLinks() {
-    GBattleLinks& l = GBattleLinks::Get();
-    l.openPauseLayer = [](GMainLayer* battle) {
-        if (!battle) return;
-        if (GPauseLayer* p = Of(battle)) {
-            p->Open();
-            return;
-        }
-        GPauseLayer* p = create();
-        if (!p) return;
-        p->SetBattleLayer(battle);
-        battle->Attach(p, kZOrder);
-    };
-    l.pauseLayerVisible = [] {
-        GPauseLayer* p = CurrentPause();
-        return p && p->Shown();
-    };
-    l.pauseLayerReturn = [] {
-        if (GPauseLayer* p = CurrentPause()) p->Return();
-    };
-    l.closePauseLayer = [] {
-        if (GPauseLayer* p = CurrentPause()) p->Close();
-    };
-    l.pauseLayerUpdate = [](int mask) {
-        if (GPauseLayer* p = CurrentPause()) p->UpdateInformation(mask);
-    };
+void GPauseLayer::OpenOn(GMainLayer* battle) {
+    if (!battle) return;
+    if (GPauseLayer* p = Of(battle)) {
+        p->Open();
+        return;
+    }
+    GPauseLayer* p = create();
+    if (!p) return;
+    p->SetBattleLayer(battle);
+    battle->Attach(p, kZOrder);
 }
 
 GPauseLayer* GPauseLayer::Of(gx::Visual* battleLayer) {

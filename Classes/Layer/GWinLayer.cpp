@@ -7,8 +7,10 @@
 #include "Common/GGameHooks.h"
 #include "Common/GUsageReport.h"
 #include "Data/GPlayerLimit.h"
+#include "Manager/GAchievementManager.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GItemManager.h"
+#include "Manager/GMissionManager.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GObjManager.h"
 #include "Manager/GPokerManager.h"
@@ -41,16 +43,8 @@ GAutoRegister g_register([] { GSceneManager::RegisterLayer(eSceneTagWin, &Create
 
 void AddRecord(int type, int amount) {
     if (amount < 1) return;
-    GGameHooks& h = GameHooks();
-    GSaveManager* save = GSingleton<GSaveManager>::Instance();
-    if (h.achievementAddRecordNums)
-        h.achievementAddRecordNums(type, amount);
-    else
-        save->AddAchRecord(type, amount);
-    if (h.missionAddRecordNums)
-        h.missionAddRecordNums(type, amount);
-    else
-        save->AddDailyMissionRecord(type, amount);
+    GSingleton<GAchievementManager>::Instance()->AddAchRecordNums(type, amount);
+    GSingleton<GMissionManager>::Instance()->AddDailyMisRecordNums(type, amount);
 }
 
 }  // namespace

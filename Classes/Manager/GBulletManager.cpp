@@ -7,7 +7,10 @@
 #include "Bullet/GTailBullet.h"
 #include "Data/DBCStructure.h"
 #include "Layer/GMainLayer.h"
+#include "Manager/GDropManager.h"
+#include "Manager/GEffectManager.h"
 #include "Manager/GObjManager.h"
+#include "Manager/GStrongManager.h"
 
 namespace {
 const std::string kNoName;
@@ -227,14 +230,13 @@ void GBulletManager::RemoveArmObjFromBulletList(GBaseObj* obj) {
 }
 
 void GBulletManager::TransformEnemyBulletToGem() {
-    auto& links = GBattleLinks::Get();
-    int second = links.blastByStrong ? static_cast<int>(links.blastByStrong().second) : 0;
+    int second = GSingleton<GStrongManager>::Instance()->GetBlastByStrong().second;
     int n = second / 100 + 1;
     for (GBaseBullet* b : bulletList) {
         GBaseObj* o = b->GetOwner();
         if (b->IsDieOut() || !b->GetTextureNode()) continue;
         if (o && (o->IsSelfPlane() || o->IsFriendPlane())) continue;
-        if (links.createPropByBullet) links.createPropByBullet(b->WorldPos(), 0, n);
+        GSingleton<GDropManager>::Instance()->CreatePropByBullet(b->WorldPos(), 0, n);
         b->SetDieOut(true);
     }
 }
@@ -258,10 +260,7 @@ void GBulletManager::SetStopBullet(bool stop) {
     GMainLayer* layer = GMainLayer::Current();
     GSelfPlane* player = layer ? layer->GetPlayer() : nullptr;
     if (!player) return;
-    auto& links = GBattleLinks::Get();
-    auto node = [&links](GEffectHandle e) {
-        return e.generation != 0 && links.effectNode ? links.effectNode(e) : nullptr;
-    };
+    auto node = [](GEffectHandle e) { return e.generation != 0 ? GEffectManager::NodeOf(e) : nullptr; };
     if (stop) {
         int k = player->GetPlaneType();
         if (k == 1 || k == 2) {  // only these planes have a beam

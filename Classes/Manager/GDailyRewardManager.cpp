@@ -155,5 +155,5 @@ void GDailyRewardManager::RollOverDay() {
     s->ClearVideoReliveTimes();
     s->SaveDeferredData();
     // The cover's mission mark follows the new day's missions.
-    if (auto& f = GameHooks().missionUpdateAllState) f();
+    GSingleton<GMissionManager>::Instance()->UpdateAllDailyMissionSate();
 }

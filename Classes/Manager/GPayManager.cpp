@@ -10,8 +10,10 @@
 #include "Layer/GMainLayer.h"
 #include "Layer/GPromptPayLayer.h"
 #include "Layer/GCoverLayer.h"
+#include "Manager/GAchievementManager.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GItemManager.h"
+#include "Manager/GMissionManager.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GObjManager.h"
 #include "Manager/GSaveManager.h"
@@ -75,9 +77,6 @@ GGoodsLinks& GGoodsLinks::Get() {
 }
 
 void GPayManager::InstallLinks() {
-    GBattleLinks::Get().canBuyProp = [](int tag) {
-        return GSingleton<GPayManager>::Instance()->CanBuyProp(tag);
-    };
     GameHooks().payOpenPromptPayLayer = [](int tag, gx::Visual* node) {
         GSingleton<GPayManager>::Instance()->OpenPromptPayLayer(node, dynamic_cast<GBaseLayer*>(node), tag);
     };
@@ -110,14 +109,14 @@ int GPayManager::UpdateInfoOf(int tag) {
 // The item manager's stocks while it exists (its hooks are set then), else the save store's.
 int GPayManager::GetItemNum(int index) {
     if (index < 0 || index >= ITEM_NUM_COUNT) return 0;
-    if (auto& f = GameHooks().itemGetNum) return f(index);
+    if (GItemManager* items = GSingleton<GItemManager>::Peek()) return items->GetItemNum(index);
     return GSingleton<GSaveManager>::Instance()->GetPropNum(index);
 }
 
 void GPayManager::AddItemNum(int index, int delta, bool save) {
     if (index < 0 || index >= ITEM_NUM_COUNT) return;
-    if (auto& f = GameHooks().itemAddNum) {
-        f(index, delta, save);
+    if (GItemManager* items = GSingleton<GItemManager>::Peek()) {
+        items->AddItemNum(index, delta, save);
         return;
     }
     GSaveManager* s = GSingleton<GSaveManager>::Instance();
@@ -204,9 +203,8 @@ void GPayManager::BuySuccessful(int tag, int gemsSpent) {
     } else if (tag >= TAG_PLANE_2 && tag <= TAG_PLANE_4) {
         GSaveManager* save = GSingleton<GSaveManager>::Instance();
         save->SavePlanePayInfo(save->GetPlanePayInfo() | (1 << (tag - TAG_PLANE_2)));
-        GGameHooks& h = GameHooks();
-        if (h.achievementUpdateAllState) h.achievementUpdateAllState();
-        if (h.missionUpdateAllState) h.missionUpdateAllState();
+        GSingleton<GAchievementManager>::Instance()->UpdateAllAchievementSate();
+        GSingleton<GMissionManager>::Instance()->UpdateAllDailyMissionSate();
         GBaseLayer* opener = prompt ? prompt->GetParentLayer() : nullptr;
         const bool overCover = opener && opener->Tag() == eSceneTagCover;
         game->GotoNextSceneByGameType();

@@ -55,7 +55,6 @@ inline gx::RigOptions ContentRig(bool captureLog = true) {
 // Every loading step of the start screen, at once. The pilot answers every goods prompt at once: it
 // takes the revive offer (the plane comes back where it was hit) and closes any other (a free gift).
 inline GGameManager* LoadEverything() {
-    GRefreshManager::InstallBattleLinks();  // the game-test programs clear them between suites
     GGameManager* game = GSingleton<GGameManager>::Instance();
     for (int step = eLoadStepTables; step <= eLoadStepSceneAnimations; ++step) game->Game_Init(step);
     GameHooks().payOpenPromptPayLayer = [](int tag, gx::Visual* node) {

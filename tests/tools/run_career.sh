@@ -9,7 +9,7 @@ for pilot in sharp novice; do
   echo "$out"
   again=$("$career" --assets "$assets" --pilot "$pilot" --seed 3 --stages 2 --wall 12)
   [ "$out" = "$again" ] || { echo "FAIL: $pilot: the same seed gave another career"; exit 1; }
-  grep -Eq "^stage 1 attempts [1-9][0-9]* day 1 gems [0-9]+ levels [0-9]+(,[0-9]+){6}$" <<< "$out" || {
+  grep -Eq "^stage 1 attempts [1-9][0-9]* day 1 gems [0-9]+ hits [0-9]+ levels [0-9]+(,[0-9]+){6}$" <<< "$out" || {
     echo "FAIL: $pilot: no stage 1 line"; exit 1; }
   grep -Eq "^stage 2 attempts [1-9]" <<< "$out" || { echo "FAIL: $pilot: stage 2 never played"; exit 1; }
   grep -Eq "^endless score [1-9][0-9]*$" <<< "$out" || { echo "FAIL: $pilot: no endless run"; exit 1; }

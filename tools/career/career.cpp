@@ -7,7 +7,9 @@
 // The player (the policy, stated once):
 // - plays one session a day, from 19:00, until stamina is below one stage start (5) and no refill is
 //   bought; then the game is left and opened again at 19:00 the next day (the cover's login reward);
-// - retries a lost stage at once (the level select offers the stage it lost);
+// - retries a lost stage at once (the level select offers the stage it lost); after a second defeat
+//   in a row the evening ends there (the plane and its stock are what they were, so a third try the
+//   same evening would go the same way; tomorrow brings the login reward and new missions);
 // - on the level select, before each battle: claims every finished daily mission; with fewer than two
 //   shield charges left buys a pack of shields when the gems pay it; then buys upgrade levels, always the
 //   cheapest next level of the seven lines (ties: weapon, shield, wingmen, bomb, support, mecha, gem), as
@@ -19,7 +21,7 @@
 // upgrade lesson is marked done at the start (the pilot does not play the upgrade screen); the stage 1
 // tutorial is played as it comes.
 //
-// Output, one line each: "stage S attempts A day D gems G levels a,b,c,d,e,f,g", then
+// Output, one line each: "stage S attempts A day D gems G hits H levels a,b,c,d,e,f,g", then
 // "endless score N", "challenge score N", "campaign days D cleared C".
 #include <algorithm>
 #include <array>
@@ -36,16 +38,18 @@
 #include "GAutoPilot.h"
 #include "Common/GDevSwitches.h"
 #include "Common/GGameApp.h"
-#include "Common/GGameHooks.h"
 #include "Common/GameDefine.h"
 #include "Layer/GBaseLayer.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GMissionManager.h"
+#include "Manager/GObjManager.h"
 #include "Manager/GPayManager.h"
+#include "Manager/GItemManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
 #include "Manager/GStrengthManager.h"
 #include "Manager/GStrongManager.h"
+#include "Object/GBaseObj.h"
 #include "gx/rig.h"
 
 namespace {
@@ -53,7 +57,8 @@ namespace {
 constexpr int64_t kStart = 1798484400;  // Monday 2026-12-28 19:00 UTC: the first session
 constexpr int64_t kDay = 86400;
 constexpr int kRefillsPerDay = 1;
-constexpr int kShieldFloor = 2;  // below this many shield charges a pack is bought first
+constexpr int kLossesPerEvening = 2;  // defeats in a row that end an evening
+constexpr int kShieldFloor = 2;       // below this many shield charges a pack is bought first
 constexpr int kStages = 45;
 // Upgrade lines in the order ties are broken.
 constexpr std::array<int, STRONG_COUNT> kLines = {
@@ -67,10 +72,15 @@ struct Options {
     int wall = 40;  // attempts at one stage before the run gives up on it
     bool trace = false;
     int stages = 45;  // the campaign ends once this many stages are cleared (a short run for tests)
+    // Measuring the fire: hits are counted but do no harm, so every stage is cleared at its first
+    // attempt and "hits" tells how many a stage lands on this pilot with the upgrades of the day.
+    bool invulnerable = false;
 };
 
 struct StageRow {
     int attempts = 0;
+    int hits = 0;      // hits taken in the attempt that cleared it
+    int waveHits = 0;  // of them, before the boss came
     int day = 0;
     int gems = 0;
     std::array<int, STRONG_COUNT> levels{};
@@ -78,7 +88,7 @@ struct StageRow {
 };
 
 int Gems() {
-    if (auto& f = GameHooks().itemGetNum) return f(ITEM_NUM_GEM);
+    if (GItemManager* items = GSingleton<GItemManager>::Peek()) return items->GetItemNum(ITEM_NUM_GEM);
     return GSingleton<GSaveManager>::Instance()->GetPropNum(ITEM_NUM_GEM);
 }
 
@@ -106,6 +116,7 @@ class Career {
         // The upgrade lesson of the level select is taken as read: the pilot does not play the upgrade
         // screen (the purse below buys the levels). The stage 1 tutorial is played.
         rig_->Store().SetInt("game_guide", 32);
+        GDevSwitches::Get().invulnerable = opts_.invulnerable;
 
         GAutoPilot& pilot = GAutoPilot::Get();
         pilot.onBattleEnd = [this](const GPilotBattle& b) { OnBattle(b); };
@@ -122,10 +133,12 @@ class Career {
         for (int s = 1; s <= kStages; ++s) {
             const StageRow& r = rows_[s];
             if (!r.attempts) continue;
-            std::printf("stage %d attempts %d day %d gems %d levels", s, r.attempts, r.cleared ? r.day : 0,
-                        r.gems);
+            std::printf("stage %d attempts %d day %d gems %d hits %d levels", s, r.attempts,
+                        r.cleared ? r.day : 0, r.gems, r.hits);
             for (int k = 0; k < STRONG_COUNT; ++k) std::printf("%c%d", k ? ',' : ' ', r.levels[k]);
             std::printf("%s\n", r.cleared ? "" : " wall");
+            if (opts_.invulnerable)
+                std::printf("hits %d waves %d boss %d\n", s, r.waveHits, r.hits - r.waveHits);
         }
         std::printf("endless score %lld\n", static_cast<long long>(endless_));
         std::printf("challenge score %lld\n", static_cast<long long>(challenge_));
@@ -170,6 +183,13 @@ class Career {
             framesOnTag_ = 0;
         }
         ++framesOnTag_;
+        if (tag == eSceneTagMain && framesOnTag_ == 1) bossHitsFrom_ = -1;
+        if (tag == eSceneTagMain && bossHitsFrom_ < 0 && framesOnTag_ % 10 == 0)
+            for (GBaseObj* o : GSingleton<GObjManager>::Instance()->GetPlaneList())
+                if ((o->GetObjType() & eObjTypeBossPlane) && !o->IsDead()) {
+                    bossHitsFrom_ = GDevSwitches::Get().hitsTaken;
+                    break;
+                }
         if (opts_.trace && framesOnTag_ % 36000 == 0)
             std::fprintf(stderr, "day %d: %d frames on screen %d\n%s\n", Day(), framesOnTag_, tag,
                          rig_->Dump().c_str());
@@ -193,6 +213,7 @@ class Career {
     void BeforeBattle() {
         if (Cleared() >= opts_.stages || stuck_) {
             campaignDays_ = Day();
+            GDevSwitches::Get().invulnerable = false;  // the runs after the campaign end as they should
             LeaveToCover();
             StartPilot(1);
             return;
@@ -202,14 +223,20 @@ class Career {
         BuyUpgrades();
         GStrengthManager* st = GSingleton<GStrengthManager>::Instance();
         st->UpdataStrength(true);
-        if (st->GetStrengthValue() >= GStrengthManager::kStageCost) return;
-        GPayManager* pay = GSingleton<GPayManager>::Instance();
-        if (refillsToday_ < kRefillsPerDay && pay->CanBuyProp(TAG_STRENGTH)) {
-            pay->BuyProp(TAG_STRENGTH);
-            ++refillsToday_;
-            return;
+        // Beaten twice in a row this evening: the game is put away until tomorrow (what it had to
+        // spend, it spent before the second try; the same plane with the same stock would only lose
+        // the same way again).
+        if (lossesInARow_ < kLossesPerEvening) {
+            if (st->GetStrengthValue() >= GStrengthManager::kStageCost) return;
+            GPayManager* pay = GSingleton<GPayManager>::Instance();
+            if (refillsToday_ < kRefillsPerDay && pay->CanBuyProp(TAG_STRENGTH)) {
+                pay->BuyProp(TAG_STRENGTH);
+                ++refillsToday_;
+                return;
+            }
         }
-        // Out of stamina: the game is left until 19:00 the next day.
+        // Out of stamina (or beaten): the game is left until 19:00 the next day.
+        lossesInARow_ = 0;
         const int64_t now = Common::GetCurTimeBySecond();
         const int64_t nextSession = kStart + static_cast<int64_t>(Day()) * kDay;
         Common::AdvanceFixedClock(static_cast<double>(nextSession - now));
@@ -250,9 +277,9 @@ class Career {
 
     // Shields first: with fewer than two charges left, a pack (the goods' price) when the gems pay it.
     void BuyShields() {
-        auto& num = GameHooks().itemGetNum;
+        GItemManager* items = GSingleton<GItemManager>::Peek();
         GPayManager* pay = GSingleton<GPayManager>::Instance();
-        if (num && num(ITEM_NUM_ENERGY) < kShieldFloor && pay->CanBuyProp(TAG_ENERGY))
+        if (items && items->GetItemNum(ITEM_NUM_ENERGY) < kShieldFloor && pay->CanBuyProp(TAG_ENERGY))
             pay->BuyProp(TAG_ENERGY);
     }
 
@@ -272,11 +299,11 @@ class Career {
 
     void OnBattle(const GPilotBattle& b) {
         if (opts_.trace) {
-            auto& num = GameHooks().itemGetNum;
+            GItemManager* items = GSingleton<GItemManager>::Peek();
+            auto num = [items](int i) { return items ? items->GetItemNum(i) : -1; };
             std::fprintf(stderr, "day %d %s | stock life %d energy %d bomb %d help %d\n", Day(),
-                         GAutoPilot::Describe(b).c_str(), num ? num(ITEM_NUM_LIFE) : -1,
-                         num ? num(ITEM_NUM_ENERGY) : -1, num ? num(ITEM_NUM_BLAST) : -1,
-                         num ? num(ITEM_NUM_PLANE_HELP) : -1);
+                         GAutoPilot::Describe(b).c_str(), num(ITEM_NUM_LIFE), num(ITEM_NUM_ENERGY),
+                         num(ITEM_NUM_BLAST), num(ITEM_NUM_PLANE_HELP));
         }
         if (mode_ == 1 || mode_ == 2) {
             (mode_ == 1 ? endless_ : challenge_) = b.score;
@@ -287,10 +314,13 @@ class Career {
         StageRow& r = rows_[b.stage];
         if (r.cleared) return;  // a replay of a passed stage (not part of this policy)
         ++r.attempts;
+        lossesInARow_ = b.cleared ? 0 : lossesInARow_ + 1;
         if (b.cleared) {
             r.cleared = true;
             r.day = Day();
             r.gems = Gems();
+            r.hits = b.hits;
+            r.waveHits = bossHitsFrom_ < 0 ? b.hits : bossHitsFrom_;
             GStrongManager* sm = GSingleton<GStrongManager>::Instance();
             for (int k = 0; k < STRONG_COUNT; ++k) r.levels[k] = sm->GetLvByStrongLv(k);
         } else if (r.attempts >= opts_.wall) {
@@ -302,10 +332,12 @@ class Career {
     std::unique_ptr<gx::TestRig> rig_;
     StageRow rows_[kStages + 1];
     int lastTag_ = -1, framesOnTag_ = 0;
-    int mode_ = 0;         // 0 campaign, 1 endless, 2 challenge, 3 done
-    int pendingNext_ = 0;  // the run to start once the results are left (3: none, the end)
+    int bossHitsFrom_ = -1;  // the battle's hit count when its boss came (-1: not yet)
+    int mode_ = 0;           // 0 campaign, 1 endless, 2 challenge, 3 done
+    int pendingNext_ = 0;    // the run to start once the results are left (3: none, the end)
     bool stuck_ = false, finished_ = false;
     int refillsToday_ = 0;
+    int lossesInARow_ = 0;  // defeats in a row this evening
     int campaignDays_ = 0;
     int64_t endless_ = 0, challenge_ = 0;
 };
@@ -332,6 +364,8 @@ int main(int argc, char** argv) {
             o.maxDays = std::atoi(value().c_str());
         } else if (a == "--stages") {
             o.stages = std::clamp(std::atoi(value().c_str()), 1, kStages);
+        } else if (a == "--invulnerable") {
+            o.invulnerable = true;
         } else if (a == "--trace") {
             o.trace = true;
         } else if (a == "--wall") {
@@ -339,7 +373,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: skybolt_career --assets DIR [--pilot sharp|novice] [--seed N] [--days N] "
-                         "[--wall N] [--stages N] [--trace]\n");
+                         "[--wall N] [--stages N] [--invulnerable] [--trace]\n");
             return 2;
         }
     }

@@ -13,7 +13,10 @@
 #include "Manager/GGameManager.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GSaveManager.h"
+#include "Manager/GObjManager.h"
 #include "Manager/GSceneManager.h"
+#include "Object/GSelfPlane.h"
+#include "game/battle/battle_core_rig.h"
 #include "Manager/GStrongManager.h"
 #include "gx/rig.h"
 
@@ -59,6 +62,7 @@ class GameFrame : public ::testing::Test {
         for (int t = 0; t <= 6; ++t) GSceneManager::RegisterLayer(t, saved[t]);
         GameHooks() = savedHooks;
         Common::UseSystemClock();
+        gx::PuppetStore::Purge();
     }
     GLogoLayer* Logo() const {
         GBaseLayer* l = GSingleton<GSceneManager>::Instance()->Get_CurMainLayer();
@@ -279,17 +283,25 @@ TEST_F(GameFrame, BattleManagersTickAndResetInTheirOrder) {
 TEST_F(GameFrame, ResourcesAreKeptWhileASupportOrBombIsActiveInBattle) {
     GSceneManager::RegisterLayer(eSceneTagMain, &MakeTestScreen);
     GGameManager* gm = GSingleton<GGameManager>::Instance();
-    int state = 1;
-    GameHooks().playerPropState = [&] { return state; };
+    // The player plane with its support, then its bomb, then neither, then no plane at all.
+    gx::PuppetStore::Put(GSelfPlane::ArmatureName(1), battle_core::PuppetOf("plane", 8));
+    gx::Ptr<gx::Visual> parent(new gx::Visual());
+    parent->Release();
+    GSelfPlane* plane = GSelfPlane::Create(parent.get(), 90, eSelfPlaneType01, {240, 200});
+    ASSERT_NE(plane, nullptr);
+    GObjManager* objs = GSingleton<GObjManager>::Instance();
+    objs->SetSelfPlane(plane);
+    plane->SetPropState(ePropStatePlaneHelp);
     EXPECT_TRUE(gm->CanReleaseResourse());  // not in battle
     GSingleton<GSceneManager>::Instance()->Enter_Scene(eSceneTagMain);
     rig->Step();
     EXPECT_FALSE(gm->CanReleaseResourse());
-    state = 2;
+    plane->ClearPropState(ePropStatePlaneHelp);
+    plane->SetPropState(ePropStateBlast);
     EXPECT_FALSE(gm->CanReleaseResourse());
-    state = 0;
+    plane->ClearPropState(ePropStateBlast);
     EXPECT_TRUE(gm->CanReleaseResourse());
-    state = -1;  // no player plane
+    objs->SetSelfPlane(nullptr);  // no player plane
     EXPECT_TRUE(gm->CanReleaseResourse());
 }
 

@@ -29,6 +29,8 @@
 #include "Object/GFriendPlane.h"
 #include "Object/GSelfPlane.h"
 #include "Object/GSelfPlaneWeapon.h"
+#include "Manager/GStrongManager.h"
+#include "support/battle_state.h"
 
 namespace battle_world {
 
@@ -91,8 +93,8 @@ class Target : public GBaseObj {
     void Die() override {
         if (dead) return;
         dead = true;
-        if (auto& f = GEnemyLinks::Get().removeArmObjFromList) f(this);
-        if (auto& f = GEnemyLinks::Get().createProp) f(dropId, this, WorldPos());
+        if (GEffectManager* em = GSingleton<GEffectManager>::Peek()) em->RemoveArmObjFromList(this);
+        GSingleton<GDropManager>::Instance()->CreateProp(dropId, this, WorldPos());
     }
     void AddToList() override { GSingleton<GObjManager>::Instance()->AddToPlaneList(this); }
     void RemoveFromList() override {
@@ -109,17 +111,6 @@ class Target : public GBaseObj {
     bool dead = false;
 };
 
-// The battle links every room puts in at start-up (other suites of this program clear them).
-inline void InstallGameLinks() {
-    GItemManager::InstallLinks();
-    GDropManager::InstallLinks();
-    GEffectManager::InstallLinks();
-    GFriendPlane::InstallLinks();
-    InstallSelfPlaneWeaponLinks();
-    GRefreshManager::InstallBattleLinks();
-    GPayManager::InstallLinks();
-}
-
 class World : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -130,8 +121,8 @@ class World : public ::testing::Test {
         gx::Runner::Get().SetDesign(gx::Extent{480, 800});
         srand48(11);
         PutContent();
-        InstallLinks();
         game()->Game_Init(eLoadStepTables);
+        test_support::FinishTutorial();  // a save past the tutorial, without upgrades
 
         stage = gx::Stage::Create();
         gx::Runner::Get().Start(stage);
@@ -147,39 +138,18 @@ class World : public ::testing::Test {
         playerLayer = Node(root, 10);
         bullets()->SetBulletParents(bulletBatch, particleBatch, bulletNodeLayer);
         objs()->SetObjLayer(enemyLayer);
-        GBattleLinks::Get().setEffectParents(effectLayer, fireBatch);
-        GBattleLinks::Get().setDropParent(propBatch);
+        effects()->SetParents(effectLayer, fireBatch);
+        drops()->SetParent(propBatch);
         rig->ClearLogs();
     }
 
     void TearDown() override {
         GSingletonRegistry::ResetForTests();
         rig.reset();
-        // Leave the links as the game has them (the stubs above point into this fixture).
-        GBattleLinks::Get().Clear();
-        GEnemyLinks::Get().Clear();
-        InstallGameLinks();
         gx::Assets::ClearVirtual();
         gx::CellBook::Purge();
         gx::PuppetStore::Purge();
         gx::FlipbookStore::Purge();
-    }
-
-    // The other rooms' links as the game has them, with fixed upgrade values.
-    void InstallLinks() {
-        GBattleLinks::Get().Clear();
-        GEnemyLinks::Get().Clear();
-        InstallGameLinks();
-        auto& l = GBattleLinks::Get();
-        l.isFinishedGuide = [](int) { return true; };
-        l.atkByStrong = [this] { return atkPercent; };
-        l.lvByStrongLv = [this](int line) {
-            return line == 4 ? friendUpgrade : (line == 1 ? energyUpgrade : 0);
-        };
-        l.friendLvByStrong = [this] { return friendValues; };
-        l.blastByStrong = [this] { return blastValues; };
-        l.eruptionByStrong = [] { return 0.0f; };
-        l.stageFinished = [this] { return stageFinished; };
     }
 
     static void PutContent() {
@@ -220,6 +190,12 @@ class World : public ::testing::Test {
     static GDropManager* drops() { return GSingleton<GDropManager>::Instance(); }
     static GItemManager* items() { return GSingleton<GItemManager>::Instance(); }
     static GEffectManager* effects() { return GSingleton<GEffectManager>::Instance(); }
+    // The spawner without a map: only its end flag is used, its frames do not run.
+    static GRefreshManager* spawner() {
+        GRefreshManager* r = GSingleton<GRefreshManager>::Instance();
+        GGameManager::UnregisterBattleManager(eBattleSlotRefresh, r);
+        return r;
+    }
     static GSaveManager* save() { return GSingleton<GSaveManager>::Instance(); }
 
     // One frame of the engine (animations, tweens) and one battle frame of every manager.
@@ -265,12 +241,6 @@ class World : public ::testing::Test {
     gx::Visual *root = nullptr, *enemyLayer = nullptr, *bulletNodeLayer = nullptr, *bulletBatch = nullptr,
                *particleBatch = nullptr, *fireBatch = nullptr, *propBatch = nullptr, *effectLayer = nullptr,
                *playerLayer = nullptr;
-    int atkPercent = 0;
-    int friendUpgrade = 0;
-    int energyUpgrade = 0;
-    std::pair<float, float> friendValues{0, 0};
-    std::pair<float, float> blastValues{0, 0};
-    bool stageFinished = false;
 };
 
 }  // namespace battle_world

@@ -115,7 +115,6 @@ class World : public ::testing::Test {
     }
 
     void TearDown() override {
-        GEnemyLinks::Get().Clear();
         GSingletonRegistry::ResetForTests();
         rig.reset();
         gx::Assets::ClearVirtual();

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
 #include "game/test_scopes.h"
 #include "Manager/GRankingManager.h"
 #include "Manager/GSaveManager.h"

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
 #include "game/test_scopes.h"
+#include "Manager/GItemManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GStrongManager.h"
 #include "gx/data.h"
@@ -117,8 +117,10 @@ TEST_F(UpgradePrices, CanStrongAnyUsesTheGemCount) {
     EXPECT_FALSE(Strong()->CanStrongAny());
     Save()->SavePropNum(ITEM_NUM_GEM, 800);
     EXPECT_TRUE(Strong()->CanStrongAny());
-    int gems = 0;
-    GameHooks().itemGetNum = [&](int) { return gems; };  // the battle's stock, once it exists
+    // Once the battle's stocks exist they count: here the battle has spent the gems, unsaved.
+    GItemManager* items = GSingleton<GItemManager>::Instance();
+    items->AddItemNum(ITEM_NUM_GEM, -800, false);
+    EXPECT_EQ(Save()->GetPropNum(ITEM_NUM_GEM), 800);
     EXPECT_FALSE(Strong()->CanStrongAny());
 }
 

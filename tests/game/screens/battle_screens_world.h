@@ -11,7 +11,6 @@
 
 #include "Common/Common.h"
 #include "Common/GGameApp.h"
-#include "Common/GGameHooks.h"
 #include "Common/GPromptText.h"
 #include "Layer/GCoverLayer.h"
 #include "Layer/GMainLayer.h"
@@ -34,7 +33,7 @@
 #include "Object/GSelfPlaneWeapon.h"
 #include "gx/gx.h"
 #include "gx/rig.h"
-#include "game/start_links.h"
+#include "game/screen_links.h"
 
 namespace battle_screens {
 
@@ -85,12 +84,8 @@ class Content : public ::testing::Test {
         gx::LayoutLoader::Purge();
     }
 
-    // Every battle link of the game, as at start-up (other tests clear them).
-    static void InstallAllLinks() {
-        GBattleLinks::Get().Clear();
-        InstallBattleScreenLinks();
-        GVideoManager::InstallLinks();
-    }
+    // The screens' links, as at start-up (other tests clear them).
+    static void InstallAllLinks() { InstallScreenLinks(); }
     static GItemManager* Items() { return GSingleton<GItemManager>::Instance(); }
     void SetStock(int index, int n) { Items()->AddItemNum(index, n - Items()->GetItemNum(index), true); }
     int Stock(int index) const { return GPayManager::GetItemNum(index); }

@@ -34,7 +34,7 @@
 #include "Object/GSelfPlaneWeapon.h"
 #include "gx/rig.h"
 #include "game/test_scopes.h"
-#include "game/start_links.h"
+#include "game/screen_links.h"
 
 namespace {
 
@@ -60,8 +60,7 @@ class ModeFlow : public ::testing::Test {
         rig = std::make_unique<gx::TestRig>(o);
         GPlayerLimit::Reload();
         // Other suites of this program may have cleared the battle's links.
-        GRefreshManager::InstallBattleLinks();
-        InstallBattleScreenLinks();
+        InstallScreenLinks();
         // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
         ScreenHooks().dailyLoginDue = nullptr;
         // An earlier suite of this program may have emptied the goods prompt's slot.

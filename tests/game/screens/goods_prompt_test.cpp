@@ -2,6 +2,7 @@
 // bought in battle and used at once, the free gift before a stage and its loss on giving up, the defeat
 // prompt by mode, the exit prompt ending the game, one prompt at a time, and a prompt whose screen goes
 // away without closing it.
+#include "Common/GGameHooks.h"
 #include "game/screens/battle_screens_world.h"
 #include "game/screens/screen_overlap.h"
 

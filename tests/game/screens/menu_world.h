@@ -33,7 +33,7 @@
 #include "Object/GSelfPlaneWeapon.h"
 #include "gx/gx.h"
 #include "gx/rig.h"
-#include "game/start_links.h"
+#include "game/screen_links.h"
 
 namespace menu_world {
 
@@ -79,8 +79,7 @@ class Fixture : public ::testing::Test {
         gx::Prefs::Get().UseMemory();
         GPlayerLimit::Reload();
         // What start-up fills, in case an earlier suite of this program emptied it.
-        GRefreshManager::InstallBattleLinks();
-        InstallBattleScreenLinks();
+        InstallScreenLinks();
         GGuideLayer::InstallHooks();
         GHelpLayer::InstallHooks();
         GWipeUpManager::InstallHooks();

@@ -14,6 +14,7 @@
 #include "Layer/GBaseLayer.h"
 #include "Manager/GAchievementManager.h"
 #include "Manager/GGameManager.h"
+#include "Manager/GItemManager.h"
 #include "Manager/GMissionManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
@@ -48,8 +49,6 @@ class Fixture : public ::testing::Test {
         GSingletonRegistry::ResetForTests();
         savedFactory = GSceneManager::GetLayerFactory(kHostTag);
         savedHooks = GameHooks();
-        GAchievementManager::InstallHooks();
-        GMissionManager::InstallHooks();
         gx::RigOptions o;
         o.assetRoot = SKYBOLT_ASSETS;
         o.searchPaths = GGameApp::SearchPaths();
@@ -95,12 +94,12 @@ class Fixture : public ::testing::Test {
     static GSaveManager* Save() { return GSingleton<GSaveManager>::Instance(); }
     // The gem balance as the game sees it: the item manager's when it runs, else the save store's.
     static int Gems() {
-        if (auto& f = GameHooks().itemGetNum) return f(ITEM_NUM_GEM);
+        if (GItemManager* items = GSingleton<GItemManager>::Peek()) return items->GetItemNum(ITEM_NUM_GEM);
         return Save()->GetPropNum(ITEM_NUM_GEM);
     }
     static void SetGems(int n) {
-        if (auto& f = GameHooks().itemAddNum)
-            f(ITEM_NUM_GEM, n - Gems(), true);
+        if (GItemManager* items = GSingleton<GItemManager>::Peek())
+            items->AddItemNum(ITEM_NUM_GEM, n - Gems(), true);
         else
             Save()->SavePropNum(ITEM_NUM_GEM, n);
     }
