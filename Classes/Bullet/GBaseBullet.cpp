@@ -33,6 +33,7 @@ void GBaseBullet::RemoveTextureNode() {
 void GBaseBullet::SetDieOut(bool on) {
     dieOut = on;
     if (on && textureNode) textureNode->SetShown(false);
+    if (flightSlot >= 0) Mgr()->NoteDieOut(flightSlot, on);
 }
 
 void GBaseBullet::SetOwner(GBaseObj* o) {
@@ -42,6 +43,7 @@ void GBaseBullet::SetOwner(GBaseObj* o) {
             crashType = eObjTypeEnemyPlane | eObjTypeBossPlane;
         else if (o->IsEnemyPlane() || o->IsBossPlane())
             crashType = eObjTypeSelfPlane;
+        if (flightSlot >= 0) Mgr()->NoteCrashType(flightSlot, crashType);
     }
     owner = o;
 }
@@ -251,6 +253,7 @@ void GBaseBullet::ResetForPool() {
     nodeKind = eBulletNodeNone;
     purge = false;
     parentNode = nullptr;
+    flightSlot = -1;
 }
 
 // ---------------------------------------------------------------- shared by the kinds' Create

@@ -1,12 +1,15 @@
 #include "Manager/GBulletManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "Bullet/GBezierBullet.h"
 #include "Bullet/GLineBullet.h"
 #include "Bullet/GTailBullet.h"
 #include "Data/DBCStructure.h"
 #include "Layer/GMainLayer.h"
+#include "Manager/GBulletFlight.h"
 #include "Manager/GDropManager.h"
 #include "Manager/GEffectManager.h"
 #include "Manager/GObjManager.h"
@@ -155,7 +158,9 @@ void GBulletManager::RemoveFromBulletUnionList(GBaseObj* owner) {
 // ---------------------------------------------------------------- bullets
 
 void GBulletManager::AddToBulletList(GBaseBullet* b) {
-    if (b) bulletList.push_back(b);
+    if (!b) return;
+    bulletList.push_back(b);
+    listSlots.push_back(flights.Take(b));
 }
 
 bool GBulletManager::RemoveFromBulletList(GBaseBullet* b) {
@@ -166,7 +171,10 @@ bool GBulletManager::RemoveFromBulletList(GBaseBullet* b) {
         b->SetDieOut(true);
         return true;
     }
+    const size_t at = static_cast<size_t>(it - bulletList.begin());
+    flights.Give(listSlots[at]);
     bulletList.erase(it);
+    listSlots.erase(listSlots.begin() + static_cast<std::ptrdiff_t>(at));
     if (b->GetNodeKind() == eBulletNodeParticle)
         DestroyBullet(b, true);
     else
@@ -189,12 +197,11 @@ bool GBulletManager::RemoveFromBulletList(GBaseObj* owner, int index, bool immed
     }
     if (removedAny && walk) walk->bulletsPurged = true;  // the flush takes them out
     if (removedAny && !walk) {
-        auto it = std::remove_if(bulletList.begin(), bulletList.end(), [this](GBaseBullet* b) {
-            if (!b->IsPurge()) return false;
+        KeepBullets([this](GBaseBullet* b) {
+            if (!b->IsPurge()) return true;
             DestroyBullet(b, true);
-            return true;
+            return false;
         });
-        bulletList.erase(it, bulletList.end());
     }
     return true;
 }
@@ -252,6 +259,14 @@ void GBulletManager::SetBulletParents(gx::Visual* sprite, gx::Visual* particle, 
     spriteParent = sprite;
     particleParent = particle;
     nodeParent = node;
+    for (uint32_t i = 0; i < flights.kind.size(); ++i) flights.plain[i] = Plain(i);
+}
+
+bool GBulletManager::Plain(uint32_t i) const {
+    // The tests' loop knows the sprite parent's transform (the first of the pass cache's) and the
+    // ordinary keep rectangle.
+    return flights.kind[i] == eFlightArrays && flights.parent[i] && flights.parent[i] == spriteParent &&
+           !flights.tailing[i];
 }
 
 void GBulletManager::SetStopBullet(bool stop) {
@@ -287,30 +302,113 @@ void GBulletManager::Tick(float dt) {
         for (size_t i = 0; i < unionList.size(); ++i)
             if (!unionList[i]->IsRemoved()) unionList[i]->Tick(dt);
 
-    // The walk compacts the list in place: dying bullets leave, every other bullet is ticked.
+    // The flight of every bullet flown from the arrays, in one loop: the same steps as its own frame (the
+    // move towards the aim, then the acceleration). One that dies before the walk reaches it is dropped
+    // there without its node being written, as if it had not moved.
+    Flights& f = flights;
+    FlyTowardsAims(f.x.data(), f.y.data(), f.aimX.data(), f.aimY.data(), f.speed.data(), f.flies.data(),
+                   f.kind.size());
+    for (size_t i = 0, n = f.kind.size(); i < n; ++i) {
+        if (f.accelFrames[i] > 0 && f.kind[i] == eFlightArrays) {
+            f.speed[i] += f.accel[i];
+            --f.accelFrames[i];
+            GBaseBullet* b = f.bullet[i];  // the bullet keeps its speed for whoever asks
+            b->speed = f.speed[i];
+            b->accelFrames = f.accelFrames[i];
+        }
+    }
+
+    // The keep and hit tests of the flown bullets, in one loop over the arrays: which of them may leave
+    // the keep rectangle or come near a box of their mask (the hull of the boxes), or are aimed at the
+    // player while the shield is up. The candidate lists are built for it first (the same lists the
+    // first hit test would build).
     RefreshPassCache();
     GObjManager* om = GSingleton<GObjManager>::Instance();
+    Candidates(1);
+    Candidates(12);
+    FlightTests tests;
+    auto lookUp = [&](FlightTests& t) {
+        std::memset(&t, 0, sizeof t);         // compared byte for byte below
+        const gx::Affine& m = xf[0].toWorld;  // the sprite parent's
+        t.a = m.a, t.b = m.b, t.c = m.c, t.d = m.d, t.tx = m.tx, t.ty = m.ty;
+        const gx::Box k0 = KeepBox(false);
+        t.keep[0] = k0.x, t.keep[1] = k0.y, t.keep[2] = k0.w, t.keep[3] = k0.h;
+        const bool current = passCache && cacheVersion == om->GetListVersion();
+        // Without a cached grid every bullet of the mask is tested.
+        const float anywhere[4] = {-INFINITY, -INFINITY, INFINITY, INFINITY};
+        if (current && cand1Valid)
+            grid1.Hull(t.hull1);
+        else
+            std::copy(anywhere, anywhere + 4, t.hull1);
+        if (current && cand12Valid)
+            grid12.Hull(t.hull12);
+        else
+            std::copy(anywhere, anywhere + 4, t.hull12);
+        const GSelfPlane* self = om->GetSelfPlane();
+        t.shield = self && self->CheckPropState(ePropStatePlaneHelp) ? 1 : 0;
+    };
+    lookUp(tests);
+    TestFlights(f.x.data(), f.y.data(), f.crashType.data(), f.plain.data(), tests, f.worldX.data(),
+                f.worldY.data(), f.look.data(), f.kind.size());
+
+    // The walk compacts the list in place: dying bullets leave, every other bullet is ticked; a flown
+    // bullet the tests passed has nothing to do. The rest are kept and hit-tested where the walk reaches
+    // them, so the order of hits is the list's. After anything that may change what the tests compared
+    // against (a hit test, a bullet's own frame, a bullet leaving), the world is looked at again; once it
+    // differs, every flown bullet after that gets the closer look.
+    bool testsHold = true;
+    FlightTests now;
+    auto recheck = [&] {
+        if (!testsHold) return;
+        lookUp(now);
+        testsHold = std::memcmp(&now, &tests, sizeof now) == 0;
+    };
     size_t w = 0;
     for (size_t r = 0; r < bulletList.size(); ++r) {
-        GBaseBullet* b = bulletList[r];
-        if (b->IsDieOut()) {
+        const uint32_t slot = listSlots[r];
+        if (f.out[slot]) {
+            GBaseBullet* b = bulletList[r];
+            f.Give(slot);
             if (b->IsPurge() || b->GetNodeKind() == eBulletNodeParticle)
                 DestroyBullet(b, true);
             else
                 deadList.push_back(b);
+            recheck();
             continue;
         }
-        if (b->IsStraight())
-            b->FlyStraight(this, om, dt);
-        else
-            b->Tick(dt);
-        if (b->IsPurge()) cursor.bulletsPurged = true;
-        bulletList[w++] = b;
+        if (f.kind[slot] == eFlightArrays) {
+            if (!testsHold || f.look[slot]) {
+                // The tests' world position is the bullet's while they hold, for a bullet under the
+                // sprite parent.
+                const gx::Pt at = testsHold && f.plain[slot]
+                                      ? gx::Pt(f.worldX[slot], f.worldY[slot])
+                                      : WorldIn(f.parent[slot], gx::Pt(f.x[slot], f.y[slot]));
+                GBaseBullet* b = bulletList[r];
+                if (!KeepBox(f.tailing[slot] != 0).Contains(at)) b->SetDieOut(true);
+                if (!stopped) b->CrashAt(at, this, om);
+                recheck();
+            }
+        } else {
+            GBaseBullet* b = bulletList[r];
+            if (b->IsStraight())
+                b->FlyStraight(this, om, dt);
+            else
+                b->Tick(dt);
+            if (b->IsPurge()) cursor.bulletsPurged = true;
+            recheck();
+        }
+        if (w != r) {
+            bulletList[w] = bulletList[r];
+            listSlots[w] = slot;
+        }
+        ++w;
     }
     bulletList.resize(w);
+    listSlots.resize(w);
     passCache = false;
     walk = nullptr;
     Flush(cursor);
+    WriteFlights();
 
     if (tickCount % 60 == 0) {
         GGameManager* gm = GSingleton<GGameManager>::Instance();
@@ -330,20 +428,94 @@ void GBulletManager::Flush(const Walk& done) {
     }
     // Bullets removed "at once" during the walk, node and all (no pass over the list when none was).
     if (done.bulletsPurged) {
-        auto it = std::remove_if(bulletList.begin(), bulletList.end(), [this](GBaseBullet* b) {
-            if (!b->IsPurge()) return false;
+        KeepBullets([this](GBaseBullet* b) {
+            if (!b->IsPurge()) return true;
             DestroyBullet(b, true);
-            return true;
+            return false;
         });
-        bulletList.erase(it, bulletList.end());
     }
+}
+
+void GBulletManager::WriteFlights() {
+    Flights& f = flights;
+    for (size_t i = 0, n = f.kind.size(); i < n; ++i) {
+        const uint8_t kind = f.kind[i];
+        if (kind == eFlightArrays) {
+            f.node[i]->SetPos(gx::Pt(f.x[i], f.y[i]));
+            continue;
+        }
+        if (kind != eFlightNew) continue;
+        GBaseBullet* b = f.bullet[i];
+        const bool own = !b->IsStraight() || !b->textureNode ||
+                         (b->index >= PL_01_ERUPTION_11 && b->index <= PL_ERUPTION_02);
+        if (own) {
+            f.kind[i] = eFlightOwn;
+            continue;
+        }
+        f.kind[i] = eFlightArrays;
+        const gx::Pt p = b->textureNode->Pos();
+        f.x[i] = p.x, f.y[i] = p.y;
+        f.aimX[i] = b->nextPoint.x, f.aimY[i] = b->nextPoint.y;
+        f.speed[i] = b->speed;
+        f.accel[i] = b->accel;
+        f.accelFrames[i] = b->accelFrames;
+        f.parent[i] = b->parentNode;
+        f.flies[i] = 1;
+        f.node[i] = b->textureNode;
+        f.tailing[i] = b->index == ANI_BULLET_TAILING;
+        f.plain[i] = Plain(static_cast<uint32_t>(i));
+    }
+}
+
+uint32_t GBulletManager::Flights::Take(GBaseBullet* b) {
+    uint32_t i;
+    if (!free.empty()) {
+        i = free.back();
+        free.pop_back();
+    } else {
+        i = static_cast<uint32_t>(kind.size());
+        x.push_back(0), y.push_back(0), aimX.push_back(0), aimY.push_back(0), speed.push_back(0),
+            accel.push_back(0);
+        accelFrames.push_back(0), parent.push_back(nullptr), flies.push_back(0), plain.push_back(0),
+            worldX.push_back(0);
+        worldY.push_back(0), look.push_back(0), node.push_back(nullptr), bullet.push_back(nullptr);
+        crashType.push_back(0), kind.push_back(eFlightFree), out.push_back(0), tailing.push_back(0);
+    }
+    kind[i] = eFlightNew;
+    flies[i] = plain[i] = 0;
+    bullet[i] = b;
+    out[i] = b->IsDieOut();
+    crashType[i] = b->GetCrashType();
+    node[i] = nullptr;
+    b->flightSlot = static_cast<int>(i);
+    return i;
+}
+
+void GBulletManager::Flights::Give(uint32_t i) {
+    if (bullet[i]) bullet[i]->flightSlot = -1;
+    bullet[i] = nullptr;
+    node[i] = nullptr;
+    kind[i] = eFlightFree;
+    flies[i] = plain[i] = 0;
+    free.push_back(i);
+}
+
+void GBulletManager::Flights::Clear() {
+    for (GBaseBullet* b : bullet)
+        if (b) b->flightSlot = -1;
+    x.clear(), y.clear(), aimX.clear(), aimY.clear(), speed.clear(), accel.clear(), accelFrames.clear(),
+        parent.clear();
+    flies.clear(), plain.clear(), worldX.clear(), worldY.clear(), look.clear();
+    node.clear(), bullet.clear(), crashType.clear(), kind.clear(), out.clear(), tailing.clear(), free.clear();
 }
 
 void GBulletManager::Release() {
     for (auto* u : unionList) delete u;
     unionList.clear();
+    flights.Clear();
     for (auto* b : bulletList) DestroyBullet(b, false);
     bulletList.clear();
+    listSlots.clear();
     ClearBulletDeadList(false);
 }
 

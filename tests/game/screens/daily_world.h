@@ -29,17 +29,9 @@ class Fixture : public progress_world::Fixture {
     void SetUp() override {
         progress_world::Fixture::SetUp();
         if (!rig) return;
-        savedScreenHooks = ScreenHooks();
         savedCover = GSceneManager::GetLayerFactory(eSceneTagCover);
-        GDailyRewardManager::InstallHooks();
-        GameHooks().payOpenPromptPayLayer = [](int, gx::Visual*) {};
         LoadTables();
         GSingleton<GGameManager>::Instance()->Game_Init(eLoadStepTables);
-    }
-    void TearDown() override {
-        if (!rig) return;
-        progress_world::Fixture::TearDown();
-        ScreenHooks() = savedScreenHooks;
     }
     void At(int64_t t) { clock->MoveTo(t, 250000); }
     static GDailyRewardManager* Daily() { return GSingleton<GDailyRewardManager>::Instance(); }
@@ -57,7 +49,6 @@ class Fixture : public progress_world::Fixture {
         return dynamic_cast<GCoverLayer*>(GSingleton<GSceneManager>::Instance()->Get_CurMainLayer());
     }
 
-    GScreenHooks savedScreenHooks;
     GSceneManager::LayerFactory savedCover = nullptr;
 };
 

@@ -10,7 +10,6 @@
 
 #include "Common/Common.h"
 #include "Common/GGameApp.h"
-#include "Common/GGameHooks.h"
 #include "Common/GPromptText.h"
 #include "Data/GPlayerLimit.h"
 #include "Layer/GGuideLayer.h"
@@ -75,26 +74,16 @@ class Fixture : public test_support::World {
     }
     void SetUp() override {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-        savedHooks = GameHooks();
-        savedScreenHooks = ScreenHooks();
-        // The daily login pop-up would cover the cover on a fresh save; it has its own tests.
-        ScreenHooks().dailyLoginDue = nullptr;
         World::SetUp();
         GPlayerLimit::Reload();
         // What start-up fills, in case an earlier suite of this program emptied it.
         InstallScreenLinks();
-        GGuideLayer::InstallHooks();
-        GHelpLayer::InstallHooks();
-        GWipeUpManager::InstallHooks();
-        GWipeUpLayer::InstallHooks();
         // Today's login reward is taken, so the cover shows no login pop-up over these screens.
         GSingleton<GSaveManager>::Instance()->conRewardTime = kNow;
     }
     void TearDown() override {
         if (!rig) return;
         World::TearDown();
-        GameHooks() = savedHooks;
-        ScreenHooks() = savedScreenHooks;
         GPlayerLimit::Reload();
         gx::Prefs::Get().UseMemory();
     }
@@ -143,8 +132,6 @@ class Fixture : public test_support::World {
         GPlayerLimit::Reload();
     }
 
-    GGameHooks savedHooks;
-    GScreenHooks savedScreenHooks;
     bool loaded = false;
 };
 

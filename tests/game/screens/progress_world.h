@@ -8,7 +8,6 @@
 
 #include "Common/Common.h"
 #include "Common/GGameApp.h"
-#include "Common/GGameHooks.h"
 #include "Common/GPromptText.h"
 #include "Data/GPlayerLimit.h"
 #include "Layer/GBaseLayer.h"
@@ -55,7 +54,6 @@ class Fixture : public test_support::World {
     }
     void SetUp() override {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-        savedHooks = GameHooks();
         World::SetUp();
         GPlayerLimit::Reload();
     }
@@ -63,7 +61,6 @@ class Fixture : public test_support::World {
         if (!rig) return;
         World::TearDown();
         GPlayerLimit::Reload();
-        GameHooks() = savedHooks;
         gx::Prefs::Get().UseMemory();
     }
 
@@ -103,7 +100,6 @@ class Fixture : public test_support::World {
     }
 
     static constexpr int kHostTag = eSceneTagCover;
-    GGameHooks savedHooks;
 };
 
 }  // namespace progress_world
