@@ -57,8 +57,6 @@ double PeakRssMb() {
 
 // The screens' links that start-up fills (another benchmark of this program may have emptied them).
 void InstallAllLinks() {
-    GItemManager::InstallLinks();
-    GPayManager::InstallLinks();
     GStrongLayer::InstallLinks();
 }
 

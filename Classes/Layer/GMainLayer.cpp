@@ -4,7 +4,8 @@
 
 #include "Common/Common.h"
 #include "Common/GDevSwitches.h"
-#include "Common/GGameHooks.h"
+#include "Common/GAutoRegister.h"
+#include "Manager/GPayManager.h"
 #include "Common/GUsageReport.h"
 #include "Layer/GPauseLayer.h"
 #include "Layer/GScreenHelper.h"
@@ -407,10 +408,7 @@ void GMainLayer::OpenLayerBeforeBattle() {
 }
 
 void GMainLayer::OpenPrompt(int tag) {
-    if (GameHooks().payOpenPromptPayLayer)
-        GameHooks().payOpenPromptPayLayer(tag, this);
-    else
-        gx::Log("####### GMainLayer::OpenPrompt no goods prompt (tag %d) #########", tag);
+    GSingleton<GPayManager>::Instance()->OpenPromptPayLayer(this, this, tag);
 }
 
 // ---------------------------------------------------------------- touch

@@ -1,6 +1,5 @@
 #include "Layer/GPauseLayer.h"
 
-#include "Common/GGameHooks.h"
 #include "Layer/GMainLayer.h"
 #include "Layer/GPromptPayLayer.h"
 #include "Manager/GGameManager.h"
@@ -120,8 +119,8 @@ void GPauseLayer::Close() {
 }
 
 void GPauseLayer::Return() {
-    if (helpLayer && helpLayer->Shown()) {
-        if (auto& f = GameHooks().helpReturn) f(helpLayer.get());
+    if (GScreenHelper::PopupVisible(helpLayer)) {
+        GScreenHelper::ReturnPopup(helpLayer, ePopupTagHelp);
         return;
     }
     // A goods prompt opened from here is the topmost pop-up: it closes first, the battle stays paused.
@@ -156,16 +155,7 @@ void GPauseLayer::ChangeMusicState(bool restartMusic) {
 }
 
 void GPauseLayer::OpenHelpLayer() {
-    GGameHooks& h = GameHooks();
-    if (helpLayer) {
-        if (h.helpOpen) h.helpOpen(helpLayer.get());
-        return;
-    }
-    if (!h.createHelpLayer) return;
-    gx::Visual* help = h.createHelpLayer(this);
-    if (!help) return;
-    Attach(help, kHelpZOrder);
-    helpLayer = help;
+    GScreenHelper::OpenPopup(this, helpLayer, ePopupTagHelp, this, kHelpZOrder);
 }
 
 void GPauseLayer::ReturnToCover() {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
+#include "Common/GAutoRegister.h"
 #include "Layer/GMainLayer.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GPayManager.h"

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "Common/GGameHooks.h"
+#include "Common/GAutoRegister.h"
 #include "Common/GUsageReport.h"
 #include "Data/GPlayerLimit.h"
 #include "Manager/GAchievementManager.h"
@@ -14,6 +14,7 @@
 #include "Manager/GMusicManager.h"
 #include "Manager/GObjManager.h"
 #include "Manager/GPokerManager.h"
+#include "Manager/GRankingManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
 #include "Manager/GStrongManager.h"
@@ -217,7 +218,6 @@ void GWinLayer::InitData() {
 void GWinLayer::Record(const sWinInputs& in) {
     GGameManager* game = GSingleton<GGameManager>::Instance();
     GSaveManager* save = GSingleton<GSaveManager>::Instance();
-    GScreenHooks& h = ScreenHooks();
     const int stage = game->Get_SctCheckPointsIndex();
     const int destroyed = GSingleton<GObjManager>::Instance()->GetDestoryEnemyCnt();
     GItemManager* items = GSingleton<GItemManager>::Instance();
@@ -274,8 +274,8 @@ void GWinLayer::Record(const sWinInputs& in) {
         firstCounter = 4;
         lastCounter = 4;
         const int oldPos = save->pkRankingIndex;
-        if (h.rankingComputeSelfScore)
-            h.rankingComputeSelfScore(ClampInt(std::min(score.challengeScore, kScoreCap)));
+        GSingleton<GRankingManager>::Instance()->ComputeSelfScore(
+            ClampInt(std::min(score.challengeScore, kScoreCap)));
         const int newPos = save->pkRankingIndex;
         if (newPos < oldPos) {
             // "最高排名" is the position the player holds now, the one just won.

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "Common/GGameHooks.h"
+#include "Layer/GCoverLayer.h"
+#include "Layer/GGuideLayer.h"
 #include "Manager/GAchievementManager.h"
 #include "Manager/GDropManager.h"
 #include "Manager/GMissionManager.h"
@@ -315,7 +316,8 @@ void GGameManager::GotoNextSceneByGameType() {
                 Reset();
                 sm->Change_Scene(eSceneTagMatch, eChangeSceneEffectNone);
             } else if (sm->Get_CurMainLayerTag() == eSceneTagCover) {
-                if (auto& f = GameHooks().coverOpenPkNameLayer) f(sm->Get_CurMainLayer());
+                if (auto* cover = dynamic_cast<GCoverLayer*>(sm->Get_CurMainLayer()))
+                    cover->OpenPkNameLayer();
             }
             break;
         default:
@@ -406,9 +408,10 @@ void GGameManager::OnPromptClip(gx::Puppet& p, gx::ClipEvent e) {
 
 void GGameManager::OpenGuideLayer(gx::Visual* node, GBaseLayer* owner, int guideIndex) {
     if (!node || !owner) return;
-    auto& f = GameHooks().createGuideLayer;
-    if (!f) return;
-    if (gx::Visual* layer = f(owner, guideIndex)) node->Attach(layer, 100);
+    GGuideLayer* guide = GGuideLayer::create();
+    if (!guide) return;
+    guide->SetOwner(owner, guideIndex);
+    node->Attach(guide, 100);
 }
 
 // ---------------------------------------------------------------- end

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "AnimatePacker/GAnimatePacker.h"
-#include "Common/GGameHooks.h"
 #include "Common/GUsageReport.h"
 #include "Manager/GAchievementManager.h"
 #include "Manager/GMissionManager.h"
@@ -57,18 +56,7 @@ int RecordKindOf(int index) {
     }
 }
 
-GAutoRegister s_links([] { GItemManager::InstallLinks(); });
-
 }  // namespace
-
-void GItemManager::InstallLinks() {
-    auto items = [] { return GSingleton<GItemManager>::Instance(); };
-    // The goods prompt records grants and restores a lost battle; the results screen reads the battle.
-    GGoodsLinks& g = GGoodsLinks::Get();
-    g.addTmpItemNum = [items](int i, int n) { items()->AddTmpItemNum(i, n); };
-    g.clearTmpItemNum = [items] { items()->ClearTmpItemNum(); };
-    g.addUsedItemNum = [items](int i, int n, bool report) { items()->AddUsedItemNum(i, n, report); };
-}
 
 GItemManager::GItemManager() {
     GGameManager::RegisterBattleManager(eBattleSlotItem, this);

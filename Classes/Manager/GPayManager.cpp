@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
 #include "Common/GHostBridge.h"
 #include "Common/GUsageReport.h"
 #include "Layer/GMainLayer.h"
@@ -67,23 +66,7 @@ bool OnBattleScreen() {
     return sm && sm->Get_CurMainLayerTag() == eSceneTagMain;
 }
 
-GAutoRegister s_reg([] { GPayManager::InstallLinks(); });
-
 }  // namespace
-
-GGoodsLinks& GGoodsLinks::Get() {
-    static GGoodsLinks links;
-    return links;
-}
-
-void GPayManager::InstallLinks() {
-    GameHooks().payOpenPromptPayLayer = [](int tag, gx::Visual* node) {
-        GSingleton<GPayManager>::Instance()->OpenPromptPayLayer(node, dynamic_cast<GBaseLayer*>(node), tag);
-    };
-    GameHooks().payExitGameByZul = [](bool confirmed) {
-        if (GPayManager* pm = GSingleton<GPayManager>::Peek()) pm->ExitGameByZul(confirmed);
-    };
-}
 
 GPayManager::GPayManager() = default;
 
@@ -130,24 +113,15 @@ void GPayManager::AddItemNum(int index, int delta, bool save) {
 }
 
 void GPayManager::AddTmpItemNum(int index, int n) {
-    if (auto& f = GGoodsLinks::Get().addTmpItemNum)
-        f(index, n);
-    else if (GItemManager* items = GSingleton<GItemManager>::Peek())
-        items->AddTmpItemNum(index, n);
+    if (GItemManager* items = GSingleton<GItemManager>::Peek()) items->AddTmpItemNum(index, n);
 }
 
 void GPayManager::ClearTmpItemNum() {
-    if (auto& f = GGoodsLinks::Get().clearTmpItemNum)
-        f();
-    else if (GItemManager* items = GSingleton<GItemManager>::Peek())
-        items->ClearTmpItemNum();
+    if (GItemManager* items = GSingleton<GItemManager>::Peek()) items->ClearTmpItemNum();
 }
 
 void GPayManager::AddUsedItemNum(int index, int count, bool report) {
-    if (auto& f = GGoodsLinks::Get().addUsedItemNum)
-        f(index, count, report);
-    else if (GItemManager* items = GSingleton<GItemManager>::Peek())
-        items->AddUsedItemNum(index, count, report);
+    if (GItemManager* items = GSingleton<GItemManager>::Peek()) items->AddUsedItemNum(index, count, report);
 }
 
 void GPayManager::Floating(const std::string& gbkText, float y) {
@@ -209,16 +183,10 @@ void GPayManager::BuySuccessful(int tag, int gemsSpent) {
         const bool overCover = opener && opener->Tag() == eSceneTagCover;
         game->GotoNextSceneByGameType();
         if (overCover) {
-            if (auto& f = GGoodsLinks::Get().coverRefreshPlanes)
-                f(opener);
-            else if (auto* cover = dynamic_cast<GCoverLayer*>(opener))
-                cover->UpdataUnlockPlaneBt();
+            if (auto* cover = dynamic_cast<GCoverLayer*>(opener)) cover->UpdataUnlockPlaneBt();
         }
     } else if (tag == TAG_STRENGTH) {
-        if (auto& f = GGoodsLinks::Get().buyStrength)
-            f();
-        else
-            GSingleton<GStrengthManager>::Instance()->BuyStrength();
+        GSingleton<GStrengthManager>::Instance()->BuyStrength();
     }
     GUsageReport::GoodsGranted(std::to_string(tag), g->reportName, g->amount, gemsSpent);
     if (g->updateInfo) game->Updata_Information(g->updateInfo);

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "Common/GDevSwitches.h"
-#include "Common/GGameHooks.h"
+#include "Manager/GPayManager.h"
 #include "Common/GHostBridge.h"
 #include "Layer/GMainLayer.h"
 #include "Manager/GBulletManager.h"
@@ -204,10 +204,7 @@ void GSelfPlane::Die() {
     dead = true;
     if (GMainLayer* layer = GMainLayer::Current()) {
         layer->PauseTheGame();
-        if (GameHooks().payOpenPromptPayLayer)
-            GameHooks().payOpenPromptPayLayer(5, layer);
-        else
-            gx::Log("######## GSelfPlane::Die no goods prompt !!!!##########");
+        GSingleton<GPayManager>::Instance()->OpenPromptPayLayer(layer, layer, TAG_RELIVE);
     }
     Sound(8);
 }

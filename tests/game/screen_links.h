@@ -3,11 +3,7 @@
 #pragma once
 
 #include "Layer/GStrongLayer.h"
-#include "Manager/GItemManager.h"
-#include "Manager/GPayManager.h"
 
 inline void InstallScreenLinks() {
-    GItemManager::InstallLinks();
-    GPayManager::InstallLinks();
     GStrongLayer::InstallLinks();
 }

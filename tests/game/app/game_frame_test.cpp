@@ -7,11 +7,13 @@
 
 #include "Common/Common.h"
 #include "Common/GGameApp.h"
-#include "Common/GGameHooks.h"
 #include "Common/GPromptText.h"
+#include "Layer/GHelpLayer.h"
 #include "Layer/GLogoLayer.h"
+#include "Layer/GPromptPayLayer.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GMusicManager.h"
+#include "Manager/GPayManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GObjManager.h"
 #include "Manager/GSceneManager.h"
@@ -53,14 +55,12 @@ class GameFrame : public ::testing::Test {
     void SetUp() override {
         GSingletonRegistry::ResetForTests();
         for (int t = 0; t <= 6; ++t) saved[t] = GSceneManager::GetLayerFactory(t);
-        savedHooks = GameHooks();
         rig = std::make_unique<gx::TestRig>(Options());
     }
     void TearDown() override {
         rig.reset();
         GSingletonRegistry::ResetForTests();
         for (int t = 0; t <= 6; ++t) GSceneManager::RegisterLayer(t, saved[t]);
-        GameHooks() = savedHooks;
         Common::UseSystemClock();
         gx::PuppetStore::Purge();
     }
@@ -83,7 +83,6 @@ class GameFrame : public ::testing::Test {
         return out;
     }
     GSceneManager::LayerFactory saved[7] = {};
-    GGameHooks savedHooks;
     std::unique_ptr<gx::TestRig> rig;
 };
 
@@ -150,35 +149,26 @@ TEST_F(GameFrame, SavedMusicSwitchAndTheMusicButtons) {
 }
 
 TEST_F(GameFrame, BackKeyOnTheStartScreen) {
-    std::vector<int> prompts;
-    int returns = 0;
-    gx::Visual* help = nullptr;
-    GameHooks().payOpenPromptPayLayer = [&](int tag, gx::Visual*) { prompts.push_back(tag); };
-    GameHooks().createHelpLayer = [&](GBaseLayer*) {
-        help = gx::Make<gx::Visual>();
-        return help;
-    };
-    GameHooks().helpReturn = [&](gx::Visual* h) {
-        ++returns;
-        h->SetShown(false);
-    };
     LoadLogo();
+    GPayManager* pay = GSingleton<GPayManager>::Instance();
+    auto promptTag = [pay] { return pay->IsPromptOpen() ? pay->GetPromptPayLayer()->GetPayTag() : -1; };
     gx::Runner::Get().Touches().SetEnabled(false);  // a modal animation runs: the key is ignored
     rig->Back();
     rig->Step();
-    EXPECT_TRUE(prompts.empty());
+    EXPECT_EQ(promptTag(), -1);
     gx::Runner::Get().Touches().SetEnabled(true);
     ASSERT_TRUE(rig->TapControl("layer_logo/help"));
     rig->Step();
+    auto* help = dynamic_cast<GHelpLayer*>(Logo()->GetHelpLayer());
     ASSERT_NE(help, nullptr);
-    EXPECT_EQ(Logo()->GetHelpLayer(), help);
-    rig->Back();
+    EXPECT_TRUE(help->Shown());
+    rig->Back();  // closes the help, and only it
     rig->Step();
-    EXPECT_EQ(returns, 1);
-    EXPECT_TRUE(prompts.empty());
-    rig->Back();
+    EXPECT_FALSE(help->Shown());
+    EXPECT_EQ(promptTag(), -1);
+    rig->Back();  // with nothing open: the exit prompt
     rig->Step();
-    EXPECT_EQ(prompts, std::vector<int>{15});
+    EXPECT_EQ(promptTag(), TAG_EXIT_GAME);
 }
 
 TEST_F(GameFrame, SceneSwitching) {
@@ -311,18 +301,12 @@ TEST_F(GameFrame, ModeRouting) {
     GSceneManager::RegisterLayer(eSceneTagEndlessReady, &MakeTestScreen);
     GSceneManager* sm = GSingleton<GSceneManager>::Instance();
     GGameManager* gm = GSingleton<GGameManager>::Instance();
-    int nameEntries = 0;
-    GameHooks().coverOpenPkNameLayer = [&](GBaseLayer* cover) {
-        EXPECT_EQ(cover, sm->Get_CurMainLayer());
-        ++nameEntries;
-    };
     sm->Enter_Scene(eSceneTagCover);
     rig->Step();
     gm->Set_GameMode(eGameModeChallenge);
     gm->GotoNextSceneByGameType();
     rig->Step();
-    EXPECT_EQ(nameEntries, 1);
-    EXPECT_EQ(rig->Current()->Tag(), eSceneTagCover);
+    EXPECT_EQ(rig->Current()->Tag(), eSceneTagCover);  // without a name the challenge waits for one
     GSingleton<GSaveManager>::Instance()->SetPkName("ace");
     gm->GotoNextSceneByGameType();
     rig->Step();

@@ -1,7 +1,8 @@
 // The battle layer driven by touch on the headless rig: the opening, the drag with its offset, a second
 // finger, a cancelled touch, parallax, pause, the props and the way out to the results.
-#include "Common/GGameHooks.h"
 #include "Layer/GMainLayer.h"
+#include "Layer/GPromptPayLayer.h"
+#include "Manager/GPayManager.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GItemManager.h"
 #include "Manager/GSceneManager.h"
@@ -65,8 +66,6 @@ class LayerTest : public BattleTest {
         gx::Assets::PutVirtual("Scene/layer_main_1.ExportJson", kLayout);
         gx::PuppetStore::Put("warning_win_countdownl", battle_core::PuppetOf("warning", 3, 20));
         gx::PuppetStore::Put("mission", battle_core::PuppetOf("mission", 45, 30));
-        savedPrompt = GameHooks().payOpenPromptPayLayer;  // the goods prompt's own, back after the test
-        GameHooks().payOpenPromptPayLayer = [this](int tag, gx::Visual*) { prompts.push_back(tag); };
         GGameManager* gm = GSingleton<GGameManager>::Instance();
         gm->Game_Init(eLoadStepTables);
         gm->Set_GameMode(eGameModeNormal);
@@ -85,10 +84,7 @@ class LayerTest : public BattleTest {
         GItemManager* items = GSingleton<GItemManager>::Instance();
         items->AddItemNum(i, n - items->GetItemNum(i), true);
     }
-    void TearDown() override {
-        GameHooks().payOpenPromptPayLayer = savedPrompt;
-        BattleTest::TearDown();
-    }
+    void TearDown() override { BattleTest::TearDown(); }
     virtual int StageId() const { return 100003; }
     // The mission banner: the layer's child puppet at z-order 12.
     gx::Visual* Banner() const {
@@ -100,8 +96,12 @@ class LayerTest : public BattleTest {
         for (int guard = 0; layer->GetFrameCount() < n && guard < 10 * n; ++guard) rig->Step(1);
         ASSERT_EQ(layer->GetFrameCount(), n);
     }
-    std::vector<int> prompts;
-    std::function<void(int, gx::Visual*)> savedPrompt;
+    // The tag of the goods prompt open over the battle, if one is.
+    static std::vector<int> OpenPrompt() {
+        GPayManager* pay = GSingleton<GPayManager>::Peek();
+        if (!pay || !pay->IsPromptOpen()) return {};
+        return {pay->GetPromptPayLayer()->GetPayTag()};
+    }
     GMainLayer* layer = nullptr;
 };
 
@@ -206,17 +206,17 @@ TEST_F(LayerTest, PropButtonsSetTheirStateOnlyWhenThePropStarted) {
     // No wingman help left: the goods prompt for wingman help, paused.
     rig->Tap({140, 40});
     rig->Step(1);
-    EXPECT_EQ(prompts, (std::vector<int>{7}));
+    EXPECT_EQ(OpenPrompt(), (std::vector<int>{7}));
     EXPECT_TRUE(layer->IsPaused());
 }
 
 TEST_F(LayerTest, BackKeyOpensTheGiveUpPromptAndTheFreeGiftComesAtFrame120) {
     ToFrame(119);
     rig->Step(1);
-    EXPECT_EQ(prompts, (std::vector<int>{}));  // stage 3: no gift
+    EXPECT_EQ(OpenPrompt(), (std::vector<int>{}));  // stage 3: no gift
     rig->Back();
     rig->Step(1);
-    EXPECT_EQ(prompts, (std::vector<int>{14}));
+    EXPECT_EQ(OpenPrompt(), (std::vector<int>{14}));
     EXPECT_TRUE(layer->IsPaused());
 }
 
@@ -239,12 +239,12 @@ TEST_F(LayerTest, MissionBannerAtFrame40PlaysItsStageThenGoes) {
 TEST_F(LayerStage46Test, NoBannerBeyondStage45ButTheGiftOfAnEvenStage) {
     ToFrame(120);
     EXPECT_EQ(Banner(), nullptr);
-    EXPECT_EQ(prompts, (std::vector<int>{17}));
+    EXPECT_EQ(OpenPrompt(), (std::vector<int>{17}));
 }
 
 TEST_F(LayerStage4Test, TheFreeGiftPausesTheBattleAtFrame120) {
     ToFrame(120);
-    EXPECT_EQ(prompts, (std::vector<int>{17}));
+    EXPECT_EQ(OpenPrompt(), (std::vector<int>{17}));
     EXPECT_TRUE(layer->IsPaused());
     rig->Step(10);
     EXPECT_EQ(layer->GetFrameCount(), 120);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Common/Common.h"
-#include "game/test_scopes.h"
+#include "support/assets_scope.h"
 #include "Manager/GRankingManager.h"
 #include "Manager/GSaveManager.h"
 #include "gx/assets.h"
@@ -77,7 +77,6 @@ class ChallengeRanking : public ::testing::Test {
         std::sort(out.begin(), out.end());
         return out;
     }
-    HooksScope hooks;
 };
 
 TEST_F(ChallengeRanking, RankAndScoreFollowTheBands) {

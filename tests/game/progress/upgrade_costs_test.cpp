@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Common/Common.h"
-#include "game/test_scopes.h"
+#include "support/assets_scope.h"
 #include "Manager/GItemManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GStrongManager.h"
@@ -22,7 +22,6 @@ class UpgradePrices : public ::testing::Test {
     static GStrongManager* Strong() { return GSingleton<GStrongManager>::Instance(); }
     static GSaveManager* Save() { return GSingleton<GSaveManager>::Instance(); }
     static gx::RecordingSound& Audio() { return static_cast<gx::RecordingSound&>(gx::Sound::Get()); }
-    HooksScope hooks;
 };
 
 TEST_F(UpgradePrices, BuyingALevelCostsExactlyItsGems) {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "Common/GGameApp.h"
-#include "game/test_scopes.h"
+#include "support/assets_scope.h"
 #include "Common/GHostBridge.h"
 #include "Data/GPlayerLimit.h"
 #include "Manager/GSaveManager.h"
@@ -38,7 +38,6 @@ class SaveStore : public ::testing::Test {
         return Save();
     }
     static gx::Prefs& Store() { return gx::Prefs::Get(); }
-    HooksScope hooks;
 };
 
 TEST_F(SaveStore, FreshInstallDefaults) {

@@ -29,17 +29,13 @@ class Fixture : public progress_world::Fixture {
     void SetUp() override {
         progress_world::Fixture::SetUp();
         if (!rig) return;
-        savedScreenHooks = ScreenHooks();
         savedCover = GSceneManager::GetLayerFactory(eSceneTagCover);
-        GDailyRewardManager::InstallHooks();
-        GameHooks().payOpenPromptPayLayer = [](int, gx::Visual*) {};
         LoadTables();
         GSingleton<GGameManager>::Instance()->Game_Init(eLoadStepTables);
     }
     void TearDown() override {
         if (!rig) return;
         progress_world::Fixture::TearDown();
-        ScreenHooks() = savedScreenHooks;
         GSceneManager::RegisterLayer(eSceneTagCover, savedCover);
     }
     static void At(int64_t t) { Common::SetFixedClock(t, 250000); }
@@ -58,7 +54,6 @@ class Fixture : public progress_world::Fixture {
         return dynamic_cast<GCoverLayer*>(GSingleton<GSceneManager>::Instance()->Get_CurMainLayer());
     }
 
-    GScreenHooks savedScreenHooks;
     GSceneManager::LayerFactory savedCover = nullptr;
 };
 

@@ -10,7 +10,6 @@
 
 #include "Common/Common.h"
 #include "Common/GGameApp.h"
-#include "Common/GGameHooks.h"
 #include "Common/GPromptText.h"
 #include "Data/GPlayerLimit.h"
 #include "Layer/GGuideLayer.h"
@@ -67,10 +66,6 @@ class Fixture : public ::testing::Test {
     void SetUp() override {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
         GSingletonRegistry::ResetForTests();
-        savedHooks = GameHooks();
-        savedScreenHooks = ScreenHooks();
-        // The daily login pop-up would cover the cover on a fresh save; it has its own tests.
-        ScreenHooks().dailyLoginDue = nullptr;
         Common::SetFixedClock(kNow, 250000);
         gx::RigOptions o;
         o.assetRoot = SKYBOLT_ASSETS;
@@ -80,10 +75,6 @@ class Fixture : public ::testing::Test {
         GPlayerLimit::Reload();
         // What start-up fills, in case an earlier suite of this program emptied it.
         InstallScreenLinks();
-        GGuideLayer::InstallHooks();
-        GHelpLayer::InstallHooks();
-        GWipeUpManager::InstallHooks();
-        GWipeUpLayer::InstallHooks();
         // Today's login reward is taken, so the cover shows no login pop-up over these screens.
         GSingleton<GSaveManager>::Instance()->conRewardTime = kNow;
     }
@@ -91,8 +82,6 @@ class Fixture : public ::testing::Test {
         if (!rig) return;
         rig.reset();
         GSingletonRegistry::ResetForTests();
-        GameHooks() = savedHooks;
-        ScreenHooks() = savedScreenHooks;
         gx::Assets::ClearVirtual();
         gx::SceneLoader::Purge();
         gx::LayoutLoader::Purge();
@@ -146,8 +135,6 @@ class Fixture : public ::testing::Test {
     }
 
     std::unique_ptr<gx::TestRig> rig;
-    GGameHooks savedHooks;
-    GScreenHooks savedScreenHooks;
     bool loaded = false;
 };
 

@@ -8,7 +8,6 @@
 
 #include "Common/Common.h"
 #include "Common/GGameApp.h"
-#include "Common/GGameHooks.h"
 #include "Common/GPromptText.h"
 #include "Data/GPlayerLimit.h"
 #include "Layer/GBaseLayer.h"
@@ -48,7 +47,6 @@ class Fixture : public ::testing::Test {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
         GSingletonRegistry::ResetForTests();
         savedFactory = GSceneManager::GetLayerFactory(kHostTag);
-        savedHooks = GameHooks();
         gx::RigOptions o;
         o.assetRoot = SKYBOLT_ASSETS;
         o.searchPaths = GGameApp::SearchPaths();
@@ -64,7 +62,6 @@ class Fixture : public ::testing::Test {
         gx::Assets::ClearVirtual();
         GPlayerLimit::Reload();
         GSceneManager::RegisterLayer(kHostTag, savedFactory);
-        GameHooks() = savedHooks;
         gx::Prefs::Get().UseMemory();
         Common::UseSystemClock();
     }
@@ -107,7 +104,6 @@ class Fixture : public ::testing::Test {
     static constexpr int kHostTag = eSceneTagCover;
     std::unique_ptr<gx::TestRig> rig;
     GSceneManager::LayerFactory savedFactory = nullptr;
-    GGameHooks savedHooks;
 };
 
 }  // namespace progress_world
