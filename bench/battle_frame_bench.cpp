@@ -22,6 +22,7 @@
 #include "Common/GSingleton.h"
 #include "Manager/GBulletManager.h"
 #include "Manager/GObjManager.h"
+#include "Manager/GSaveManager.h"
 #include "Object/GSelfPlane.h"
 
 namespace {
@@ -126,11 +127,7 @@ struct Battle {
             c.source = gx::Extent{8, 16};
             gx::CellBook::AddCell(n, c);
         }
-        auto& l = GBattleLinks::Get();
-        l.Clear();
-        l.isFinishedGuide = [](int) { return true; };
-        l.atkByStrong = [] { return 0; };
-        l.lvByStrongLv = [](int) { return 0; };
+        GSingleton<GSaveManager>::Instance()->AddGuideByIndex(eGuideIndexAll);  // past the tutorial
         gx::Stage* stage = gx::Stage::Create();
         gx::Runner::Get().Start(stage);
         rig->Step(1);

@@ -27,6 +27,8 @@
 #include "Manager/GItemManager.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GObjManager.h"
+#include "Manager/GSaveManager.h"
+#include "Manager/GStrongManager.h"
 #include "Object/GEnemyPlane.h"
 #include "Object/GFriendPlane.h"
 #include "Object/GSelfPlane.h"
@@ -93,20 +95,11 @@ struct World {
         }
         gx::Assets::PutVirtual("Prop/Prop.xml", pack + "</pack>");
 
-        GBattleLinks& l = GBattleLinks::Get();
-        l.Clear();
-        GEnemyLinks::Get().Clear();
-        GItemManager::InstallLinks();
-        GDropManager::InstallLinks();
-        GEffectManager::InstallLinks();
-        GFriendPlane::InstallLinks();
-        InstallSelfPlaneWeaponLinks();
-        l.isFinishedGuide = [](int) { return true; };
-        l.atkByStrong = [] { return 0; };
-        l.lvByStrongLv = [](int line) { return line == 4 ? 3 : 0; };
-        l.friendLvByStrong = [] { return std::pair<float, float>(6, 0); };
-        l.blastByStrong = [] { return std::pair<float, float>(0, 0); };
-        l.eruptionByStrong = [] { return 0.0f; };
+        // Past the tutorial, with six wingmen (the wingman line at level 8).
+        GSaveManager* save = GSingleton<GSaveManager>::Instance();
+        save->AddGuideByIndex(eGuideIndexAll);
+        save->SaveStrongLv(STRONG_FRIEND, 8);
+        GSingleton<GStrongManager>::Instance()->Init();
 
         gx::Stage* stage = gx::Stage::Create();
         gx::Runner::Get().Start(stage);
@@ -142,8 +135,6 @@ struct World {
         gm->Reset();
         rig.reset();
         GSingletonRegistry::ResetForTests();
-        GBattleLinks::Get().Clear();
-        GEnemyLinks::Get().Clear();
         gx::Assets::ClearVirtual();
     }
     // Enemy bullets that stay where they are (they barely move and hit nothing).

@@ -55,22 +55,9 @@ double PeakRssMb() {
     return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-// The other benchmarks of this program clear the battle's links to run the battle core alone; the
-// whole game needs every part plugged in again.
+// The screens' links that start-up fills (another benchmark of this program may have emptied them).
 void InstallAllLinks() {
-    GBattleLinks::Get().Clear();
-    GRefreshManager::InstallBattleLinks();
-    GEffectManager::InstallLinks();
-    GItemManager::InstallLinks();
-    GDropManager::InstallLinks();
-    GFriendPlane::InstallLinks();
-    InstallSelfPlaneWeaponLinks();
-    GPayManager::InstallLinks();
-    GVideoManager::InstallLinks();
-    GPauseLayer::InstallLinks();
     GStrongLayer::InstallLinks();
-    GAchievementManager::InstallHooks();
-    GMissionManager::InstallHooks();
 }
 
 std::unique_ptr<gx::TestRig> NewRig() {

@@ -16,6 +16,7 @@
 #include "Manager/GBulletManager.h"
 #include "Manager/GDropManager.h"
 #include "Manager/GGameManager.h"
+#include "Manager/GItemManager.h"
 #include "Manager/GObjManager.h"
 #include "Manager/GRefreshManager.h"
 #include "Manager/GSceneManager.h"
@@ -520,8 +521,7 @@ void GAutoPilot::Battle() {
     }
 
     // About to be hit wherever it goes: the bomb, or the support planes' shield when no bomb is left.
-    GBattleLinks& L = GBattleLinks::Get();
-    auto stock = [&L](int item) { return L.getItemNum ? L.getItemNum(item) : 0; };
+    auto stock = [](int item) { return GSingleton<GItemManager>::Instance()->GetItemNum(item); };
     const bool bombNow = !novice || stock(ITEM_NUM_ENERGY) <= kNoviceBombAtShield;
     if (opts_.useProps && bombNow && stayDanger > 60 && choiceCost > 100 * 60 && bombCooldown_ == 0 &&
         !plane->CheckPropState(ePropStateBlast) && !plane->CheckPropState(ePropStatePlaneHelp)) {

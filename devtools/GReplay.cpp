@@ -11,9 +11,9 @@
 #include "Bullet/GBaseBullet.h"
 #include "Common/Common.h"
 #include "Common/GDevSwitches.h"
-#include "Common/GGameHooks.h"
 #include "Layer/GMainLayer.h"
 #include "Manager/GBulletManager.h"
+#include "Manager/GItemManager.h"
 #include "Manager/GObjManager.h"
 #include "Manager/GSceneManager.h"
 #include "Object/GBaseObj.h"
@@ -83,8 +83,8 @@ uint64_t GReplay::StateHash() {
             f.Add(b->WorldPos());
         }
     }
-    if (auto& get = GameHooks().itemGetNum)
-        for (int i = 0; i < ITEM_NUM_COUNT; ++i) f.Add(get(i));
+    if (GItemManager* items = GSingleton<GItemManager>::Peek())
+        for (int i = 0; i < ITEM_NUM_COUNT; ++i) f.Add(items->GetItemNum(i));
     f.Add(GDevSwitches::Get().hitsTaken);
     return f.h;
 }

@@ -43,6 +43,9 @@ if cmake --preset clang >/dev/null && cmake --build --preset clang -j "$jobs"; t
     echo "clang: libskybolt_jni.so still calls iconv"
     status=1
   fi
+  # Its exports, its pages, and none of the developer tools (pilot, replays, switches, sample scene) inside.
+  cmake -DLIB=build/clang/host/android/libskybolt_jni.so -DREADELF=readelf -DNM=nm \
+    -P tests/host/android_library_check.cmake || { echo "clang: libskybolt_jni.so fails its check"; status=1; }
 else
   echo "clang: the build failed"
   status=1

@@ -6,7 +6,7 @@ target_link_libraries(reliability_player PRIVATE skybolt_game gx_core)
 target_compile_definitions(reliability_player PRIVATE SKYBOLT_ASSETS="${SKYBOLT_ASSET_DIR}")
 skybolt_target_setup(reliability_player)
 
-skybolt_test_dir(reliability_tests reliability skybolt_game gx_core)
+skybolt_test_dir(reliability_tests reliability skybolt_test_support skybolt_game gx_core)
 add_dependencies(reliability_tests reliability_player)
 set(rel_program "")
 if(TARGET skybolt)

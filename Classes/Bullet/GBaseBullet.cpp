@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Manager/GBulletManager.h"
+#include "Manager/GEffectManager.h"
 #include "Manager/GObjManager.h"
 
 namespace {
@@ -32,6 +33,7 @@ void GBaseBullet::RemoveTextureNode() {
 void GBaseBullet::SetDieOut(bool on) {
     dieOut = on;
     if (on && textureNode) textureNode->SetShown(false);
+    if (flightSlot >= 0) Mgr()->NoteDieOut(flightSlot, on);
 }
 
 void GBaseBullet::SetOwner(GBaseObj* o) {
@@ -41,6 +43,7 @@ void GBaseBullet::SetOwner(GBaseObj* o) {
             crashType = eObjTypeEnemyPlane | eObjTypeBossPlane;
         else if (o->IsEnemyPlane() || o->IsBossPlane())
             crashType = eObjTypeSelfPlane;
+        if (flightSlot >= 0) Mgr()->NoteCrashType(flightSlot, crashType);
     }
     owner = o;
 }
@@ -67,8 +70,7 @@ bool GBaseBullet::BeWithstandByPlaneHelp(gx::Pt w) {
     GSelfPlane* p = GSingleton<GObjManager>::Instance()->GetSelfPlane();
     if (!p || !p->CheckPropState(ePropStatePlaneHelp) || !textureNode->Shown()) return false;
     GEffectHandle shield = p->GetSelfPlaneEffectHandle(eEffectIndexPlaneHelp);
-    auto& links = GBattleLinks::Get();
-    return shield.generation != 0 && links.shieldContains && links.shieldContains(shield, w);
+    return shield.generation != 0 && GEffectManager::ShieldContains(shield, w);
 }
 
 void GBaseBullet::CheckCrash() {
@@ -100,13 +102,11 @@ inline void GBaseBullet::CrashAt(gx::Pt w, GBulletManager* bm, GObjManager* om) 
 }
 
 void GBaseBullet::AddDisappearParticle(gx::Pt w) {
-    auto& links = GBattleLinks::Get();
-    if (!links.createParticle) return;
     size_t cut = textureName.find(".png");
     if (cut == std::string::npos) cut = textureName.find(".plist");
     std::string name = cut == std::string::npos ? std::string() : textureName.substr(0, cut);
     name += "_Blast";
-    links.createParticle(name, w);
+    GSingleton<GEffectManager>::Instance()->CreateParticle(name, w);
 }
 
 void GBaseBullet::MakeHurt(gx::Pt w, GBaseObj* target) {
@@ -158,8 +158,7 @@ void GBaseBullet::Tick(float dt) {
         auto* self = owner->IsSelfPlane() ? static_cast<GSelfPlane*>(owner) : nullptr;
         GEffectHandle beam = self ? self->GetBeamEffectHandle() : GEffectHandle{};
         if (beam.generation != 0) {
-            auto& links = GBattleLinks::Get();
-            GBaseObj* target = links.effectTarget ? links.effectTarget(beam) : nullptr;
+            GBaseObj* target = GEffectManager::TargetOf(beam);
             if (pos.y < ownerLocal.y) {
                 textureNode->SetShown(false);
             } else if (target) {
@@ -254,6 +253,7 @@ void GBaseBullet::ResetForPool() {
     nodeKind = eBulletNodeNone;
     purge = false;
     parentNode = nullptr;
+    flightSlot = -1;
 }
 
 // ---------------------------------------------------------------- shared by the kinds' Create

@@ -91,6 +91,9 @@ class alignas(64) GBaseBullet {
     void KeepSprite(gx::Picture* p) { pooledSprite = p; }
 
   protected:
+    // The registry flies the straight bullets from its own arrays and runs their hit test itself.
+    friend class GBulletManager;
+
     // The steps shared by Tick/FlyStraight and CheckCrashAt/FlyStraight, with the registries passed in.
     void FlyAndCrash(GBulletManager* bm, GObjManager* om);
     void CrashAt(gx::Pt world, GBulletManager* bm, GObjManager* om);
@@ -127,4 +130,5 @@ class alignas(64) GBaseBullet {
     std::string textureName;
     gx::Ptr<gx::Picture> pooledSprite;  // kept across reuse so that no sprite is allocated per bullet
     gx::Ptr<gx::Visual> holdNode;       // keeps the node alive while the bullet uses it
+    int flightSlot = -1;                // the registry's slot while the bullet is listed
 };

@@ -1,6 +1,6 @@
 #include "Common/GHostBridge.h"
 
-#include "Common/GGameHooks.h"
+#include "Manager/GPayManager.h"
 #include "gx/core.h"
 
 namespace {
@@ -83,10 +83,5 @@ std::string sg_C_GetAppId() {
 }
 
 void FromJavaZulExitGame(bool confirmed) {
-    auto& hook = GameHooks().payExitGameByZul;
-    if (!hook) {
-        gx::Log("######## FromJavaZulExitGame: no goods prompt to confirm the exit ##########");
-        return;
-    }
-    hook(confirmed);
+    if (GPayManager* pay = GSingleton<GPayManager>::Peek()) pay->ExitGameByZul(confirmed);
 }

@@ -1,6 +1,5 @@
 #include "Layer/GAchievementLayer.h"
 
-#include "Common/GGameHooks.h"
 #include "Layer/GAchElementLayer.h"
 #include "Manager/GAchievementManager.h"
 #include "gx/runner.h"
@@ -12,15 +11,6 @@ const char kLayoutName[] = "layer_achievement_1.ExportJson";
 GAchievementManager* Achievements() {
     return GSingleton<GAchievementManager>::Instance();
 }
-
-GAutoRegister g_register([] {
-    GScreenHooks& h = ScreenHooks();
-    auto prev = h.createPopup;
-    h.createPopup = [prev](int tag, GBaseLayer* owner) -> gx::Visual* {
-        if (tag == GAchievementLayer::kTag) return GAchievementLayer::create();
-        return prev ? prev(tag, owner) : nullptr;
-    };
-});
 
 }  // namespace
 

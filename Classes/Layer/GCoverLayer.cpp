@@ -1,8 +1,9 @@
 #include "Layer/GCoverLayer.h"
 
-#include "Common/GGameHooks.h"
+#include "Common/GAutoRegister.h"
 #include "Layer/GModuleMoveBakGrd.h"
 #include "Manager/GBulletManager.h"
+#include "Manager/GDailyRewardManager.h"
 #include "Manager/GEffectManager.h"
 #include "Manager/GGemShopManager.h"
 #include "Manager/GGameManager.h"
@@ -31,13 +32,6 @@ GBaseLayer* CreateCoverLayer() {
 }
 GAutoRegister g_register([] {
     GSceneManager::RegisterLayer(eSceneTagCover, &CreateCoverLayer);
-    GameHooks().coverOpenPkNameLayer = [](GBaseLayer* cover) {
-        if (auto* c = dynamic_cast<GCoverLayer*>(cover)) c->OpenPkNameLayer();
-    };
-    // A plane unlocked with gems or by its reward counter shows at once.
-    GGoodsLinks::Get().coverRefreshPlanes = [](GBaseLayer* cover) {
-        if (auto* c = dynamic_cast<GCoverLayer*>(cover)) c->UpdataUnlockPlaneBt();
-    };
     GVideoManager::SetScreenRefresh(eSceneTagCover, [](GBaseLayer* screen, int, bool) {
         if (auto* c = dynamic_cast<GCoverLayer*>(screen)) {
             c->UpdataUnlockPlaneBt();
@@ -150,8 +144,7 @@ void GCoverLayer::BuildScene() {
     }
     InitData();
     GScreenHelper::PlayMusic(GBACKGROUNDMIC_COVER);
-    if (auto& due = ScreenHooks().dailyLoginDue)
-        if (due()) OpenDailyLandingLayer();
+    if (GSingleton<GDailyRewardManager>::Instance()->ComputeConLandingDay() != 0) OpenDailyLandingLayer();
 }
 
 void GCoverLayer::OnArmatureDone(int tag) {

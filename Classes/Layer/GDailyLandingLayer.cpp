@@ -1,6 +1,5 @@
 #include "Layer/GDailyLandingLayer.h"
 
-#include "Common/GGameHooks.h"
 #include "Layer/GCoverLayer.h"
 #include "Manager/GDailyRewardManager.h"
 #include "gx/runner.h"
@@ -10,19 +9,6 @@ namespace {
 const char kLayoutName[] = "layer_daily_1.ExportJson";
 constexpr int kDecorationTags[2] = {10004, 10005};
 const gx::Pt kDaySevenPosition{-2, -176};
-
-gx::Visual* CreateFor(int tag, GBaseLayer*) {
-    return tag == GDailyLandingLayer::kTag ? GDailyLandingLayer::create() : nullptr;
-}
-
-GAutoRegister g_register([] {
-    GScreenHooks& h = ScreenHooks();
-    auto prev = h.createPopup;
-    h.createPopup = [prev](int tag, GBaseLayer* owner) -> gx::Visual* {
-        if (gx::Visual* v = CreateFor(tag, owner)) return v;
-        return prev ? prev(tag, owner) : nullptr;
-    };
-});
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #include "Layer/GEndlessRdyLayer.h"
 
-#include "Common/GGameHooks.h"
+#include "Common/GAutoRegister.h"
 #include "Layer/GModuleMoveBakGrd.h"
 #include "Layer/GStrongLayer.h"
 #include "Manager/GGameManager.h"

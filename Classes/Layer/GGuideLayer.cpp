@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Common/GGameHooks.h"
 #include "Layer/GMainLayer.h"
 #include "Layer/GScreenHelper.h"
 #include "Layer/GSelectChkPitsLayer.h"
@@ -37,17 +36,7 @@ const char* StepAction(int guideIndex) {
     }
 }
 
-GAutoRegister g_register([] { GGuideLayer::InstallHooks(); });
-
 }  // namespace
-
-void GGuideLayer::InstallHooks() {
-    GameHooks().createGuideLayer = [](GBaseLayer* owner, int guideIndex) -> gx::Visual* {
-        GGuideLayer* g = GGuideLayer::create();
-        if (g) g->SetOwner(owner, guideIndex);
-        return g;
-    };
-}
 
 GGuideLayer* GGuideLayer::create() {
     return gx::Make<GGuideLayer>();

@@ -16,8 +16,6 @@ class GGuideLayer : public GBaseLayer {
     static constexpr int kZOrder = 100;
 
     static GGuideLayer* create();
-    // GameHooks().createGuideLayer (filled at start-up; again after a test replaced it).
-    static void InstallHooks();
     bool Init() override;
     void OnEnterStage() override;
     void OnExitStage() override;

@@ -1,6 +1,5 @@
 #include "Layer/GHelpLayer.h"
 
-#include "Common/GGameHooks.h"
 #include "gx/runner.h"
 
 namespace {
@@ -9,28 +8,7 @@ const char kLayoutName[] = "layer_help_1.ExportJson";
 const char* const kTabNames[GHelpLayer::kPages] = {"settingBt", "introduceBt", "aboutBt"};
 const char* const kPageNames[GHelpLayer::kPages] = {"setting", "introduce", "about"};
 
-GHelpLayer* AsHelp(gx::Visual* v) {
-    return dynamic_cast<GHelpLayer*>(v);
-}
-
-GAutoRegister g_register([] { GHelpLayer::InstallHooks(); });
-
 }  // namespace
-
-void GHelpLayer::InstallHooks() {
-    GGameHooks& g = GameHooks();
-    g.createHelpLayer = [](GBaseLayer* owner) -> gx::Visual* {
-        GHelpLayer* h = GHelpLayer::create();
-        if (h) h->SetParentLayer(owner);
-        return h;
-    };
-    g.helpOpen = [](gx::Visual* v) {
-        if (GHelpLayer* h = AsHelp(v)) h->Open();
-    };
-    g.helpReturn = [](gx::Visual* v) {
-        if (GHelpLayer* h = AsHelp(v)) h->Return();
-    };
-}
 
 GHelpLayer* GHelpLayer::create() {
     return gx::Make<GHelpLayer>();

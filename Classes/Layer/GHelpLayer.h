@@ -19,8 +19,6 @@ class GHelpLayer : public GPopupLayer {
     static constexpr int kPages = 3;
 
     static GHelpLayer* create();
-    // GameHooks() createHelpLayer / helpOpen / helpReturn (filled at start-up; again after a test).
-    static void InstallHooks();
     bool Init() override;
     void OnEnterStage() override;
     void OnExitStage() override;

@@ -1,7 +1,6 @@
 #include "Layer/GInputLayer.h"
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GPayManager.h"
 #include "Manager/GRankingManager.h"
@@ -14,15 +13,6 @@ const char kTooShort[] = "\xca\xe4\xc8\xeb\xc3\xfb\xd7\xd6\xb9\xfd\xb6\xcc";  //
 const char kTooLong[] = "\xca\xe4\xc8\xeb\xc3\xfb\xd7\xd6\xb9\xfd\xb3\xa4";   // 输入名字过长
 const char kLayoutName[] = "layer_input_1.ExportJson";
 constexpr float kPromptY = 150;  // rests below the name panel, clear of 确定
-
-// Chains onto whatever pop-up factory is already in the slot, so other pop-ups keep theirs.
-GAutoRegister g_register([] {
-    auto previous = ScreenHooks().createPopup;
-    ScreenHooks().createPopup = [previous](int tag, GBaseLayer* owner) -> gx::Visual* {
-        if (tag == ePopupTagPkName) return GInputLayer::create();
-        return previous ? previous(tag, owner) : nullptr;
-    };
-});
 
 }  // namespace
 

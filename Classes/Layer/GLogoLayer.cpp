@@ -3,7 +3,8 @@
 #include <cinttypes>
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
+#include "Common/GAutoRegister.h"
+#include "Manager/GPayManager.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GSaveManager.h"
@@ -186,27 +187,14 @@ bool GLogoLayer::EnterNextScene() {
 }
 
 bool GLogoLayer::BackPreviousScene() {
-    GGameHooks& h = GameHooks();
-    if (helpLayer && helpLayer->Shown()) {
-        if (h.helpReturn) h.helpReturn(helpLayer.get());
+    if (GScreenHelper::PopupVisible(helpLayer)) {
+        GScreenHelper::ReturnPopup(helpLayer, ePopupTagHelp);
         return false;
     }
-    if (h.payOpenPromptPayLayer)
-        h.payOpenPromptPayLayer(15, this);
-    else
-        gx::Log("######## GLogoLayer::BackPreviousScene no goods prompt for the exit ##########");
+    GScreenHelper::OpenPromptPay(TAG_EXIT_GAME, this);
     return true;
 }
 
 void GLogoLayer::OpenHelpLayer() {
-    GGameHooks& h = GameHooks();
-    if (!helpLayer) {
-        if (!h.createHelpLayer) return;
-        gx::Visual* help = h.createHelpLayer(this);
-        if (!help) return;
-        Attach(help, 1031);
-        helpLayer = help;
-        return;
-    }
-    if (h.helpOpen) h.helpOpen(helpLayer.get());
+    GScreenHelper::OpenPopup(this, helpLayer, ePopupTagHelp, this, kPopupZDailyHelp);
 }

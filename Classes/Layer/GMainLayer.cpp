@@ -4,30 +4,42 @@
 
 #include "Common/Common.h"
 #include "Common/GDevSwitches.h"
-#include "Common/GGameHooks.h"
+#include "Common/GAutoRegister.h"
+#include "Manager/GPayManager.h"
 #include "Common/GUsageReport.h"
+#include "Layer/GPauseLayer.h"
 #include "Layer/GScreenHelper.h"
+#include "Layer/GStrongLayer.h"
 #include "Manager/GBulletManager.h"
+#include "Manager/GDropManager.h"
+#include "Manager/GEffectManager.h"
 #include "Manager/GGameManager.h"
+#include "Manager/GItemManager.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GObjManager.h"
+#include "Manager/GPayManager.h"
+#include "Manager/GRefreshManager.h"
+#include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
 #include "Object/GSelfPlane.h"
 
 namespace {
 const gx::Pt kNoTouch(-1000, -1000);
 
-GBattleLinks& L() {
-    return GBattleLinks::Get();
-}
 GGameManager* Game() {
     return GSingleton<GGameManager>::Instance();
 }
+GItemManager* Items() {
+    return GSingleton<GItemManager>::Instance();
+}
 int ItemNum(int i) {
-    return L().getItemNum ? L().getItemNum(i) : 0;
+    return Items()->GetItemNum(i);
 }
 bool GuideDone(int g) {
-    return !L().isFinishedGuide || L().isFinishedGuide(g);
+    return GSingleton<GSaveManager>::Instance()->IsFinishedGuide(g);
+}
+bool CanBuy(int tag) {
+    return GSingleton<GPayManager>::Instance()->CanBuyProp(tag);
 }
 
 GAutoRegister s_reg([] {
@@ -59,18 +71,23 @@ GMainLayer* GMainLayer::Create() {
 }
 
 GMainLayer* GMainLayer::Current() {
-    GSceneManager* sm = GSingleton<GSceneManager>::Peek();
-    return sm ? dynamic_cast<GMainLayer*>(sm->Get_CurMainLayer()) : nullptr;
+    GBattleContext* c = GBattleContext::Current();
+    return c ? c->Layer() : nullptr;
 }
+
+GMainLayer::GMainLayer() : context(this) {}
 
 bool GMainLayer::Init() {
     SetTag(eSceneTagMain);
+    context.Open();
     SetExtent(gx::Extent{gx::Runner::Get().VisibleSize().w, gx::Runner::Get().VisibleSize().h});
     Game()->Reset();
     return true;
 }
 
-GMainLayer::~GMainLayer() = default;
+GMainLayer::~GMainLayer() {
+    context.Close();
+}
 
 void GMainLayer::OnEnterStage() {
     GBaseLayer::OnEnterStage();
@@ -82,7 +99,7 @@ void GMainLayer::OnEnterStage() {
         return;
     }
     // The snapshot first, so that giving up never restores one from an earlier battle.
-    if (L().initTmpItemNum) L().initTmpItemNum();
+    Items()->InitTmpItemNum();
     longMapName = stage->longMapTexture ? stage->longMapTexture : "";
     nearMapName = stage->nearMapSheet ? stage->nearMapSheet : "";
     if (!InitScene()) return;
@@ -90,14 +107,14 @@ void GMainLayer::OnEnterStage() {
     if (GBattleWatcher* w = GDevSwitches::watcher)
         w->BattleStarts(Game()->Get_SctCheckPointsIndex(), Game()->Get_GameMode(), Game()->Get_SelectPlane());
     GSingleton<GBulletManager>::Instance()->SetBulletParents(bulletBatch, particleBatch, bulletNodeLayer);
-    if (L().setEffectParents) L().setEffectParents(effectLayer, fireBatch);
+    GSingleton<GEffectManager>::Instance()->SetParents(effectLayer, fireBatch);
     GSingleton<GObjManager>::Instance()->SetObjLayer(enemyLayer);
-    if (L().setDropParent) L().setDropParent(propBatch);
+    GSingleton<GDropManager>::Instance()->SetParent(propBatch);
     InitData();
     EnableTouch(0, true);
     EnableKeys(true);
     tickId = Every([this](float dt) { Tick(dt); });
-    if (L().startSpawner) L().startSpawner(Game()->Get_GameMode(), stage->mapFile ? stage->mapFile : "");
+    GRefreshManager::StartBattle(Game()->Get_GameMode(), stage->mapFile ? stage->mapFile : "");
     Game()->Play_GameMusicBeforeBoss();
 }
 
@@ -391,10 +408,7 @@ void GMainLayer::OpenLayerBeforeBattle() {
 }
 
 void GMainLayer::OpenPrompt(int tag) {
-    if (GameHooks().payOpenPromptPayLayer)
-        GameHooks().payOpenPromptPayLayer(tag, this);
-    else
-        gx::Log("####### GMainLayer::OpenPrompt no goods prompt (tag %d) #########", tag);
+    GSingleton<GPayManager>::Instance()->OpenPromptPayLayer(this, this, tag);
 }
 
 // ---------------------------------------------------------------- touch
@@ -454,11 +468,11 @@ void GMainLayer::TestHudButtons(gx::Pt p) {
 void GMainLayer::UseEnergy() {
     if (IsPauseLogic() || !player) return;
     if (ItemNum(ITEM_NUM_ENERGY) > 0) {
-        if (L().useItemByIndex && L().useItemByIndex(ITEM_NUM_ENERGY)) player->ShowEnergyEffectByIndex(2);
+        if (Items()->UseItemByIndex(ITEM_NUM_ENERGY)) player->ShowEnergyEffectByIndex(2);
         return;
     }
     if (player->IsDead()) return;
-    if (L().canBuyProp && L().canBuyProp(9)) {
+    if (CanBuy(9)) {
         PauseTheGame();
         OpenPrompt(9);
     }
@@ -468,12 +482,11 @@ void GMainLayer::UsePlaneHelp() {
     if (IsPauseLogic() || !player || player->CheckPropState(ePropStatePlaneHelp)) return;
     if (ItemNum(ITEM_NUM_PLANE_HELP) > 0) {
         // The state is set only when the support really started.
-        if (L().useItemByIndex && L().useItemByIndex(ITEM_NUM_PLANE_HELP))
-            player->SetPropState(ePropStatePlaneHelp);
+        if (Items()->UseItemByIndex(ITEM_NUM_PLANE_HELP)) player->SetPropState(ePropStatePlaneHelp);
         return;
     }
     if (player->IsDead()) return;
-    if (L().canBuyProp && L().canBuyProp(7)) {
+    if (CanBuy(7)) {
         PauseTheGame();
         OpenPrompt(7);
     }
@@ -482,11 +495,11 @@ void GMainLayer::UsePlaneHelp() {
 void GMainLayer::UseBlast() {
     if (IsPauseLogic() || !player || player->CheckPropState(ePropStateBlast)) return;
     if (ItemNum(ITEM_NUM_BLAST) > 0) {
-        if (L().useItemByIndex && L().useItemByIndex(ITEM_NUM_BLAST)) player->SetPropState(ePropStateBlast);
+        if (Items()->UseItemByIndex(ITEM_NUM_BLAST)) player->SetPropState(ePropStateBlast);
         return;
     }
     if (player->IsDead()) return;
-    if (L().canBuyProp && L().canBuyProp(8)) {
+    if (CanBuy(8)) {
         PauseTheGame();
         OpenPrompt(8);
     }
@@ -494,7 +507,7 @@ void GMainLayer::UseBlast() {
 
 void GMainLayer::UseLife() {
     if (IsPauseLogic()) return;
-    if (L().canBuyProp && L().canBuyProp(6)) {
+    if (CanBuy(6)) {
         PauseTheGame();
         OpenPrompt(6);
     }
@@ -514,7 +527,8 @@ void GMainLayer::PauseTheGame() {
 
 void GMainLayer::ResumeTheGame() {
     if (!paused) return;
-    if (L().closePauseLayer) L().closePauseLayer();
+    if (GBattleContext* c = GBattleContext::Current())
+        if (GPauseLayer* p = c->Pause()) p->Close();
     paused = false;
     if (player) player->Thaw();
 }
@@ -530,7 +544,7 @@ void GMainLayer::ReadyResumeTheGame() {
 
 void GMainLayer::OpenPauseLayer() {
     if (IsPauseLogic()) return;
-    if (L().openPauseLayer) L().openPauseLayer(this);
+    GPauseLayer::OpenOn(this);
     PauseTheGame();
 }
 
@@ -541,16 +555,16 @@ void GMainLayer::PauseOnReturn() {
 }
 
 void GMainLayer::OpenStrongLayer() {
-    if (L().openStrongLayer) L().openStrongLayer(this);
+    GStrongLayer::OpenOn(this);
 }
 
 bool GMainLayer::BackPreviousScene() {
-    if (L().pauseLayerVisible && L().pauseLayerVisible()) {
-        if (L().pauseLayerReturn) L().pauseLayerReturn();
+    if (GBattleContext::PauseShown()) {
+        GBattleContext::Current()->Pause()->Return();
         return false;
     }
-    if (L().strongLayerVisible && L().strongLayerVisible()) {
-        if (L().strongLayerReturn) L().strongLayerReturn();
+    if (GBattleContext::UpgradeShown()) {
+        GBattleContext::Current()->Upgrade()->Return();
         return false;
     }
     // During the countdown after the pause the game is about to resume: no give-up prompt under it.
@@ -561,9 +575,7 @@ bool GMainLayer::BackPreviousScene() {
 }
 
 void GMainLayer::UpdateInformation(int mask) {
-    if (L().pauseLayerVisible && L().pauseLayerVisible() && L().pauseLayerUpdate) L().pauseLayerUpdate(mask);
-    if (L().strongLayerVisible && L().strongLayerVisible() && L().strongLayerUpdate)
-        L().strongLayerUpdate(mask);
+    GBattleContext::UpdateInformation(mask);  // the open pop-ups first
     if (mask & eUpdateInfoGem) UpdateItemNum(ITEM_NUM_GEM);
     if (mask & eUpdateInfoLife) UpdateItemNum(ITEM_NUM_LIFE);
     if (mask & eUpdateInfoPlaneHelp) UpdateItemNum(ITEM_NUM_PLANE_HELP);
@@ -663,8 +675,8 @@ void GMainLayer::MakeEffectByPlaneBulletLv(int level) {
 }
 
 void GMainLayer::CreatePrompt(int promptIndex) {
-    if (!effectLayer || !L().createPrompt) return;
-    gx::Visual* p = L().createPrompt(promptIndex);
+    if (!effectLayer) return;
+    gx::Visual* p = GSingleton<GEffectManager>::Instance()->CreatePrompt(promptIndex);
     if (!p) return;
     gx::Extent v = gx::Runner::Get().VisibleSize();
     p->SetPos(gx::Pt(v.w / 2, v.h / 2));

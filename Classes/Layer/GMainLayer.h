@@ -7,6 +7,7 @@
 
 #include "Common/GameDefine.h"
 #include "Layer/GBaseLayer.h"
+#include "Layer/GBattleContext.h"
 #include "Layer/GScreenHelper.h"
 
 class GSelfPlane;
@@ -90,6 +91,7 @@ class GMainLayer : public GBaseLayer {
     const gx::Box& GetHudRect(int i) const { return hudRects[i < 0 || i > 7 ? 7 : i]; }
 
   protected:
+    GMainLayer();
     ~GMainLayer() override;
 
   private:
@@ -143,4 +145,5 @@ class GMainLayer : public GBaseLayer {
     bool winOpened = false;
     bool countdownRunning = false;
     int tickId = 0;
+    GBattleContext context;
 };

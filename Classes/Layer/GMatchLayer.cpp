@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
+#include "Common/GAutoRegister.h"
 #include "Layer/GModuleMoveBakGrd.h"
 #include "Layer/GStrongLayer.h"
 #include "Manager/GGameManager.h"
@@ -20,13 +20,7 @@ const char* const kMedalNames[3] = {"1st", "2nd", "3rd"};
 GBaseLayer* CreateMatchLayer() {
     return GMatchLayer::create();
 }
-GAutoRegister g_register([] {
-    GSceneManager::RegisterLayer(eSceneTagMatch, &CreateMatchLayer);
-    // The results screen reports the score of a challenge run here.
-    ScreenHooks().rankingComputeSelfScore = [](int score) {
-        GSingleton<GRankingManager>::Instance()->ComputeSelfScore(score);
-    };
-});
+GAutoRegister g_register([] { GSceneManager::RegisterLayer(eSceneTagMatch, &CreateMatchLayer); });
 
 }  // namespace
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
 #include "Manager/GMissionManager.h"
 #include "gx/assets.h"
 #include "gx/puppet.h"
@@ -49,19 +48,6 @@ void DecorateButton(gx::Control* button, int clip) {
     p->SetPos({-sz.w / 2, -sz.h / 2});
     button->AddNode(p);
 }
-
-gx::Visual* CreateFor(int tag, GBaseLayer*) {
-    return tag == GMissionLayer::kTag ? GMissionLayer::create() : nullptr;
-}
-
-GAutoRegister g_register([] {
-    GScreenHooks& h = ScreenHooks();
-    auto prev = h.createPopup;
-    h.createPopup = [prev](int tag, GBaseLayer* owner) -> gx::Visual* {
-        if (gx::Visual* v = CreateFor(tag, owner)) return v;
-        return prev ? prev(tag, owner) : nullptr;
-    };
-});
 
 }  // namespace
 

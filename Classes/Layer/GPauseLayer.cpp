@@ -1,6 +1,5 @@
 #include "Layer/GPauseLayer.h"
 
-#include "Common/GGameHooks.h"
 #include "Layer/GMainLayer.h"
 #include "Layer/GPromptPayLayer.h"
 #include "Manager/GGameManager.h"
@@ -19,40 +18,18 @@ const char* const kButtonNames[] = {"life", "planeHelp", "blast",   "energy", "c
 const char* const kButtonPanels[] = {"middle", "middle", "middle", "middle", "bottom",
                                      "bottom", "top1",   "top1",   "top1"};
 
-GPauseLayer* CurrentPause() {
-    return GPauseLayer::Of(GMainLayer::Current());
-}
-
-GAutoRegister s_reg([] { GPauseLayer::InstallLinks(); });
-
 }  // namespace
 
-void GPauseLayer::InstallLinks() {
-    GBattleLinks& l = GBattleLinks::Get();
-    l.openPauseLayer = [](GMainLayer* battle) {
-        if (!battle) return;
-        if (GPauseLayer* p = Of(battle)) {
-            p->Open();
-            return;
-        }
-        GPauseLayer* p = create();
-        if (!p) return;
-        p->SetBattleLayer(battle);
-        battle->Attach(p, kZOrder);
-    };
-    l.pauseLayerVisible = [] {
-        GPauseLayer* p = CurrentPause();
-        return p && p->Shown();
-    };
-    l.pauseLayerReturn = [] {
-        if (GPauseLayer* p = CurrentPause()) p->Return();
-    };
-    l.closePauseLayer = [] {
-        if (GPauseLayer* p = CurrentPause()) p->Close();
-    };
-    l.pauseLayerUpdate = [](int mask) {
-        if (GPauseLayer* p = CurrentPause()) p->UpdateInformation(mask);
-    };
+void GPauseLayer::OpenOn(GMainLayer* battle) {
+    if (!battle) return;
+    if (GPauseLayer* p = Of(battle)) {
+        p->Open();
+        return;
+    }
+    GPauseLayer* p = create();
+    if (!p) return;
+    p->SetBattleLayer(battle);
+    battle->Attach(p, kZOrder);
 }
 
 GPauseLayer* GPauseLayer::Of(gx::Visual* battleLayer) {
@@ -142,8 +119,8 @@ void GPauseLayer::Close() {
 }
 
 void GPauseLayer::Return() {
-    if (helpLayer && helpLayer->Shown()) {
-        if (auto& f = GameHooks().helpReturn) f(helpLayer.get());
+    if (GScreenHelper::PopupVisible(helpLayer)) {
+        GScreenHelper::ReturnPopup(helpLayer, ePopupTagHelp);
         return;
     }
     // A goods prompt opened from here is the topmost pop-up: it closes first, the battle stays paused.
@@ -178,16 +155,7 @@ void GPauseLayer::ChangeMusicState(bool restartMusic) {
 }
 
 void GPauseLayer::OpenHelpLayer() {
-    GGameHooks& h = GameHooks();
-    if (helpLayer) {
-        if (h.helpOpen) h.helpOpen(helpLayer.get());
-        return;
-    }
-    if (!h.createHelpLayer) return;
-    gx::Visual* help = h.createHelpLayer(this);
-    if (!help) return;
-    Attach(help, kHelpZOrder);
-    helpLayer = help;
+    GScreenHelper::OpenPopup(this, helpLayer, ePopupTagHelp, this, kHelpZOrder);
 }
 
 void GPauseLayer::ReturnToCover() {

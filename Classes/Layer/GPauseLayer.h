@@ -18,8 +18,8 @@ class GPauseLayer : public GBaseLayer {
     bool Init() override;
     void OnEnterStage() override;
     void OnExitStage() override;
-    // The battle's pause slots (called at start-up; tests call it again after clearing the links).
-    static void InstallLinks();
+    // Opens the pause pop-up over the battle layer, creating it on first use.
+    static void OpenOn(GMainLayer* battle);
     // The pause pop-up of a battle layer, or null.
     static GPauseLayer* Of(gx::Visual* battleLayer);
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
 #include "Common/GUsageReport.h"
 #include "Data/DBCStructure.h"
 #include "Layer/GRandRwdPromptLayer.h"
@@ -37,19 +36,6 @@ const char kReportOne[] =
 const char kReportTen[] =
     "\xb3\xe9\xbd\xb1"
     "10\xb4\xce";
-
-gx::Visual* CreateFor(int tag, GBaseLayer*) {
-    return tag == GRandRwdLayer::kTag ? GRandRwdLayer::create() : nullptr;
-}
-
-GAutoRegister g_register([] {
-    GScreenHooks& h = ScreenHooks();
-    auto prev = h.createPopup;
-    h.createPopup = [prev](int tag, GBaseLayer* owner) -> gx::Visual* {
-        if (gx::Visual* v = CreateFor(tag, owner)) return v;
-        return prev ? prev(tag, owner) : nullptr;
-    };
-});
 
 std::string SlotName(int id) {
     char buf[32];

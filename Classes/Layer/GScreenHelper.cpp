@@ -4,9 +4,15 @@
 #include <cstdio>
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
 #include "Common/GPromptText.h"
+#include "Layer/GAchievementLayer.h"
+#include "Layer/GDailyLandingLayer.h"
+#include "Layer/GHelpLayer.h"
+#include "Layer/GInputLayer.h"
+#include "Layer/GMissionLayer.h"
+#include "Layer/GRandRwdLayer.h"
 #include "Layer/GStrongLayer.h"
+#include "Layer/GWipeUpLayer.h"
 #include "Manager/GItemManager.h"
 #include "Manager/GPayManager.h"
 #include "Manager/GGameManager.h"
@@ -14,11 +20,6 @@
 #include "Manager/GSceneManager.h"
 #include "gx/assets.h"
 #include "gx/runner.h"
-
-GScreenHooks& ScreenHooks() {
-    static GScreenHooks hooks;
-    return hooks;
-}
 
 namespace GScreenHelper {
 
@@ -250,16 +251,44 @@ void SetShownTouchable(gx::Control* c, bool on) {
     c->SetTouchable(on);
 }
 
+namespace {
+
+// The pop-ups that screens open by tag, and how each is made.
+struct PopupMaker {
+    int tag;
+    gx::Visual* (*make)();
+};
+template <class T>
+gx::Visual* Make() {
+    return T::create();
+}
+constexpr PopupMaker kPopupMakers[] = {
+    {ePopupTagDailyLogin, &Make<GDailyLandingLayer>},
+    {ePopupTagLottery, &Make<GRandRwdLayer>},
+    {ePopupTagAchievement, &Make<GAchievementLayer>},
+    {ePopupTagMission, &Make<GMissionLayer>},
+    {ePopupTagPkName, &Make<GInputLayer>},
+    {ePopupTagHelp, &Make<GHelpLayer>},
+    {ePopupTagWipeUp, &Make<GWipeUpLayer>},
+};
+
+}  // namespace
+
+gx::Visual* CreatePopup(int tag) {
+    for (const PopupMaker& m : kPopupMakers)
+        if (m.tag == tag) return m.make();
+    return nullptr;
+}
+
 bool OpenPopup(gx::Visual* screen, gx::Ptr<gx::Visual>& slot, int tag, GBaseLayer* owner, int z) {
-    GScreenHooks& h = ScreenHooks();
     if (tag == ePopupTagStrong) {
         slot = GStrongLayer::OpenOn(owner);
         return slot.get() != nullptr;
     }
     if (!slot) {
-        gx::Visual* p = h.createPopup ? h.createPopup(tag, owner) : nullptr;
+        gx::Visual* p = CreatePopup(tag);
         if (!p) {
-            gx::Log("######## GScreenHelper::OpenPopup %d is not built yet ##########", tag);
+            gx::Log("######## GScreenHelper::OpenPopup no pop-up has the tag %d ##########", tag);
             return false;
         }
         if (auto* pl = dynamic_cast<GPopupLayer*>(p)) pl->SetParentLayer(owner);
@@ -269,8 +298,6 @@ bool OpenPopup(gx::Visual* screen, gx::Ptr<gx::Visual>& slot, int tag, GBaseLaye
     }
     if (auto* pl = dynamic_cast<GPopupLayer*>(slot.get()))
         pl->Open();
-    else if (h.popupOpen)
-        h.popupOpen(tag, slot.get());
     else
         slot->SetShown(true);
     return true;
@@ -282,13 +309,10 @@ bool PopupVisible(const gx::Ptr<gx::Visual>& slot) {
 
 void ReturnPopup(gx::Ptr<gx::Visual>& slot, int tag) {
     if (!slot) return;
-    GScreenHooks& h = ScreenHooks();
     if (auto* pl = dynamic_cast<GPopupLayer*>(slot.get()))
         pl->Return();
     else if (auto* strong = dynamic_cast<GStrongLayer*>(slot.get()))
         strong->Return();
-    else if (h.popupReturn)
-        h.popupReturn(tag, slot.get());
     else
         slot->SetShown(false);
 }
@@ -333,10 +357,7 @@ bool CanBuyProp(int tag) {
 }
 
 void OpenPromptPay(int tag, gx::Visual* node) {
-    if (auto& f = GameHooks().payOpenPromptPayLayer)
-        f(tag, node);
-    else
-        gx::Log("######## GScreenHelper::OpenPromptPay no goods prompt for %d ##########", tag);
+    GSingleton<GPayManager>::Instance()->OpenPromptPayLayer(node, dynamic_cast<GBaseLayer*>(node), tag);
 }
 
 void ClosePromptPay(gx::Visual* node) {

@@ -4,10 +4,6 @@
 // A screen calls these from its own OnEnterStage / OnExitStage. Anything missing from the content
 // (a scene file, a widget, a skeletal animation) comes back null with a log line, and only the
 // feature that needed it is skipped.
-//
-// GScreenHooks are the calls a screen makes into managers and pop-ups that live elsewhere and may not
-// exist yet (wipe-up, ranking, daily login, the pop-up layers). Their owners plug them in at start-up
-// with a GAutoRegister, as with GGameHooks; an empty slot keeps the fallback written beside it.
 #pragma once
 
 #include <functional>
@@ -64,27 +60,6 @@ class GPopupLayer : public GBaseLayer {
   protected:
     GBaseLayer* parentLayer = nullptr;  // not owned
 };
-
-struct GScreenHooks {
-    // ---- ranking (GRankingManager::ComputeSelfScore; empty: the position does not change)
-    std::function<void(int score)> rankingComputeSelfScore;
-    // ---- wipe-up (GWipeUpManager; empty: the daily limit and the passed stages decide, no rewards)
-    std::function<bool(int stage)> wipeUpCanWipeUp;
-    std::function<std::vector<std::pair<int, int>>(int stage)> wipeUpStart;  // granted (type, amount)
-    // ---- daily login (GSaveManager::ComputeConLandingDay; empty: never due)
-    std::function<bool()> dailyLoginDue;
-    // ---- pop-ups by ePopupTag: a new layer for that owner, not yet added (empty or null: the button
-    // does nothing). Chain to the previous function for tags that are not yours. A pop-up that is not
-    // a GPopupLayer is opened and returned through the two slots below, else simply shown and hidden.
-    // The upgrade pop-up (tag 9) is GStrongLayer and needs no slot.
-    std::function<gx::Visual*(int tag, GBaseLayer* owner)> createPopup;
-    std::function<void(int tag, gx::Visual* popup)> popupOpen;
-    std::function<void(int tag, gx::Visual* popup)> popupReturn;
-    // The wipe-up result pop-up receives the rewards just granted.
-    std::function<void(gx::Visual* popup, const std::vector<std::pair<int, int>>& rewards)> wipeUpShowResults;
-};
-
-GScreenHooks& ScreenHooks();
 
 // One widget a screen keeps: its name path below the root layout ("middle/gem/num": the first name
 // anywhere below the root, each further one below the one before), the kind it must be and the
@@ -245,7 +220,11 @@ void SetGemNumber(gx::Control* label, long long value, float room = kGemPillRoom
 void FitDigits(gx::Control* label, float room);
 void SetShownTouchable(gx::Control* c, bool on);
 
-// Open a pop-up, creating it on first use. `slot` keeps it for the screen. False when no factory.
+// A new pop-up for its tag (the daily login, the lottery, the achievements, the missions, the name
+// entry, the help and the wipe-up result), not yet added anywhere; null for any other tag.
+gx::Visual* CreatePopup(int tag);
+// Open a pop-up, creating it on first use (made for its tag, given `owner` as its parent and added to
+// `screen` at `z`). `slot` keeps it for the screen. False when no pop-up has that tag.
 bool OpenPopup(gx::Visual* screen, gx::Ptr<gx::Visual>& slot, int tag, GBaseLayer* owner, int z = kPopupZ);
 bool PopupVisible(const gx::Ptr<gx::Visual>& slot);
 void ReturnPopup(gx::Ptr<gx::Visual>& slot, int tag);

@@ -4,9 +4,10 @@
 #include <cstdio>
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
+#include "Common/GAutoRegister.h"
 #include "Data/GPlayerLimit.h"
 #include "Layer/GModuleMoveBakGrd.h"
+#include "Layer/GWipeUpLayer.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GPayManager.h"
@@ -44,8 +45,6 @@ GBaseLayer* CreateSelectLayer() {
 }
 GAutoRegister g_register([] {
     GSceneManager::RegisterLayer(eSceneTagSelectCheckPoints, &CreateSelectLayer);
-    // A stamina refill bought through the goods prompt refreshes this screen.
-    GGoodsLinks::Get().buyStrength = [] { GSingleton<GStrengthManager>::Instance()->BuyStrength(); };
     GVideoManager::SetScreenRefresh(eSceneTagSelectCheckPoints, [](GBaseLayer* screen, int, bool) {
         if (auto* s = dynamic_cast<GSelectChkPitsLayer*>(screen)) {
             s->ShowWipeUpTimes();
@@ -374,15 +373,13 @@ void GSelectChkPitsLayer::OnBattle() {
 }
 
 void GSelectChkPitsLayer::OnWipeUp() {
-    GScreenHooks& h = ScreenHooks();
     GSaveManager* save = Save();
     const int limit = GPlayerLimit::Get().wipeUpDailyLimit;
-    const bool can = h.wipeUpCanWipeUp ? h.wipeUpCanWipeUp(selectedStage)
-                                       : (save->wipeUpTimes < limit && selectedStage <= passedCount);
-    if (can) {
+    GWipeUpManager* wipeUp = GSingleton<GWipeUpManager>::Instance();
+    if (wipeUp->CanWipeUp(selectedStage)) {
         if (Strength()->GetStrengthValue() > 4) {
             save->SetWipeUpTms(save->wipeUpTimes + 1);
-            wipeUpResults = h.wipeUpStart ? h.wipeUpStart(selectedStage) : std::vector<std::pair<int, int>>{};
+            wipeUpResults = wipeUp->StartWipeUpForCheckPointIndex(selectedStage);
             save->AddPsChPtsEvaNum(selectedStage, 5);
             save->AddDailyMissionPsChPtsEvaNum(selectedStage, 5);
             OpenWipeUpLayer();
@@ -405,16 +402,15 @@ void GSelectChkPitsLayer::OpenStrongLayer() {
 
 void GSelectChkPitsLayer::OpenWipeUpLayer() {
     GScreenHelper::OpenPopup(this, wipeUpLayer, ePopupTagWipeUp, this);
-    if (wipeUpLayer)
-        if (auto& f = ScreenHooks().wipeUpShowResults) f(wipeUpLayer.get(), wipeUpResults);
+    if (auto* layer = dynamic_cast<GWipeUpLayer*>(wipeUpLayer.get())) layer->SetElementData(wipeUpResults);
     AddRewardString(wipeUpResults);
     wipeUpResults.clear();
 }
 
-void GSelectChkPitsLayer::AddRewardString(const std::vector<std::pair<int, int>>& rewards) {
-    for (const auto& [type, amount] : rewards)
-        if (type >= 1 && type <= 5 && amount > 0)
-            rewardTextQueue.push_back(GScreenHelper::Format(kRewardTexts[type - 1], amount));
+void GSelectChkPitsLayer::AddRewardString(const std::vector<sWipeUpElementData>& rewards) {
+    for (const sWipeUpElementData& r : rewards)
+        if (r.type >= 1 && r.type <= 5 && r.num > 0)
+            rewardTextQueue.push_back(GScreenHelper::Format(kRewardTexts[r.type - 1], r.num));
 }
 
 void GSelectChkPitsLayer::ShowRewardString(const std::string& gbkText) {

@@ -12,6 +12,7 @@
 #include "Layer/GBaseLayer.h"
 #include "Layer/GCountDown.h"
 #include "Layer/GScreenHelper.h"
+#include "Manager/GWipeUpManager.h"
 #include "gx/draw.h"
 
 class GSelectChkPitsLayer : public GBaseLayer {
@@ -40,7 +41,7 @@ class GSelectChkPitsLayer : public GBaseLayer {
     void ShowWipeUpTimes();
     void ReduceStength();
     void ShowRewardString(const std::string& gbkText);
-    void AddRewardString(const std::vector<std::pair<int, int>>& rewards);
+    void AddRewardString(const std::vector<sWipeUpElementData>& rewards);
     void Tick(float dt);
     void Listen_StrengthCallBack(const std::string& text);
 
@@ -100,7 +101,7 @@ class GSelectChkPitsLayer : public GBaseLayer {
     int selectedStage = 1;
     const sCheckPointsData* selectedStageRow = nullptr;
     bool revealDone = false;
-    std::vector<std::pair<int, int>> wipeUpResults;
+    std::vector<sWipeUpElementData> wipeUpResults;
     std::deque<std::string> rewardTextQueue;
     int tickCount = 0;
     gx::GlyphStrip* staminaTimerLabel = nullptr;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
+#include "Common/GAutoRegister.h"
 #include "Layer/GMainLayer.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GPayManager.h"
@@ -39,27 +39,11 @@ GStrongManager* Strong() {
     return GSingleton<GStrongManager>::Instance();
 }
 
-GStrongLayer* CurrentStrong() {
-    return GStrongLayer::Of(GMainLayer::Current());
-}
-
 GAutoRegister s_reg([] { GStrongLayer::InstallLinks(); });
 
 }  // namespace
 
 void GStrongLayer::InstallLinks() {
-    GBattleLinks& l = GBattleLinks::Get();
-    l.openStrongLayer = [](GMainLayer* battle) { OpenOn(battle); };
-    l.strongLayerVisible = [] {
-        GStrongLayer* s = CurrentStrong();
-        return s && s->Shown();
-    };
-    l.strongLayerReturn = [] {
-        if (GStrongLayer* s = CurrentStrong()) s->Return();
-    };
-    l.strongLayerUpdate = [](int mask) {
-        if (GStrongLayer* s = CurrentStrong()) s->UpdateInformation(mask);
-    };
     // An upgrade counter that stepped on this pop-up shows its new level.
     GVideoManager::SetScreenRefresh(kTag, [](GBaseLayer* screen, int, bool) {
         auto* s = dynamic_cast<GStrongLayer*>(screen);

@@ -16,7 +16,7 @@ class GStrongLayer : public GPopupLayer {
     bool Init() override;
     void OnEnterStage() override;
     void OnExitStage() override;
-    // The battle's upgrade-panel slots and the upgrade counters' refresh (called at start-up).
+    // The upgrade counters' refresh on this pop-up (called at start-up).
     static void InstallLinks();
     // Opens the pop-up over `owner`, creating it on first use; null when it cannot be built.
     static GStrongLayer* OpenOn(GBaseLayer* owner);

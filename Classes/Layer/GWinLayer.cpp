@@ -4,14 +4,17 @@
 #include <climits>
 #include <cstdio>
 
-#include "Common/GGameHooks.h"
+#include "Common/GAutoRegister.h"
 #include "Common/GUsageReport.h"
 #include "Data/GPlayerLimit.h"
+#include "Manager/GAchievementManager.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GItemManager.h"
+#include "Manager/GMissionManager.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GObjManager.h"
 #include "Manager/GPokerManager.h"
+#include "Manager/GRankingManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
 #include "Manager/GStrongManager.h"
@@ -41,16 +44,8 @@ GAutoRegister g_register([] { GSceneManager::RegisterLayer(eSceneTagWin, &Create
 
 void AddRecord(int type, int amount) {
     if (amount < 1) return;
-    GGameHooks& h = GameHooks();
-    GSaveManager* save = GSingleton<GSaveManager>::Instance();
-    if (h.achievementAddRecordNums)
-        h.achievementAddRecordNums(type, amount);
-    else
-        save->AddAchRecord(type, amount);
-    if (h.missionAddRecordNums)
-        h.missionAddRecordNums(type, amount);
-    else
-        save->AddDailyMissionRecord(type, amount);
+    GSingleton<GAchievementManager>::Instance()->AddAchRecordNums(type, amount);
+    GSingleton<GMissionManager>::Instance()->AddDailyMisRecordNums(type, amount);
 }
 
 }  // namespace
@@ -223,7 +218,6 @@ void GWinLayer::InitData() {
 void GWinLayer::Record(const sWinInputs& in) {
     GGameManager* game = GSingleton<GGameManager>::Instance();
     GSaveManager* save = GSingleton<GSaveManager>::Instance();
-    GScreenHooks& h = ScreenHooks();
     const int stage = game->Get_SctCheckPointsIndex();
     const int destroyed = GSingleton<GObjManager>::Instance()->GetDestoryEnemyCnt();
     GItemManager* items = GSingleton<GItemManager>::Instance();
@@ -280,8 +274,8 @@ void GWinLayer::Record(const sWinInputs& in) {
         firstCounter = 4;
         lastCounter = 4;
         const int oldPos = save->pkRankingIndex;
-        if (h.rankingComputeSelfScore)
-            h.rankingComputeSelfScore(ClampInt(std::min(score.challengeScore, kScoreCap)));
+        GSingleton<GRankingManager>::Instance()->ComputeSelfScore(
+            ClampInt(std::min(score.challengeScore, kScoreCap)));
         const int newPos = save->pkRankingIndex;
         if (newPos < oldPos) {
             // "最高排名" is the position the player holds now, the one just won.

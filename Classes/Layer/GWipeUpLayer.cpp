@@ -3,33 +3,13 @@
 #include <cstdio>
 #include <string>
 
-#include "Common/GGameHooks.h"
 #include "gx/runner.h"
 
 namespace {
 
 const char kLayoutName[] = "layer_sweeping_1.ExportJson";
 
-GAutoRegister g_register([] { GWipeUpLayer::InstallHooks(); });
-
 }  // namespace
-
-void GWipeUpLayer::InstallHooks() {
-    GScreenHooks& h = ScreenHooks();
-    auto prev = h.createPopup;
-    h.createPopup = [prev](int tag, GBaseLayer* owner) -> gx::Visual* {
-        if (tag == GWipeUpLayer::kTag) return GWipeUpLayer::create();
-        return prev ? prev(tag, owner) : nullptr;
-    };
-    h.wipeUpShowResults = [](gx::Visual* popup, const std::vector<std::pair<int, int>>& rewards) {
-        auto* layer = dynamic_cast<GWipeUpLayer*>(popup);
-        if (!layer) return;
-        std::vector<sWipeUpElementData> list;
-        list.reserve(rewards.size());
-        for (const auto& [type, num] : rewards) list.push_back({0, type, num});
-        layer->SetElementData(list);
-    };
-}
 
 GWipeUpLayer* GWipeUpLayer::create() {
     return gx::Make<GWipeUpLayer>();

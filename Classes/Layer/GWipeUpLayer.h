@@ -17,8 +17,6 @@ class GWipeUpLayer : public GPopupLayer {
     static constexpr int kDecorations = 3;
 
     static GWipeUpLayer* create();
-    // ScreenHooks(): createPopup for tag 18 (chained) and wipeUpShowResults.
-    static void InstallHooks();
     bool Init() override;
     void OnEnterStage() override;
     void OnExitStage() override;

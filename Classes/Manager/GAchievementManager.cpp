@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
 #include "Layer/GBaseLayer.h"
 #include "Layer/GCoverLayer.h"
 #include "Manager/GGameManager.h"
+#include "Manager/GItemManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
 #include "gx/runner.h"
@@ -39,8 +39,8 @@ const int kRewardStock[6] = {
     -1, ITEM_NUM_GEM, ITEM_NUM_LIFE, ITEM_NUM_BLAST, ITEM_NUM_PLANE_HELP, ITEM_NUM_ENERGY};
 
 void AddItem(int index, int delta) {
-    if (auto& f = GameHooks().itemAddNum) {
-        f(index, delta, true);
+    if (GItemManager* items = GSingleton<GItemManager>::Peek()) {
+        items->AddItemNum(index, delta, true);
         return;
     }
     GSaveManager* s = Save();
@@ -71,22 +71,9 @@ bool GradeOk(int grade) {
     return grade >= 1 && grade <= GSaveManager::kGrades;
 }
 
-GAutoRegister g_register([] { GAchievementManager::InstallHooks(); });
-
 }  // namespace
 
 GAchievementManager::GAchievementManager() = default;
-
-void GAchievementManager::InstallHooks() {
-    GGameHooks& h = GameHooks();
-    h.achievementLoadData = [] { GSingleton<GAchievementManager>::Instance()->LoadData(); };
-    h.achievementUpdateAllState = [] {
-        GSingleton<GAchievementManager>::Instance()->UpdateAllAchievementSate();
-    };
-    h.achievementAddRecordNums = [](int type, int amount) {
-        GSingleton<GAchievementManager>::Instance()->AddAchRecordNums(type, amount);
-    };
-}
 
 GAchievementManager::~GAchievementManager() {
     Release();

@@ -45,9 +45,6 @@ class GAchievementManager : public gx::Counted {
     static constexpr int kKeyModulus = 10000;
 
     GAchievementManager();
-    // Plugs the manager into the save store and the loading step (done at start-up; tests that
-    // clear the hooks can call it again).
-    static void InstallHooks();
 
     // ---- tables and the list
     void LoadData();

@@ -1,13 +1,19 @@
 #include "Manager/GBulletManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "Bullet/GBezierBullet.h"
 #include "Bullet/GLineBullet.h"
 #include "Bullet/GTailBullet.h"
 #include "Data/DBCStructure.h"
 #include "Layer/GMainLayer.h"
+#include "Manager/GBulletFlight.h"
+#include "Manager/GDropManager.h"
+#include "Manager/GEffectManager.h"
 #include "Manager/GObjManager.h"
+#include "Manager/GStrongManager.h"
 
 namespace {
 const std::string kNoName;
@@ -152,7 +158,9 @@ void GBulletManager::RemoveFromBulletUnionList(GBaseObj* owner) {
 // ---------------------------------------------------------------- bullets
 
 void GBulletManager::AddToBulletList(GBaseBullet* b) {
-    if (b) bulletList.push_back(b);
+    if (!b) return;
+    bulletList.push_back(b);
+    listSlots.push_back(flights.Take(b));
 }
 
 bool GBulletManager::RemoveFromBulletList(GBaseBullet* b) {
@@ -163,7 +171,10 @@ bool GBulletManager::RemoveFromBulletList(GBaseBullet* b) {
         b->SetDieOut(true);
         return true;
     }
+    const size_t at = static_cast<size_t>(it - bulletList.begin());
+    flights.Give(listSlots[at]);
     bulletList.erase(it);
+    listSlots.erase(listSlots.begin() + static_cast<std::ptrdiff_t>(at));
     if (b->GetNodeKind() == eBulletNodeParticle)
         DestroyBullet(b, true);
     else
@@ -186,12 +197,11 @@ bool GBulletManager::RemoveFromBulletList(GBaseObj* owner, int index, bool immed
     }
     if (removedAny && walk) walk->bulletsPurged = true;  // the flush takes them out
     if (removedAny && !walk) {
-        auto it = std::remove_if(bulletList.begin(), bulletList.end(), [this](GBaseBullet* b) {
-            if (!b->IsPurge()) return false;
+        KeepBullets([this](GBaseBullet* b) {
+            if (!b->IsPurge()) return true;
             DestroyBullet(b, true);
-            return true;
+            return false;
         });
-        bulletList.erase(it, bulletList.end());
     }
     return true;
 }
@@ -227,14 +237,13 @@ void GBulletManager::RemoveArmObjFromBulletList(GBaseObj* obj) {
 }
 
 void GBulletManager::TransformEnemyBulletToGem() {
-    auto& links = GBattleLinks::Get();
-    int second = links.blastByStrong ? static_cast<int>(links.blastByStrong().second) : 0;
+    int second = GSingleton<GStrongManager>::Instance()->GetBlastByStrong().second;
     int n = second / 100 + 1;
     for (GBaseBullet* b : bulletList) {
         GBaseObj* o = b->GetOwner();
         if (b->IsDieOut() || !b->GetTextureNode()) continue;
         if (o && (o->IsSelfPlane() || o->IsFriendPlane())) continue;
-        if (links.createPropByBullet) links.createPropByBullet(b->WorldPos(), 0, n);
+        GSingleton<GDropManager>::Instance()->CreatePropByBullet(b->WorldPos(), 0, n);
         b->SetDieOut(true);
     }
 }
@@ -250,6 +259,15 @@ void GBulletManager::SetBulletParents(gx::Visual* sprite, gx::Visual* particle, 
     spriteParent = sprite;
     particleParent = particle;
     nodeParent = node;
+    for (uint32_t i = 0; i < flights.kind.size(); ++i) flights.mode[i] = ModeOf(i);
+}
+
+int32_t GBulletManager::ModeOf(uint32_t i) const {
+    // The loop's tests know the sprite parent's transform (the first of the pass cache's) and the
+    // ordinary keep rectangle.
+    if (flights.kind[i] != eFlightArrays) return eFlightModeNone;
+    const bool plain = flights.parent[i] && flights.parent[i] == spriteParent && !flights.tailing[i];
+    return plain ? eFlightModePlain : eFlightModeFlown;
 }
 
 void GBulletManager::SetStopBullet(bool stop) {
@@ -258,10 +276,7 @@ void GBulletManager::SetStopBullet(bool stop) {
     GMainLayer* layer = GMainLayer::Current();
     GSelfPlane* player = layer ? layer->GetPlayer() : nullptr;
     if (!player) return;
-    auto& links = GBattleLinks::Get();
-    auto node = [&links](GEffectHandle e) {
-        return e.generation != 0 && links.effectNode ? links.effectNode(e) : nullptr;
-    };
+    auto node = [](GEffectHandle e) { return e.generation != 0 ? GEffectManager::NodeOf(e) : nullptr; };
     if (stop) {
         int k = player->GetPlaneType();
         if (k == 1 || k == 2) {  // only these planes have a beam
@@ -288,30 +303,110 @@ void GBulletManager::Tick(float dt) {
         for (size_t i = 0; i < unionList.size(); ++i)
             if (!unionList[i]->IsRemoved()) unionList[i]->Tick(dt);
 
-    // The walk compacts the list in place: dying bullets leave, every other bullet is ticked.
+    // The flight of every bullet flown from the arrays and its keep and hit tests, in one loop over the
+    // arrays: the same steps as its own frame (the move towards the aim), then whether it may leave the
+    // keep rectangle or come near a box of its mask (the hull of the boxes), or is aimed at the player
+    // while the shield is up. One that dies before the walk reaches it is dropped there without its node
+    // being written, as if it had not moved. The candidate lists are built for it first (the same lists
+    // the first hit test would build).
     RefreshPassCache();
     GObjManager* om = GSingleton<GObjManager>::Instance();
+    Candidates(1);
+    Candidates(12);
+    FlightTests tests;
+    auto lookUp = [&](FlightTests& t) {
+        std::memset(&t, 0, sizeof t);         // compared byte for byte below
+        const gx::Affine& m = xf[0].toWorld;  // the sprite parent's
+        t.a = m.a, t.b = m.b, t.c = m.c, t.d = m.d, t.tx = m.tx, t.ty = m.ty;
+        const gx::Box k0 = KeepBox(false);
+        t.keep[0] = k0.x, t.keep[1] = k0.y, t.keep[2] = k0.w, t.keep[3] = k0.h;
+        const bool current = passCache && cacheVersion == om->GetListVersion();
+        // Without a cached grid every bullet of the mask is tested.
+        const float anywhere[4] = {-INFINITY, -INFINITY, INFINITY, INFINITY};
+        if (current && cand1Valid)
+            grid1.Hull(t.hull1);
+        else
+            std::copy(anywhere, anywhere + 4, t.hull1);
+        if (current && cand12Valid)
+            grid12.Hull(t.hull12);
+        else
+            std::copy(anywhere, anywhere + 4, t.hull12);
+        const GSelfPlane* self = om->GetSelfPlane();
+        t.shield = self && self->CheckPropState(ePropStatePlaneHelp) ? 1 : 0;
+    };
+    lookUp(tests);
+    Flights& f = flights;
+    FlyTowardsAims(f.x.data(), f.y.data(), f.aimX.data(), f.aimY.data(), f.speed.data(), f.mode.data(),
+                   f.kind.size());
+    TestFlights(f.x.data(), f.y.data(), f.mode.data(), f.crashType.data(), tests, f.look.data(),
+                f.kind.size());
+    // Then the acceleration (few bullets have one).
+    for (size_t i = 0, n = f.kind.size(); i < n; ++i) {
+        if (f.accelFrames[i] > 0 && f.kind[i] == eFlightArrays) {
+            f.speed[i] += f.accel[i];
+            --f.accelFrames[i];
+            GBaseBullet* b = f.bullet[i];  // the bullet keeps its speed for whoever asks
+            b->speed = f.speed[i];
+            b->accelFrames = f.accelFrames[i];
+        }
+    }
+
+    // The walk compacts the list in place: dying bullets leave, every other bullet is ticked; a flown
+    // bullet the tests passed has nothing to do. The rest are kept and hit-tested where the walk reaches
+    // them, so the order of hits is the list's. After anything that may change what the tests compared
+    // against (a hit test, a bullet's own frame, a bullet leaving), the world is looked at again; once it
+    // differs, every flown bullet after that gets the closer look.
+    bool testsHold = true;
+    FlightTests now;
+    auto recheck = [&] {
+        if (!testsHold) return;
+        lookUp(now);
+        testsHold = std::memcmp(&now, &tests, sizeof now) == 0;
+    };
     size_t w = 0;
     for (size_t r = 0; r < bulletList.size(); ++r) {
-        GBaseBullet* b = bulletList[r];
-        if (b->IsDieOut()) {
+        const uint32_t slot = listSlots[r];
+        if (f.out[slot]) {
+            GBaseBullet* b = bulletList[r];
+            f.Give(slot);
             if (b->IsPurge() || b->GetNodeKind() == eBulletNodeParticle)
                 DestroyBullet(b, true);
             else
                 deadList.push_back(b);
+            recheck();
             continue;
         }
-        if (b->IsStraight())
-            b->FlyStraight(this, om, dt);
-        else
-            b->Tick(dt);
-        if (b->IsPurge()) cursor.bulletsPurged = true;
-        bulletList[w++] = b;
+        if (f.kind[slot] == eFlightArrays) {
+            if (!testsHold || f.look[slot]) {
+                // The tests' world position is the bullet's while they hold, for a bullet under the
+                // sprite parent.
+                const gx::Pt at = WorldIn(f.parent[slot], gx::Pt(f.x[slot], f.y[slot]));
+                GBaseBullet* b = bulletList[r];
+                if (!KeepBox(f.tailing[slot] != 0).Contains(at)) b->SetDieOut(true);
+                if (!stopped) b->CrashAt(at, this, om);
+                recheck();
+            }
+        } else {
+            GBaseBullet* b = bulletList[r];
+            if (b->IsStraight())
+                b->FlyStraight(this, om, dt);
+            else
+                b->Tick(dt);
+            if (b->IsPurge()) cursor.bulletsPurged = true;
+            recheck();
+        }
+        if (w != r) {
+            bulletList[w] = bulletList[r];
+            listSlots[w] = slot;
+        }
+        ++w;
     }
     bulletList.resize(w);
+    listSlots.resize(w);
     passCache = false;
     walk = nullptr;
     Flush(cursor);
+    WriteFlights();
 
     if (tickCount % 60 == 0) {
         GGameManager* gm = GSingleton<GGameManager>::Instance();
@@ -331,20 +426,96 @@ void GBulletManager::Flush(const Walk& done) {
     }
     // Bullets removed "at once" during the walk, node and all (no pass over the list when none was).
     if (done.bulletsPurged) {
-        auto it = std::remove_if(bulletList.begin(), bulletList.end(), [this](GBaseBullet* b) {
-            if (!b->IsPurge()) return false;
+        KeepBullets([this](GBaseBullet* b) {
+            if (!b->IsPurge()) return true;
             DestroyBullet(b, true);
-            return true;
+            return false;
         });
-        bulletList.erase(it, bulletList.end());
     }
+}
+
+void GBulletManager::WriteFlights() {
+    Flights& f = flights;
+    for (size_t i = 0, n = f.kind.size(); i < n; ++i) {
+        const uint8_t kind = f.kind[i];
+        if (kind == eFlightArrays) {
+            f.node[i]->SetPos(gx::Pt(f.x[i], f.y[i]));
+            continue;
+        }
+        if (kind != eFlightNew) continue;
+        GBaseBullet* b = f.bullet[i];
+        const bool own = !b->IsStraight() || !b->textureNode ||
+                         (b->index >= PL_01_ERUPTION_11 && b->index <= PL_ERUPTION_02);
+        if (own) {
+            f.kind[i] = eFlightOwn;
+            continue;
+        }
+        f.kind[i] = eFlightArrays;
+        const gx::Pt p = b->textureNode->Pos();
+        f.x[i] = p.x, f.y[i] = p.y;
+        f.aimX[i] = b->nextPoint.x, f.aimY[i] = b->nextPoint.y;
+        f.speed[i] = b->speed;
+        f.accel[i] = b->accel;
+        f.accelFrames[i] = b->accelFrames;
+        f.parent[i] = b->parentNode;
+        f.node[i] = b->textureNode;
+        f.tailing[i] = b->index == ANI_BULLET_TAILING;
+        f.mode[i] = ModeOf(static_cast<uint32_t>(i));
+    }
+}
+
+uint32_t GBulletManager::Flights::Take(GBaseBullet* b) {
+    uint32_t i;
+    if (!free.empty()) {
+        i = free.back();
+        free.pop_back();
+    } else {
+        i = static_cast<uint32_t>(kind.size());
+        for (auto* v : {&x, &y, &aimX, &aimY, &speed, &accel}) v->push_back(0);
+        for (auto* v : {&accelFrames, &crashType, &mode, &look}) v->push_back(0);
+        for (auto* v : {&kind, &out, &tailing}) v->push_back(0);
+        parent.push_back(nullptr);
+        node.push_back(nullptr);
+        bullet.push_back(nullptr);
+    }
+    kind[i] = eFlightNew;
+    mode[i] = eFlightModeNone;
+    bullet[i] = b;
+    out[i] = b->IsDieOut();
+    crashType[i] = b->GetCrashType();
+    node[i] = nullptr;
+    b->flightSlot = static_cast<int>(i);
+    return i;
+}
+
+void GBulletManager::Flights::Give(uint32_t i) {
+    if (bullet[i]) bullet[i]->flightSlot = -1;
+    bullet[i] = nullptr;
+    node[i] = nullptr;
+    kind[i] = eFlightFree;
+    mode[i] = eFlightModeNone;
+    free.push_back(i);
+}
+
+void GBulletManager::Flights::Clear() {
+    for (GBaseBullet* b : bullet)
+        if (b) b->flightSlot = -1;
+    for (auto* v : {&x, &y, &aimX, &aimY, &speed, &accel}) v->clear();
+    for (auto* v : {&accelFrames, &crashType, &mode, &look}) v->clear();
+    for (auto* v : {&kind, &out, &tailing}) v->clear();
+    parent.clear();
+    node.clear();
+    bullet.clear();
+    free.clear();
 }
 
 void GBulletManager::Release() {
     for (auto* u : unionList) delete u;
     unionList.clear();
+    flights.Clear();
     for (auto* b : bulletList) DestroyBullet(b, false);
     bulletList.clear();
+    listSlots.clear();
     ClearBulletDeadList(false);
 }
 

@@ -148,6 +148,13 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
             return nullptr;
         }
 
+        // The hull of the boxes: x0, y0, x1, y1 (empty: x0 > x1).
+        void Hull(float out[4]) const { out[0] = x0_, out[1] = y0_, out[2] = x1_, out[3] = y1_; }
+        // Whether w lies in the hull of the boxes (no box holds a point outside it).
+        bool InHull(gx::Pt w) const {
+            return (int(w.x >= x0_) & int(w.x <= x1_) & int(w.y >= y0_) & int(w.y <= y1_)) != 0;
+        }
+
       private:
         int CellX(float x) const { return std::min(nx_ - 1, static_cast<int>((x - x0_) * invW_)); }
         int CellY(float y) const { return std::min(ny_ - 1, static_cast<int>((y - y0_) * invH_)); }
@@ -167,6 +174,14 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
         for (const Candidate& c : list)
             if (c.box.Contains(w) && !(c.box.w == 0 && c.box.h == 0) && !c.obj->IsDead()) return &c;
         return nullptr;
+    }
+    // False only when no box of the mask's list can hold w (w outside the hull of a cached grid): the
+    // hit test would find nothing.
+    bool MayHold(int mask, gx::Pt w, unsigned objListVersion) const {
+        if (!passCache || cacheVersion != objListVersion) return true;
+        if (mask == 1) return !cand1Valid || grid1.InHull(w);
+        if (mask == 12) return !cand12Valid || grid12.InHull(w);
+        return true;
     }
     // What Candidates(mask) returns without building anything: the cached list while it is valid for the
     // object registry's list version, else null.
@@ -202,10 +217,71 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
     };
     void DestroyBullet(GBaseBullet* b, bool removeNode);
     void Flush(const Walk& done);
+
+    // The bullets' frame state in arrays, by a slot each bullet keeps while it is listed (bulletList
+    // holds the order; listSlots the slot of each entry). A straight bullet flies its first frame through
+    // its own code; from then on the registry moves it here in one loop, keeps and hit-tests it where the
+    // list's walk reaches it, and writes its node once a frame. Every listed bullet's dying flag and hit
+    // mask are mirrored here, so the walk reads no bullet that neither dies nor comes near a box.
+    enum eFlight : uint8_t {
+        eFlightFree = 0,    // the slot holds no bullet
+        eFlightNew = 1,     // not looked at yet
+        eFlightArrays = 2,  // flies from the arrays
+        eFlightOwn = 3,     // flies through its own code (curves, tails, the beam's pieces)
+    };
+    struct Flights {
+        std::vector<float> x, y, aimX, aimY;  // the node's position and the aim, in the parent's space
+        std::vector<float> speed, accel;
+        std::vector<int> accelFrames;
+        std::vector<const gx::Visual*> parent;
+        std::vector<int32_t> mode;  // eFlightMode
+        std::vector<int32_t> look;  // this frame's tests want a closer look
+        std::vector<gx::Visual*> node;
+        std::vector<GBaseBullet*> bullet;
+        std::vector<int32_t> crashType;
+        std::vector<uint8_t> kind;     // eFlight
+        std::vector<uint8_t> out;      // the bullet's dying flag
+        std::vector<uint8_t> tailing;  // kept in the missile animation's rectangle
+        std::vector<uint32_t> free;
+        uint32_t Take(GBaseBullet* b);
+        void Give(uint32_t slot);
+        void Clear();
+    };
+    // Keeps the bullets for which keep(b) holds, in order; the others' slots are freed.
+    template <class Keep>
+    void KeepBullets(Keep keep) {
+        size_t w = 0;
+        for (size_t r = 0; r < bulletList.size(); ++r) {
+            GBaseBullet* b = bulletList[r];
+            const uint32_t slot = listSlots[r];
+            if (!keep(b)) {
+                flights.Give(slot);
+                continue;
+            }
+            bulletList[w] = b;
+            listSlots[w] = slot;
+            ++w;
+        }
+        bulletList.resize(w);
+        listSlots.resize(w);
+    }
+    // After the walk: the nodes of the bullets flown from the arrays get their positions; a bullet new to
+    // the list since is taken into the arrays when it flies straight.
+    void WriteFlights();
+    int32_t ModeOf(uint32_t slot) const;
+
+  public:
+    // Called by a listed bullet when its dying flag or hit mask changes.
+    void NoteDieOut(int slot, bool on) { flights.out[slot] = on; }
+    void NoteCrashType(int slot, int mask) { flights.crashType[slot] = mask; }
+
+  private:
     void RefreshPassCache();
 
     std::vector<GBulletUnion*> unionList;
     std::vector<GBaseBullet*> bulletList;
+    std::vector<uint32_t> listSlots;  // the flight slot of each entry of bulletList
+    Flights flights;
     std::vector<GBaseBullet*> deadList;
     bool stopped = false;
     gx::Visual* spriteParent = nullptr;

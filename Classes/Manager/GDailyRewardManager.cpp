@@ -1,7 +1,6 @@
 #include "Manager/GDailyRewardManager.h"
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
 #include "Common/GameDefine.h"
 #include "Layer/GScreenHelper.h"
 #include "Manager/GGameManager.h"
@@ -17,8 +16,6 @@ GSaveManager* Save() {
     return GSingleton<GSaveManager>::Instance();
 }
 
-GAutoRegister g_register([] { GDailyRewardManager::InstallHooks(); });
-
 }  // namespace
 
 GDailyRewardManager::GDailyRewardManager() {
@@ -30,12 +27,6 @@ bool GDailyRewardManager::Init(const std::string& table) {
     if (!ok || rewardTable.GetNumRows() == 0)
         gx::Log("######## GDailyRewardManager::Init %s gave no rows ##########", table.c_str());
     return ok;
-}
-
-void GDailyRewardManager::InstallHooks() {
-    ScreenHooks().dailyLoginDue = [] {
-        return GSingleton<GDailyRewardManager>::Instance()->ComputeConLandingDay() != 0;
-    };
 }
 
 const sDailyRewardData* GDailyRewardManager::GetRowByDay(int day) const {
@@ -155,5 +146,5 @@ void GDailyRewardManager::RollOverDay() {
     s->ClearVideoReliveTimes();
     s->SaveDeferredData();
     // The cover's mission mark follows the new day's missions.
-    if (auto& f = GameHooks().missionUpdateAllState) f();
+    GSingleton<GMissionManager>::Instance()->UpdateAllDailyMissionSate();
 }

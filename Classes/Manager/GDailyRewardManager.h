@@ -60,10 +60,6 @@ class GDailyRewardManager : public gx::Counted {
     // Every daily counter back to zero and five new daily missions (written at once).
     void RollOverDay();
 
-    // Plugs the cover's "is the login reward due" question (done at start-up; again after a test
-    // cleared the screen hooks).
-    static void InstallHooks();
-
   protected:
     ~GDailyRewardManager() override = default;
 

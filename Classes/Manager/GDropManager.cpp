@@ -3,35 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "Common/GGameHooks.h"
 #include "Manager/GItemManager.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GObjManager.h"
 #include "Object/GEnemyPlane.h"
 #include "Object/GSelfPlane.h"
-
-namespace {
-
-GDropManager* Drops() {
-    return GSingleton<GDropManager>::Instance();
-}
-
-GAutoRegister s_links([] { GDropManager::InstallLinks(); });
-
-}  // namespace
-
-void GDropManager::InstallLinks() {
-    GBattleLinks& l = GBattleLinks::Get();
-    l.createPropByBullet = [](gx::Pt w, int type, int value) { Drops()->CreatePropByBullet(w, type, value); };
-    l.setDropParent = [](gx::Visual* batch) { Drops()->SetParent(batch); };
-    GEnemyLinks& e = GEnemyLinks::Get();
-    e.createItemLvUp = [](GBaseObj* owner) { Drops()->CreateItemLvUp(DROP_BULLET_UP, owner); };
-    e.createProp = [](int dropId, GBaseObj* owner, gx::Pt w) { Drops()->CreateProp(dropId, owner, w); };
-    e.clearItemDeadList = [] {
-        if (GDropManager* dm = GSingleton<GDropManager>::Peek()) dm->ClearItemDeadList(true);
-    };
-    GameHooks().dropStartInit = [] { Drops()->StartInit(); };
-}
 
 GDropManager::GDropManager() {
     GGameManager::RegisterBattleManager(eBattleSlotDrop, this);

@@ -18,8 +18,6 @@ class GDropManager : public gx::Counted, public GBattleTickable {
     static constexpr int kTeardownOrder = eTeardownDropManager;
     static constexpr int kGemBatch = 200;
     static constexpr int kLevelUpBatch = 30;
-    // The links and hooks that lead here (called at start-up; tests call it again after clearing them).
-    static void InstallLinks();
 
     GDropManager();
     ~GDropManager() override;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "Common/GGameHooks.h"
 #include "Layer/GScreenHelper.h"
 #include "Manager/GBulletManager.h"
 #include "Manager/GObjManager.h"
@@ -53,39 +52,25 @@ GEffect* ResolveHandle(GEffectHandle h) {
     return em ? em->Resolve(h) : nullptr;
 }
 
-GAutoRegister s_links([] { GEffectManager::InstallLinks(); });
-
 }  // namespace
 
-void GEffectManager::InstallLinks() {
-    GBattleLinks& l = GBattleLinks::Get();
-    l.createParticle = [](const std::string& name, gx::Pt w) { Effects()->CreateParticle(name, w); };
-    l.addEffect = [](int type, GBaseObj* owner) { return Effects()->AddEffect(type, owner); };
-    l.effectNode = [](GEffectHandle h) -> gx::Visual* {
-        GEffect* k = ResolveHandle(h);
-        return k ? k->GetNode() : nullptr;
-    };
-    l.shieldContains = [](GEffectHandle h, gx::Pt w) {
-        auto* help = dynamic_cast<GPHelpEffect*>(ResolveHandle(h));
-        return help && help->CrashByPoint(w);
-    };
-    l.listenEnergyEffect = [](GEffectHandle h) {
-        if (GEffect* k = ResolveHandle(h)) Effects()->ListenEnergy(k->GetPuppet());
-    };
-    l.createPrompt = [](int index) { return Effects()->CreatePrompt(index); };
-    l.effectTarget = [](GEffectHandle h) -> GBaseObj* {
-        GEffect* k = ResolveHandle(h);
-        return k ? k->GetArmObj() : nullptr;
-    };
-    l.forgetEffectOwner = [](GBaseObj* owner) {
-        if (GEffectManager* em = GSingleton<GEffectManager>::Peek()) em->RemoveOwnerFromList(owner);
-    };
-    l.setEffectParents = [](gx::Visual* layer, gx::Visual* fire) { Effects()->SetParents(layer, fire); };
-    GEnemyLinks& e = GEnemyLinks::Get();
-    e.removeArmObjFromList = [](GBaseObj* plane) {
-        if (GEffectManager* em = GSingleton<GEffectManager>::Peek()) em->RemoveArmObjFromList(plane);
-    };
-    e.listenAimMarker = [](gx::Puppet* marker) { Effects()->ListenAimMarker(marker); };
+gx::Visual* GEffectManager::NodeOf(GEffectHandle e) {
+    GEffect* k = ResolveHandle(e);
+    return k ? k->GetNode() : nullptr;
+}
+
+GBaseObj* GEffectManager::TargetOf(GEffectHandle e) {
+    GEffect* k = ResolveHandle(e);
+    return k ? k->GetArmObj() : nullptr;
+}
+
+bool GEffectManager::ShieldContains(GEffectHandle e, gx::Pt world) {
+    auto* help = dynamic_cast<GPHelpEffect*>(ResolveHandle(e));
+    return help && help->CrashByPoint(world);
+}
+
+void GEffectManager::ListenEnergyOf(GEffectHandle e) {
+    if (GEffect* k = ResolveHandle(e)) Effects()->ListenEnergy(k->GetPuppet());
 }
 
 const char* GEffectManager::AssetOf(int type) {

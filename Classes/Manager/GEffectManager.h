@@ -24,8 +24,12 @@ class GEffectManager : public gx::Counted, public GBattleTickable {
   public:
     static constexpr int kTeardownOrder = eTeardownEffectManager;
     static const char* AssetOf(int type);  // null outside 0 … 6
-    // The battle links that lead here (called at start-up; tests call it again after clearing them).
-    static void InstallLinks();
+    // An effect named elsewhere (the player's effect slots) is answered only while its handle still
+    // resolves: null or false for a stale one, or when there is no effect manager.
+    static gx::Visual* NodeOf(GEffectHandle e);
+    static GBaseObj* TargetOf(GEffectHandle e);                 // the beam's current target
+    static bool ShieldContains(GEffectHandle e, gx::Pt world);  // the wingman shield holds that point
+    static void ListenEnergyOf(GEffectHandle e);                // the energy effect's listeners
 
     GEffectManager();
     ~GEffectManager() override;

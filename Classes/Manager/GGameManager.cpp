@@ -2,7 +2,12 @@
 
 #include <cstdio>
 
-#include "Common/GGameHooks.h"
+#include "Layer/GCoverLayer.h"
+#include "Layer/GGuideLayer.h"
+#include "Manager/GAchievementManager.h"
+#include "Manager/GDropManager.h"
+#include "Manager/GMissionManager.h"
+#include "Manager/GObjManager.h"
 #include "Common/GHostBridge.h"
 #include "Common/GPromptText.h"
 #include "Common/GUsageReport.h"
@@ -111,7 +116,7 @@ void LoadSceneAnimations() {
         Sheet(x);
         Armature(x);
     }
-    if (auto& f = GameHooks().dropStartInit) f();
+    GSingleton<GDropManager>::Instance()->StartInit();
 }
 
 }  // namespace
@@ -189,13 +194,12 @@ void GGameManager::LoadTables() {
 void GGameManager::Game_Init(int step) {
     if (step < eLoadStepTables || step > eLoadStepSceneAnimations) return;
     gx::Log("Game_Init step %d", step);
-    GGameHooks& h = GameHooks();
     switch (step) {
         case eLoadStepTables:
             LoadTables();
-            if (h.achievementLoadData) h.achievementLoadData();
-            if (h.missionLoadMissionData) h.missionLoadMissionData();
-            if (h.missionInitDailyMissionScted) h.missionInitDailyMissionScted();
+            GSingleton<GAchievementManager>::Instance()->LoadData();
+            GSingleton<GMissionManager>::Instance()->LoadMissionData();
+            GSingleton<GMissionManager>::Instance()->InitDailyMissionScted();
             break;
         case eLoadStepMaps:
             LoadMaps();
@@ -312,7 +316,8 @@ void GGameManager::GotoNextSceneByGameType() {
                 Reset();
                 sm->Change_Scene(eSceneTagMatch, eChangeSceneEffectNone);
             } else if (sm->Get_CurMainLayerTag() == eSceneTagCover) {
-                if (auto& f = GameHooks().coverOpenPkNameLayer) f(sm->Get_CurMainLayer());
+                if (auto* cover = dynamic_cast<GCoverLayer*>(sm->Get_CurMainLayer()))
+                    cover->OpenPkNameLayer();
             }
             break;
         default:
@@ -337,8 +342,12 @@ void GGameManager::Reset() {
 bool GGameManager::CanReleaseResourse() const {
     GSceneManager* sm = GSingleton<GSceneManager>::Peek();
     if (!sm || sm->Get_CurMainLayerTag() != eSceneTagMain) return true;
-    auto& f = GameHooks().playerPropState;
-    int state = f ? f() : -1;
+    // Not while the player's wingman help or bomb is running.
+    GObjManager* om = GSingleton<GObjManager>::Peek();
+    GSelfPlane* p = om ? om->GetSelfPlane() : nullptr;
+    if (!p) return true;
+    int state =
+        (p->CheckPropState(ePropStatePlaneHelp) ? 1 : 0) | (p->CheckPropState(ePropStateBlast) ? 2 : 0);
     return !(state == 1 || state == 2);
 }
 
@@ -399,9 +408,10 @@ void GGameManager::OnPromptClip(gx::Puppet& p, gx::ClipEvent e) {
 
 void GGameManager::OpenGuideLayer(gx::Visual* node, GBaseLayer* owner, int guideIndex) {
     if (!node || !owner) return;
-    auto& f = GameHooks().createGuideLayer;
-    if (!f) return;
-    if (gx::Visual* layer = f(owner, guideIndex)) node->Attach(layer, 100);
+    GGuideLayer* guide = GGuideLayer::create();
+    if (!guide) return;
+    guide->SetOwner(owner, guideIndex);
+    node->Attach(guide, 100);
 }
 
 // ---------------------------------------------------------------- end

@@ -3,8 +3,9 @@
 #include <cstdio>
 
 #include "AnimatePacker/GAnimatePacker.h"
-#include "Common/GGameHooks.h"
 #include "Common/GUsageReport.h"
+#include "Manager/GAchievementManager.h"
+#include "Manager/GMissionManager.h"
 #include "Effect/GEffect.h"
 #include "Manager/GEffectManager.h"
 #include "Manager/GMusicManager.h"
@@ -55,43 +56,15 @@ int RecordKindOf(int index) {
     }
 }
 
-GAutoRegister s_links([] { GItemManager::InstallLinks(); });
-
 }  // namespace
-
-void GItemManager::InstallLinks() {
-    auto items = [] { return GSingleton<GItemManager>::Instance(); };
-    GBattleLinks& l = GBattleLinks::Get();
-    l.getItemNum = [items](int i) { return items()->GetItemNum(i); };
-    l.addItemNum = [items](int i, int d, bool save) { items()->AddItemNum(i, d, save); };
-    l.useItemByIndex = [items](int i) { return items()->UseItemByIndex(i); };
-    l.useItemEnergy = [items](bool up) { return items()->UseItemEnergy(up); };
-    l.addAllItemByRevive = [items] { items()->AddAllItemByRevive(); };
-    l.initTmpItemNum = [items] { items()->InitTmpItemNum(); };
-    // The goods prompt records grants and restores a lost battle; the results screen reads the battle.
-    GGoodsLinks& g = GGoodsLinks::Get();
-    g.addTmpItemNum = [items](int i, int n) { items()->AddTmpItemNum(i, n); };
-    g.clearTmpItemNum = [items] { items()->ClearTmpItemNum(); };
-    g.addUsedItemNum = [items](int i, int n, bool report) { items()->AddUsedItemNum(i, n, report); };
-}
 
 GItemManager::GItemManager() {
     GGameManager::RegisterBattleManager(eBattleSlotItem, this);
     Init();
-    // From now on the screens read and change the stocks here (before, the save store holds the same
-    // counts and they use it directly).
-    GGameHooks& h = GameHooks();
-    h.itemGetNum = [](int i) { return GSingleton<GItemManager>::Instance()->GetItemNum(i); };
-    h.itemAddNum = [](int i, int d, bool save) {
-        GSingleton<GItemManager>::Instance()->AddItemNum(i, d, save);
-    };
 }
 
 GItemManager::~GItemManager() {
     GGameManager::UnregisterBattleManager(eBattleSlotItem, this);
-    GGameHooks& h = GameHooks();
-    h.itemGetNum = nullptr;
-    h.itemAddNum = nullptr;
 }
 
 void GItemManager::Init() {
@@ -155,15 +128,8 @@ void GItemManager::SaveItemUsedNumByIndex(int index, int count) {
     char line[48];
     std::snprintf(line, sizeof line, "use_prop_%d_x%d", index, count);
     GUsageReport::Event(line);
-    GGameHooks& h = GameHooks();
-    if (h.achievementAddRecordNums)
-        h.achievementAddRecordNums(kind, count);
-    else
-        Save()->AddAchRecord(kind, count);
-    if (h.missionAddRecordNums)
-        h.missionAddRecordNums(kind, count);
-    else
-        Save()->AddDailyMissionRecord(kind, count);
+    GSingleton<GAchievementManager>::Instance()->AddAchRecordNums(kind, count);
+    GSingleton<GMissionManager>::Instance()->AddDailyMisRecordNums(kind, count);
 }
 
 void GItemManager::SaveAllItemUsedNums() {
@@ -240,8 +206,7 @@ bool GItemManager::UseItemEnergy(bool levelUp) {
 }
 
 void GItemManager::AddAllItemByRevive() {
-    auto& l = GBattleLinks::Get();
-    int energy = (l.lvByStrongLv ? l.lvByStrongLv(STRONG_ENERGY) : 0) + 1;
+    int energy = GSingleton<GStrongManager>::Instance()->GetLvByStrongLv(STRONG_ENERGY) + 1;
     AddItemNum(ITEM_NUM_PLANE_HELP, 1, true);
     AddItemNum(ITEM_NUM_BLAST, 1, true);
     AddItemNum(ITEM_NUM_ENERGY, energy, true);

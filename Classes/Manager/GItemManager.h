@@ -28,9 +28,6 @@ class GItemManager : public GBattleTickable {
     static int CapOf(int index) { return index == ITEM_NUM_GEM ? kGemCap : kPropCap; }
     static bool ValidIndex(int index) { return index >= 0 && index < ITEM_NUM_COUNT; }
     static bool ValidProp(int index) { return index >= ITEM_NUM_LIFE && index <= ITEM_NUM_ENERGY; }
-    // The battle links that lead here (called at start-up; tests call it again after clearing the
-    // links). The screens' stock hooks are set while the manager exists.
-    static void InstallLinks();
 
     GItemManager();
     ~GItemManager() override;

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
 #include "Common/GUsageReport.h"
 #include "Data/GPlayerLimit.h"
 #include "Manager/GAchievementManager.h"
 #include "Layer/GBaseLayer.h"
 #include "Manager/GGameManager.h"
+#include "Manager/GItemManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
 
@@ -29,13 +29,13 @@ bool ValidSlot(int index) {
 }
 
 int GemCount() {
-    if (auto& f = GameHooks().itemGetNum) return f(ITEM_NUM_GEM);
+    if (GItemManager* items = GSingleton<GItemManager>::Peek()) return items->GetItemNum(ITEM_NUM_GEM);
     return Save()->GetPropNum(ITEM_NUM_GEM);
 }
 
 void AddGems(int delta) {
-    if (auto& f = GameHooks().itemAddNum) {
-        f(ITEM_NUM_GEM, delta, true);
+    if (GItemManager* items = GSingleton<GItemManager>::Peek()) {
+        items->AddItemNum(ITEM_NUM_GEM, delta, true);
         return;
     }
     GSaveManager* s = Save();
@@ -47,21 +47,9 @@ bool Complete(const GMissionManager& m, const sMissionData* mission) {
     return m.GetLeftNumByData(mission) >= m.GetRightNumByData(mission);
 }
 
-GAutoRegister g_register([] { GMissionManager::InstallHooks(); });
-
 }  // namespace
 
 GMissionManager::GMissionManager() = default;
-
-void GMissionManager::InstallHooks() {
-    GGameHooks& h = GameHooks();
-    h.missionLoadMissionData = [] { GSingleton<GMissionManager>::Instance()->LoadMissionData(); };
-    h.missionInitDailyMissionScted = [] { GSingleton<GMissionManager>::Instance()->InitDailyMissionScted(); };
-    h.missionUpdateAllState = [] { GSingleton<GMissionManager>::Instance()->UpdateAllDailyMissionSate(); };
-    h.missionAddRecordNums = [](int type, int amount) {
-        GSingleton<GMissionManager>::Instance()->AddDailyMisRecordNums(type, amount);
-    };
-}
 
 GMissionManager::~GMissionManager() = default;
 

@@ -33,9 +33,6 @@ class GMissionManager {
     static constexpr int kRefreshCost = 5000;
 
     GMissionManager();
-    // Plugs the manager into the save store and the loading step (done at start-up; tests that
-    // clear the hooks can call it again).
-    static void InstallHooks();
     virtual ~GMissionManager();
 
     // ---- table and slots

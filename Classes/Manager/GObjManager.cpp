@@ -2,21 +2,8 @@
 
 #include <algorithm>
 
-#include "Common/GGameHooks.h"
 #include "Manager/GBulletManager.h"
-
-namespace {
-// The battle's frame work reads the player's prop state through the game manager's hook.
-GAutoRegister s_reg([] {
-    GameHooks().playerPropState = [] {
-        GObjManager* m = GSingleton<GObjManager>::Peek();
-        GSelfPlane* p = m ? m->GetSelfPlane() : nullptr;
-        if (!p) return -1;
-        return (p->CheckPropState(ePropStatePlaneHelp) ? 1 : 0) |
-               (p->CheckPropState(ePropStateBlast) ? 2 : 0);
-    };
-});
-}  // namespace
+#include "Manager/GStrongManager.h"
 
 GObjManager::GObjManager() {
     GGameManager::RegisterBattleManager(eBattleSlotObj, this);
@@ -115,8 +102,7 @@ void GObjManager::FindObjByCrashType(int mask, std::vector<GBaseObj*>& out) cons
 }
 
 void GObjManager::MakeEnemyHurtByBlast() {
-    auto& links = GBattleLinks::Get();
-    int first = links.blastByStrong ? static_cast<int>(links.blastByStrong().first) : 0;
+    int first = GSingleton<GStrongManager>::Instance()->GetBlastByStrong().first;
     int damage = first * 45 / 100 + 45;
     for (size_t i = 0; i < planeList.size(); ++i) {
         GBaseObj* o = planeList[i];

@@ -4,14 +4,15 @@
 #include <cstdint>
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
 #include "Common/GHostBridge.h"
 #include "Common/GUsageReport.h"
 #include "Layer/GMainLayer.h"
 #include "Layer/GPromptPayLayer.h"
 #include "Layer/GCoverLayer.h"
+#include "Manager/GAchievementManager.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GItemManager.h"
+#include "Manager/GMissionManager.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GObjManager.h"
 #include "Manager/GSaveManager.h"
@@ -65,26 +66,7 @@ bool OnBattleScreen() {
     return sm && sm->Get_CurMainLayerTag() == eSceneTagMain;
 }
 
-GAutoRegister s_reg([] { GPayManager::InstallLinks(); });
-
 }  // namespace
-
-GGoodsLinks& GGoodsLinks::Get() {
-    static GGoodsLinks links;
-    return links;
-}
-
-void GPayManager::InstallLinks() {
-    GBattleLinks::Get().canBuyProp = [](int tag) {
-        return GSingleton<GPayManager>::Instance()->CanBuyProp(tag);
-    };
-    GameHooks().payOpenPromptPayLayer = [](int tag, gx::Visual* node) {
-        GSingleton<GPayManager>::Instance()->OpenPromptPayLayer(node, dynamic_cast<GBaseLayer*>(node), tag);
-    };
-    GameHooks().payExitGameByZul = [](bool confirmed) {
-        if (GPayManager* pm = GSingleton<GPayManager>::Peek()) pm->ExitGameByZul(confirmed);
-    };
-}
 
 GPayManager::GPayManager() = default;
 
@@ -110,14 +92,14 @@ int GPayManager::UpdateInfoOf(int tag) {
 // The item manager's stocks while it exists (its hooks are set then), else the save store's.
 int GPayManager::GetItemNum(int index) {
     if (index < 0 || index >= ITEM_NUM_COUNT) return 0;
-    if (auto& f = GameHooks().itemGetNum) return f(index);
+    if (GItemManager* items = GSingleton<GItemManager>::Peek()) return items->GetItemNum(index);
     return GSingleton<GSaveManager>::Instance()->GetPropNum(index);
 }
 
 void GPayManager::AddItemNum(int index, int delta, bool save) {
     if (index < 0 || index >= ITEM_NUM_COUNT) return;
-    if (auto& f = GameHooks().itemAddNum) {
-        f(index, delta, save);
+    if (GItemManager* items = GSingleton<GItemManager>::Peek()) {
+        items->AddItemNum(index, delta, save);
         return;
     }
     GSaveManager* s = GSingleton<GSaveManager>::Instance();
@@ -131,24 +113,15 @@ void GPayManager::AddItemNum(int index, int delta, bool save) {
 }
 
 void GPayManager::AddTmpItemNum(int index, int n) {
-    if (auto& f = GGoodsLinks::Get().addTmpItemNum)
-        f(index, n);
-    else if (GItemManager* items = GSingleton<GItemManager>::Peek())
-        items->AddTmpItemNum(index, n);
+    if (GItemManager* items = GSingleton<GItemManager>::Peek()) items->AddTmpItemNum(index, n);
 }
 
 void GPayManager::ClearTmpItemNum() {
-    if (auto& f = GGoodsLinks::Get().clearTmpItemNum)
-        f();
-    else if (GItemManager* items = GSingleton<GItemManager>::Peek())
-        items->ClearTmpItemNum();
+    if (GItemManager* items = GSingleton<GItemManager>::Peek()) items->ClearTmpItemNum();
 }
 
 void GPayManager::AddUsedItemNum(int index, int count, bool report) {
-    if (auto& f = GGoodsLinks::Get().addUsedItemNum)
-        f(index, count, report);
-    else if (GItemManager* items = GSingleton<GItemManager>::Peek())
-        items->AddUsedItemNum(index, count, report);
+    if (GItemManager* items = GSingleton<GItemManager>::Peek()) items->AddUsedItemNum(index, count, report);
 }
 
 void GPayManager::Floating(const std::string& gbkText, float y) {
@@ -204,23 +177,16 @@ void GPayManager::BuySuccessful(int tag, int gemsSpent) {
     } else if (tag >= TAG_PLANE_2 && tag <= TAG_PLANE_4) {
         GSaveManager* save = GSingleton<GSaveManager>::Instance();
         save->SavePlanePayInfo(save->GetPlanePayInfo() | (1 << (tag - TAG_PLANE_2)));
-        GGameHooks& h = GameHooks();
-        if (h.achievementUpdateAllState) h.achievementUpdateAllState();
-        if (h.missionUpdateAllState) h.missionUpdateAllState();
+        GSingleton<GAchievementManager>::Instance()->UpdateAllAchievementSate();
+        GSingleton<GMissionManager>::Instance()->UpdateAllDailyMissionSate();
         GBaseLayer* opener = prompt ? prompt->GetParentLayer() : nullptr;
         const bool overCover = opener && opener->Tag() == eSceneTagCover;
         game->GotoNextSceneByGameType();
         if (overCover) {
-            if (auto& f = GGoodsLinks::Get().coverRefreshPlanes)
-                f(opener);
-            else if (auto* cover = dynamic_cast<GCoverLayer*>(opener))
-                cover->UpdataUnlockPlaneBt();
+            if (auto* cover = dynamic_cast<GCoverLayer*>(opener)) cover->UpdataUnlockPlaneBt();
         }
     } else if (tag == TAG_STRENGTH) {
-        if (auto& f = GGoodsLinks::Get().buyStrength)
-            f();
-        else
-            GSingleton<GStrengthManager>::Instance()->BuyStrength();
+        GSingleton<GStrengthManager>::Instance()->BuyStrength();
     }
     GUsageReport::GoodsGranted(std::to_string(tag), g->reportName, g->amount, gemsSpent);
     if (g->updateInfo) game->Updata_Information(g->updateInfo);

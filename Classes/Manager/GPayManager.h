@@ -32,30 +32,12 @@ enum ENUM_PAY_TAG {
     TAG_MAX = 20,
 };
 
-// Screens that want a say in how a good is granted plug in here at start-up; an empty slot keeps the
-// built-in behaviour written beside it.
-struct GGoodsLinks {
-    static GGoodsLinks& Get();
-    // The item manager's battle bookkeeping (empty: the item manager, when it exists, is asked directly).
-    std::function<void(int index, int n)> addTmpItemNum;
-    std::function<void()> clearTmpItemNum;
-    std::function<void(int index, int count, bool report)> addUsedItemNum;
-    // The stamina refill (empty: GStrengthManager::BuyStrength).
-    std::function<void()> buyStrength;
-    // The cover shows its plane buttons again after a plane was unlocked over it (empty: the cover's
-    // UpdataUnlockPlaneBt).
-    std::function<void(GBaseLayer* cover)> coverRefreshPlanes;
-};
-
 class GPayManager : public gx::Counted {
   public:
     static constexpr int kTeardownOrder = eTeardownPayManager;
     static constexpr int kRevivePropCount = 1;
 
     GPayManager();
-    // The battle's question "can this good be bought" (called at start-up; tests call it again after
-    // clearing the battle links).
-    static void InstallLinks();
     virtual void Tick(float dt);
 
     static bool IsGoods(int tag) { return tag >= TAG_LIFE && tag <= TAG_STRENGTH; }

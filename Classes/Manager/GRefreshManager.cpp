@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
 #include "Common/GSingleton.h"
 #include "Layer/GMainLayer.h"
 #include "Manager/GBulletManager.h"
+#include "Manager/GDropManager.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GObjManager.h"
@@ -32,10 +32,10 @@ int GameMode() {
 // The drop manager releases its parked pickups on the boss warning; the prop bookkeeping takes its
 // per-stage snapshot when a stage is passed.
 void ReleaseParkedDrops() {
-    if (auto& fn = GEnemyLinks::Get().clearItemDeadList) fn();
+    if (GDropManager* dm = GSingleton<GDropManager>::Peek()) dm->ClearItemDeadList(true);
 }
 void SnapshotStageItems() {
-    if (auto& fn = GBattleLinks::Get().initTmpItemNum) fn();
+    GSingleton<GItemManager>::Instance()->InitTmpItemNum();
 }
 
 // ---- parsing helpers
@@ -106,22 +106,18 @@ gx::Pt PositionOf(const gx::PropMap& obj) {
 const char* const kRequired[] = {"x",     "y",    "id",       "num",           "enterSys",
                                  "level", "disY", "orderSys", "createInterval"};
 
-const GAutoRegister kLinks(&GRefreshManager::InstallBattleLinks);
-
 }  // namespace
 
-void GRefreshManager::InstallBattleLinks() {
-    GBattleLinks& links = GBattleLinks::Get();
-    links.startSpawner = [](int gameMode, const std::string& mapFile) {
-        GRefreshManager* spawner = GSingleton<GRefreshManager>::Instance();
-        if (gameMode == eGameModeEndless) spawner->InitDataForEndlessType();
-        if (gameMode == eGameModeChallenge) spawner->InitDataForPkType();
-        spawner->Init(mapFile);
-    };
-    links.stageFinished = [] {
-        GRefreshManager* spawner = GSingleton<GRefreshManager>::Peek();
-        return spawner && spawner->IsPassed();
-    };
+void GRefreshManager::StartBattle(int gameMode, const std::string& mapFile) {
+    GRefreshManager* spawner = GSingleton<GRefreshManager>::Instance();
+    if (gameMode == eGameModeEndless) spawner->InitDataForEndlessType();
+    if (gameMode == eGameModeChallenge) spawner->InitDataForPkType();
+    spawner->Init(mapFile);
+}
+
+bool GRefreshManager::StageFinished() {
+    GRefreshManager* spawner = GSingleton<GRefreshManager>::Peek();
+    return spawner && spawner->IsPassed();
 }
 
 GRefreshManager::GRefreshManager() {

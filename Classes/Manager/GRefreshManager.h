@@ -74,9 +74,10 @@ class GRefreshManager : public gx::Counted, public GBattleTickable {
     GRefreshManager();
     ~GRefreshManager() override;
     void Tick(float dt) override;
-    // The battle screen starts the spawner and reads its end flag through the battle links; this
-    // fills those two slots (done at start-up, again by anything that cleared the links).
-    static void InstallBattleLinks();
+    // The battle screen's start: the mode's data, then the stage map (the spawner is made if needed).
+    static void StartBattle(int gameMode, const std::string& mapFile);
+    // The end flag of the running spawner; false when there is none.
+    static bool StageFinished();
 
     // Parses the map into the pending lists; false when the map or its object layer cannot be read,
     // or when a malformed point stops the parsing (the objects before it stay).
@@ -101,6 +102,7 @@ class GRefreshManager : public gx::Counted, public GBattleTickable {
 
     // Read by other parts of the battle.
     bool IsPassed() const { return passed; }
+    void SetPassed(bool on) { passed = on; }  // set by PassCheckPoints; tests set it directly
     bool IsStopWaiting() const { return stopWait; }
     int GetDistance() const { return distance; }
     int GetTotalFrames() const { return totalFrames; }

@@ -6,13 +6,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
 #include "Common/GHostBridge.h"
 #include "Common/GUsageReport.h"
 #include "Data/GPlayerLimit.h"
+#include "Manager/GAchievementManager.h"
+#include "Manager/GMissionManager.h"
 #include "gx/data.h"
 
 const char* const GSaveManager::kVideoKeys[VIDEO_COUNT] = {
@@ -79,15 +79,23 @@ bool RemoveFirst(std::vector<int>& v, int id) {
 using GradeGrid = int[GSaveManager::kStages][GSaveManager::kGrades];
 using RecordRow = int[GSaveManager::kRecordSlots];
 
+// A changed record or grade can complete an achievement or a daily mission.
+void AchievementsChanged() {
+    GSingleton<GAchievementManager>::Instance()->UpdateAllAchievementSate();
+}
+void MissionsChanged() {
+    GSingleton<GMissionManager>::Instance()->UpdateAllDailyMissionSate();
+}
+
 bool OnGrid(int stage, int grade) {
     return stage >= 1 && stage <= GSaveManager::kStages && grade >= 1 && grade <= GSaveManager::kGrades;
 }
 
-void BumpGrade(GradeGrid& grid, int stage, int grade, const std::function<void()>& changed) {
+void BumpGrade(GradeGrid& grid, int stage, int grade, void (*changed)()) {
     if (!OnGrid(stage, grade)) return;
     int& c = grid[stage - 1][grade - 1];
     if (c < 99) ++c;
-    if (changed) changed();
+    changed();
 }
 
 int GradeOf(const GradeGrid& grid, int stage, int grade) {
@@ -98,10 +106,10 @@ void SetGrade(GradeGrid& grid, int stage, int grade, int value) {
     if (OnGrid(stage, grade)) grid[stage - 1][grade - 1] = Clamp(value, 0, 99);
 }
 
-bool AddRecord(RecordRow& row, int type, int amount, const std::function<void()>& changed) {
+bool AddRecord(RecordRow& row, int type, int amount, void (*changed)()) {
     if (type < 2 || type > 11 || amount < 1) return false;
     row[type - 2] = AddSaturating(row[type - 2], amount);
-    if (changed) changed();
+    changed();
     return true;
 }
 
@@ -548,9 +556,8 @@ void GSaveManager::SavePlanePayInfo(int mask) {
     planePay = mask;
     SaveInt("planePay", mask);
     // Unlocking a plane can complete an achievement or a daily mission.
-    GGameHooks& h = GameHooks();
-    if (h.achievementUpdateAllState) h.achievementUpdateAllState();
-    if (h.missionUpdateAllState) h.missionUpdateAllState();
+    AchievementsChanged();
+    MissionsChanged();
 }
 
 void GSaveManager::AddConLandingDay() {
@@ -691,11 +698,11 @@ void GSaveManager::SetStrength(int value, int64_t nextTime) {
 // ---------------------------------------------------------------- achievement set
 
 void GSaveManager::AddPsChPtsEvaNum(int stage, int grade) {
-    BumpGrade(achGradeGrid, stage, grade, GameHooks().achievementUpdateAllState);
+    BumpGrade(achGradeGrid, stage, grade, &AchievementsChanged);
 }
 
 bool GSaveManager::AddAchRecord(int type, int amount) {
-    return AddRecord(achRecord, type, amount, GameHooks().achievementUpdateAllState);
+    return AddRecord(achRecord, type, amount, &AchievementsChanged);
 }
 
 int GSaveManager::GetAchRecord(int type) const {
@@ -737,11 +744,11 @@ bool GSaveManager::BeReceivedAchievement(int id) const {
 // ---------------------------------------------------------------- daily-mission set
 
 void GSaveManager::AddDailyMissionPsChPtsEvaNum(int stage, int grade) {
-    BumpGrade(misGradeGrid, stage, grade, GameHooks().missionUpdateAllState);
+    BumpGrade(misGradeGrid, stage, grade, &MissionsChanged);
 }
 
 bool GSaveManager::AddDailyMissionRecord(int type, int amount) {
-    return AddRecord(misRecord, type, amount, GameHooks().missionUpdateAllState);
+    return AddRecord(misRecord, type, amount, &MissionsChanged);
 }
 
 int GSaveManager::GetDailyMissionRecord(int type) const {

@@ -3,10 +3,13 @@
 #include <cstdio>
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
 #include "Common/GUsageReport.h"
+#include "Manager/GAchievementManager.h"
 #include "Manager/GGameManager.h"
+#include "Manager/GMissionManager.h"
+#include "Manager/GVideoManager.h"
 #include "Manager/GMusicManager.h"
+#include "Manager/GItemManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
 #include "Layer/GBaseLayer.h"
@@ -49,13 +52,13 @@ const char* const kItemNames[STRONG_COUNT] = {
 const char* const kReportIds[STRONG_COUNT] = {"21", "24", "26", "22", "23", "25", "27"};
 
 int GemCount() {
-    if (auto& f = GameHooks().itemGetNum) return f(0);
+    if (GItemManager* items = GSingleton<GItemManager>::Peek()) return items->GetItemNum(0);
     return GSingleton<GSaveManager>::Instance()->GetPropNum(0);
 }
 
 void AddItem(int index, int delta) {
-    if (auto& f = GameHooks().itemAddNum) {
-        f(index, delta, true);
+    if (GItemManager* items = GSingleton<GItemManager>::Peek()) {
+        items->AddItemNum(index, delta, true);
         return;
     }
     GSaveManager* s = GSingleton<GSaveManager>::Instance();
@@ -123,8 +126,7 @@ bool GStrongManager::CanStrongAny() const {
 
 bool GStrongManager::CanLvUpStrongLvFromVideo(int kind) const {
     if (!ValidKind(kind)) return false;
-    int max = 6;
-    if (auto& f = GameHooks().strongByVideoMax) max = f();
+    int max = GVideoManager::GetStrongByVideoMax();
     return GetLvByStrongLv(kind) < max;
 }
 
@@ -235,15 +237,8 @@ void GStrongManager::LevelUpStrongLvByIndex(int kind) {
     if (!ValidKind(kind) || GetLvByStrongLv(kind) >= kMaxLevel) return;
     levels[kind] = GetLvByStrongLv(kind) + 1;
     GSingleton<GSaveManager>::Instance()->SaveStrongLv(kind, levels[kind]);
-    GGameHooks& h = GameHooks();
-    if (h.achievementAddRecordNums)
-        h.achievementAddRecordNums(SAT_STRONG, 1);
-    else
-        GSingleton<GSaveManager>::Instance()->AddAchRecord(SAT_STRONG, 1);
-    if (h.missionAddRecordNums)
-        h.missionAddRecordNums(SAT_STRONG, 1);
-    else
-        GSingleton<GSaveManager>::Instance()->AddDailyMissionRecord(SAT_STRONG, 1);
+    GSingleton<GAchievementManager>::Instance()->AddAchRecordNums(SAT_STRONG, 1);
+    GSingleton<GMissionManager>::Instance()->AddDailyMisRecordNums(SAT_STRONG, 1);
     if (kind == STRONG_ENERGY) AddItem(ITEM_NUM_ENERGY, 1);
     GBaseLayer* screen = GSingleton<GSceneManager>::Instance()->Get_CurMainLayer();
     if (screen) {

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <map>
 
-#include "Common/GGameHooks.h"
 #include "Layer/GBaseLayer.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GPayManager.h"
@@ -29,13 +28,7 @@ bool OnBattleScreen() {
     return sm && sm->Get_CurMainLayerTag() == eSceneTagMain;
 }
 
-GAutoRegister s_reg([] { GVideoManager::InstallLinks(); });
-
 }  // namespace
-
-void GVideoManager::InstallLinks() {
-    GameHooks().strongByVideoMax = [] { return GetStrongByVideoMax(); };
-}
 
 GVideoManager::GVideoManager() = default;
 GVideoManager::~GVideoManager() = default;

@@ -17,8 +17,6 @@ class GVideoManager : public gx::Counted {
     static constexpr int kLastIndex = VIDEO_PROP_RELIVE;  // 18
 
     GVideoManager();
-    // The hooks the screens call (called at start-up; tests call it again).
-    static void InstallLinks();
     virtual void Tick(float dt);
     void Reset() {}
     void Release() {}

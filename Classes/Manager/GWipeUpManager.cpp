@@ -3,9 +3,7 @@
 #include <cstdlib>
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
 #include "Data/GPlayerLimit.h"
-#include "Layer/GScreenHelper.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GItemManager.h"
 #include "Manager/GSaveManager.h"
@@ -16,21 +14,7 @@ GSaveManager* Save() {
     return GSingleton<GSaveManager>::Instance();
 }
 
-GAutoRegister g_register([] { GWipeUpManager::InstallHooks(); });
-
 }  // namespace
-
-void GWipeUpManager::InstallHooks() {
-    GScreenHooks& h = ScreenHooks();
-    h.wipeUpCanWipeUp = [](int stage) { return GSingleton<GWipeUpManager>::Instance()->CanWipeUp(stage); };
-    h.wipeUpStart = [](int stage) {
-        std::vector<std::pair<int, int>> out;
-        for (const sWipeUpElementData& e :
-             GSingleton<GWipeUpManager>::Instance()->StartWipeUpForCheckPointIndex(stage))
-            out.emplace_back(e.type, e.num);
-        return out;
-    };
-}
 
 GWipeUpManager::GWipeUpManager() {
     Init(kTableFile);

@@ -53,9 +53,6 @@ class GWipeUpManager : public gx::Counted {
     // Tests lay a table over the content.
     bool LoadFromText(const std::string& csv) { return table.LoadFromText(csv, kTableFile); }
 
-    // Hooks for the level select and its result pop-up.
-    static void InstallHooks();
-
   protected:
     ~GWipeUpManager() override;
 

@@ -1,7 +1,6 @@
 // Every plane of a battle: the player, wingmen, enemies and bosses.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,65 +69,4 @@ class GBaseObj : public gx::Puppet {
     int objType = 0;
     gx::Extent crashSize;
     int atk = 0;
-};
-
-// Links to the parts of the battle that other rooms build (effects, items, drops, upgrades, goods prompt,
-// pause and upgrade pop-ups, spawner, wingmen). Each slot is filled by its owner; an empty slot makes the
-// call do nothing (or answer the stated default), so the battle core runs and tests on its own.
-struct GBattleLinks {
-    static GBattleLinks& Get();
-    // The slots that the application frame can answer (upgrades, tutorial steps) call it; the rest empty.
-    static GBattleLinks Defaults();
-    void Clear() { *this = Defaults(); }
-
-    // ---- effects (GEffectManager)
-    std::function<void(const std::string& name, gx::Pt world)> createParticle;
-    std::function<GEffect*(int effectType, GBaseObj* owner)> addEffect;
-    // The slots that name an effect take its handle: a stale one answers null / false.
-    std::function<gx::Visual*(GEffectHandle)> effectNode;             // the effect's display node
-    std::function<bool(GEffectHandle, gx::Pt world)> shieldContains;  // GPHelpEffect::CrashByPoint
-    std::function<void(GEffectHandle energy)> listenEnergyEffect;     // register the energy listeners
-    std::function<gx::Visual*(int promptIndex)> createPrompt;         // level-up banner node
-    std::function<GBaseObj*(GEffectHandle)> effectTarget;             // the beam's current target
-    std::function<void(GBaseObj* owner)> forgetEffectOwner;
-    std::function<void(gx::Visual* effectLayer, gx::Visual* fireBatch)> setEffectParents;
-    std::function<void(gx::Visual* propBatch)> setDropParent;  // a plane leaves: effects drop it
-    // ---- items (GItemManager) and drops (GDropManager)
-    std::function<int(int index)> getItemNum;  // default 0
-    std::function<void(int index, int delta, bool save)> addItemNum;
-    std::function<bool(int index)> useItemByIndex;    // default false
-    std::function<bool(bool levelUp)> useItemEnergy;  // default: a charge is held
-    std::function<void()> addAllItemByRevive;
-    std::function<void()> initTmpItemNum;
-    std::function<void(gx::Pt world, int dropType, int value)> createPropByBullet;
-    // ---- upgrades (GStrongManager)
-    std::function<int()> atkByStrong;                           // attack percent, default 0
-    std::function<std::pair<float, float>()> friendLvByStrong;  // default (0, 0)
-    std::function<int(int line)> lvByStrongLv;                  // default 0
-    std::function<std::pair<float, float>()> blastByStrong;     // default (0, 0)
-    std::function<float()> eruptionByStrong;                    // seconds, default 0
-    // ---- progress (GSaveManager)
-    std::function<bool(int guide)> isFinishedGuide;  // default true
-    // ---- goods prompt (GPayManager; opening goes through GameHooks().payOpenPromptPayLayer)
-    std::function<bool(int tag)> canBuyProp;  // default false
-    // ---- pop-ups of the battle screen (pause, upgrade panel)
-    std::function<void(GMainLayer*)> openPauseLayer;
-    std::function<bool()> pauseLayerVisible;
-    std::function<void()> pauseLayerReturn;
-    std::function<void()> closePauseLayer;
-    std::function<void(int mask)> pauseLayerUpdate;
-    std::function<void(GMainLayer*)> openStrongLayer;
-    std::function<bool()> strongLayerVisible;
-    std::function<void()> strongLayerReturn;
-    std::function<void(int mask)> strongLayerUpdate;
-    // ---- spawner (GRefreshManager)
-    std::function<bool()> stageFinished;  // the end flag, default false
-    std::function<void(int gameMode, const std::string& mapFile)> startSpawner;
-    // ---- wingmen and weapons (GFriendPlane; the levels above 1 and the eruption)
-    std::function<void(GSelfPlane*)> addFriendPlane;
-    std::function<void(GSelfPlane*)> removeFriendPlane;
-    std::function<void(GSelfPlane*)> resetFriendPlanePosition;
-    std::function<void(GSelfPlane*)> stopAllFriendBullet;
-    // Creates the emitters of a level (2, 3) or of the eruption (4); true when handled.
-    std::function<bool(GSelfPlane*, int level)> addLevelBulletUnion;
 };

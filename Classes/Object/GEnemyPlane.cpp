@@ -8,7 +8,10 @@
 #include "Common/GSingleton.h"
 #include "Layer/GMainLayer.h"
 #include "Manager/GBulletManager.h"
+#include "Manager/GDropManager.h"
+#include "Manager/GEffectManager.h"
 #include "Manager/GGameManager.h"
+#include "Manager/GItemManager.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GObjManager.h"
 #include "Manager/GRefreshManager.h"
@@ -36,16 +39,16 @@ void PlayEffect(int effect) {
 
 // Drops and effects of a kill belong to the drop and effect managers.
 void DropLevelUpItem(GEnemyPlane* plane) {
-    if (auto& fn = GEnemyLinks::Get().createItemLvUp) fn(plane);
+    GSingleton<GDropManager>::Instance()->CreateItemLvUp(DROP_BULLET_UP, plane);
 }
 void DropGems(int dropId, GEnemyPlane* plane, gx::Pt world) {
-    if (auto& fn = GEnemyLinks::Get().createProp) fn(dropId, plane, world);
+    GSingleton<GDropManager>::Instance()->CreateProp(dropId, plane, world);
 }
 void ForgetAimedEffects(GEnemyPlane* plane) {
-    if (auto& fn = GEnemyLinks::Get().removeArmObjFromList) fn(plane);
+    if (GEffectManager* em = GSingleton<GEffectManager>::Peek()) em->RemoveArmObjFromList(plane);
 }
 void WatchAimMarker(gx::Puppet* marker) {
-    if (auto& fn = GEnemyLinks::Get().listenAimMarker) fn(marker);
+    GSingleton<GEffectManager>::Instance()->ListenAimMarker(marker);
 }
 
 constexpr int kEnemyBulletAtk = 100;
@@ -66,11 +69,6 @@ gx::Pt StepTowards(gx::Pt from, gx::Pt to, float step) {
 const char* kUnknownPosition = "\xce\xb4\xd6\xaa";  // GBK
 
 }  // namespace
-
-GEnemyLinks& GEnemyLinks::Get() {
-    static GEnemyLinks links;
-    return links;
-}
 
 // ---- creation
 

@@ -40,23 +40,6 @@ enum eEnemyPlaneState {
     eEnemyStateBossDying = 10,
 };
 
-// What a kill hands to the drop and effect managers. Each slot is filled by its owner; an empty slot
-// makes the call do nothing.
-struct GEnemyLinks {
-    static GEnemyLinks& Get();
-    void Clear() { *this = GEnemyLinks(); }
-    // GDropManager::CreateItemLvUp(4, owner): the weapon level-up item at the plane.
-    std::function<void(GBaseObj* owner)> createItemLvUp;
-    // GDropManager::CreateProp(dropId, owner, world position): the gems of a drop row.
-    std::function<void(int dropId, GBaseObj* owner, gx::Pt world)> createProp;
-    // GDropManager::ClearItemDeadList(true): the boss warning releases the parked pickups.
-    std::function<void()> clearItemDeadList;
-    // GEffectManager::RemoveArmObjFromList(plane): effects aimed at a dying plane forget it.
-    std::function<void(GBaseObj* plane)> removeArmObjFromList;
-    // The effect manager's movement and frame listeners on a new lock-on marker.
-    std::function<void(gx::Puppet* marker)> listenAimMarker;
-};
-
 class GEnemyPlane : public GBaseObj {
   public:
     // Null when the name or parent is missing, the type is outside 1..30, the animation cannot be

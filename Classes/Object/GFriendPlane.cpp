@@ -1,7 +1,6 @@
 #include "Object/GFriendPlane.h"
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
 #include "Manager/GBulletManager.h"
 #include "Manager/GObjManager.h"
 #include "Object/GSelfPlane.h"
@@ -17,9 +16,11 @@ bool Near(gx::Pt a, gx::Pt b) {
     return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f;
 }
 
+}  // namespace
+
 // ---- the player's side of the formation
 
-void AddFriendPlanes(GSelfPlane* player) {
+void GFriendPlane::AddFriendPlanes(GSelfPlane* player) {
     gx::Visual* parent = player ? player->GetParentNode() : nullptr;
     if (!parent) return;
     int type = player->GetPlaneType();
@@ -44,7 +45,7 @@ void AddFriendPlanes(GSelfPlane* player) {
     }
 }
 
-void RemoveFriendPlanes(GSelfPlane* player) {
+void GFriendPlane::RemoveFriendPlanes(GSelfPlane* player) {
     if (!player) return;
     for (int i = 0; i < GFriendPlane::kSlots; ++i) {
         if (GFriendPlane* f = player->GetFriendPlane(i)) f->RemoveFromList();
@@ -52,29 +53,17 @@ void RemoveFriendPlanes(GSelfPlane* player) {
     }
 }
 
-void ResetFriendPlanes(GSelfPlane* player) {
+void GFriendPlane::ResetFriendPlanes(GSelfPlane* player) {
     if (!player) return;
     gx::Pt w = player->WorldPos();
     for (int i = 0; i < GFriendPlane::kSlots && i / 2 < player->GetFriendLv(); ++i)
         if (GFriendPlane* f = player->GetFriendPlane(i)) f->ResetPosition(w);
 }
 
-void StopFriendBullets(GSelfPlane* player) {
+void GFriendPlane::StopFriendBullets(GSelfPlane* player) {
     if (!player) return;
     for (int i = 0; i < GFriendPlane::kSlots; ++i)
         if (GFriendPlane* f = player->GetFriendPlane(i)) f->StopAllBullet();
-}
-
-GAutoRegister s_links([] { GFriendPlane::InstallLinks(); });
-
-}  // namespace
-
-void GFriendPlane::InstallLinks() {
-    GBattleLinks& l = GBattleLinks::Get();
-    l.addFriendPlane = AddFriendPlanes;
-    l.removeFriendPlane = RemoveFriendPlanes;
-    l.resetFriendPlanePosition = ResetFriendPlanes;
-    l.stopAllFriendBullet = StopFriendBullets;
 }
 
 gx::Pt GFriendPlane::SlotOffset(int slot) {

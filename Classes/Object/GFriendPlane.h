@@ -20,8 +20,12 @@ class GFriendPlane : public GBaseObj {
     static constexpr int kSlots = 6;
     static gx::Pt SlotOffset(int slot);  // (0, 0) outside 0 … 5
     static const char* ArmatureName(int type);
-    // The wingman links of the player plane (called at start-up; tests call it again after clearing).
-    static void InstallLinks();
+    // ---- the player's formation: wingmen for its upgrade level, removed, put back in their slots,
+    // their emitters stopped
+    static void AddFriendPlanes(GSelfPlane* player);
+    static void RemoveFriendPlanes(GSelfPlane* player);
+    static void ResetFriendPlanes(GSelfPlane* player);
+    static void StopFriendBullets(GSelfPlane* player);
 
     // Null for a type outside 1 … 4, a missing armature or a missing leader.
     static GFriendPlane* Create(GBaseObj* leader, float speed, int type, gx::Pt offset, int slot,

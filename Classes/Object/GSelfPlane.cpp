@@ -3,30 +3,39 @@
 #include <cstdlib>
 
 #include "Common/GDevSwitches.h"
-#include "Common/GGameHooks.h"
+#include "Manager/GPayManager.h"
 #include "Common/GHostBridge.h"
 #include "Layer/GMainLayer.h"
 #include "Manager/GBulletManager.h"
 #include "Manager/GEffectManager.h"
 #include "Manager/GGameManager.h"
+#include "Manager/GItemManager.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GObjManager.h"
+#include "Manager/GRefreshManager.h"
+#include "Manager/GSaveManager.h"
+#include "Manager/GStrongManager.h"
+#include "Object/GFriendPlane.h"
+#include "Object/GSelfPlaneWeapon.h"
 
 namespace {
-GBattleLinks& L() {
-    return GBattleLinks::Get();
-}
 GBulletManager* Bullets() {
     return GSingleton<GBulletManager>::Instance();
 }
 void Sound(int n) {
     GSingleton<GMusicManager>::Instance()->Play_MusicEft(n);
 }
+GItemManager* Items() {
+    return GSingleton<GItemManager>::Instance();
+}
+GStrongManager* Upgrades() {
+    return GSingleton<GStrongManager>::Instance();
+}
 int ItemNum(int i) {
-    return L().getItemNum ? L().getItemNum(i) : 0;
+    return Items()->GetItemNum(i);
 }
 gx::Visual* EffectNode(GEffectHandle e) {
-    return e.generation != 0 && L().effectNode ? L().effectNode(e) : nullptr;
+    return e.generation != 0 ? GEffectManager::NodeOf(e) : nullptr;
 }
 GEffect* Resolve(GEffectHandle h) {
     GEffectManager* em = GSingleton<GEffectManager>::Peek();
@@ -77,8 +86,8 @@ bool GSelfPlane::InitData(gx::Visual* parent, float speed, eSelfPlaneType type, 
     objType = eObjTypeSelfPlane;
     AddToList();
     int friendLv = 1;
-    if (L().lvByStrongLv && L().lvByStrongLv(4) >= 1 && L().friendLvByStrong)
-        friendLv = static_cast<int>(L().friendLvByStrong().first) / 2;
+    if (Upgrades()->GetLvByStrongLv(STRONG_FRIEND) >= 1)
+        friendLv = Upgrades()->GetFriendLvByStrong().first / 2;
     SetFriendLv(friendLv);
     SetScale(type == 1 ? 0.8f : 0.9f);
     return true;
@@ -151,7 +160,7 @@ void GSelfPlane::Tick(float dt) {
 
 bool GSelfPlane::BeHurted(int damage, GBaseBullet* bullet) {
     if (!bullet || damage <= 0 || state == eSelfPlaneStateRevive || dead) return false;
-    if (L().isFinishedGuide && !L().isFinishedGuide(8)) return false;
+    if (!GSingleton<GSaveManager>::Instance()->IsFinishedGuide(8)) return false;
     gx::Extent vis = gx::Runner::Get().VisibleSize();
     gx::Pt p = Pos();
     if (p.x < 0 || p.x > vis.w || p.y < 0 || p.y > vis.h) return false;
@@ -174,9 +183,8 @@ void GSelfPlane::Hurt() {
 
 bool GSelfPlane::UseEnergyUnActive() {
     // Only a test that a charge is held: this plane spends the one charge itself.
-    bool held = L().useItemEnergy ? L().useItemEnergy(false) : ItemNum(ITEM_NUM_ENERGY) > 0;
-    if (!held) return false;
-    if (L().addItemNum) L().addItemNum(ITEM_NUM_ENERGY, -1, true);
+    if (!Items()->UseItemEnergy(false)) return false;
+    Items()->AddItemNum(ITEM_NUM_ENERGY, -1, true);
     GSingleton<GGameManager>::Instance()->Updata_Information(eUpdateInfoEnergy);
     ShowEnergyEffectByIndex(2);
     Sound(13);
@@ -188,7 +196,7 @@ bool GSelfPlane::UseEnergyUnActive() {
 }
 
 bool GSelfPlane::UseLife() {
-    return L().useItemByIndex && L().useItemByIndex(ITEM_NUM_LIFE);
+    return Items()->UseItemByIndex(ITEM_NUM_LIFE);
 }
 
 void GSelfPlane::Die() {
@@ -196,10 +204,7 @@ void GSelfPlane::Die() {
     dead = true;
     if (GMainLayer* layer = GMainLayer::Current()) {
         layer->PauseTheGame();
-        if (GameHooks().payOpenPromptPayLayer)
-            GameHooks().payOpenPromptPayLayer(5, layer);
-        else
-            gx::Log("######## GSelfPlane::Die no goods prompt !!!!##########");
+        GSingleton<GPayManager>::Instance()->OpenPromptPayLayer(layer, layer, TAG_RELIVE);
     }
     Sound(8);
 }
@@ -207,7 +212,7 @@ void GSelfPlane::Die() {
 void GSelfPlane::Revive(bool refill) {
     dead = false;
     SetState(eSelfPlaneStateRevive);
-    if (refill && L().addAllItemByRevive) L().addAllItemByRevive();
+    if (refill) Items()->AddAllItemByRevive();
     SetLevel(1, true);
     if (GMainLayer* layer = GMainLayer::Current()) layer->ResumeTheGame();
     absorbedHits = 0;
@@ -238,7 +243,7 @@ void GSelfPlane::RemoveFromList() {
     bm->RemoveFromBulletUnionList(this);
     bm->RemoveArmObjFromBulletList(this);
     bm->RemoveOwnerFromBulletList(this);
-    if (L().forgetEffectOwner) L().forgetEffectOwner(this);
+    if (GEffectManager* em = GSingleton<GEffectManager>::Peek()) em->RemoveOwnerFromList(this);
     GSingleton<GObjManager>::Instance()->RemoveFromPlaneList(this);
     RemoveFriendPlane();
     Detach(true);
@@ -277,11 +282,11 @@ void GSelfPlane::SetBeamEffects(GEffect* a, GEffect* b) {
 
 void GSelfPlane::AddEnergyEffect() {
     // Once made, the aura's slot stays taken for the plane's life.
-    if (planeEffects[eEffectIndexEnergy].generation != 0 || !L().addEffect) return;
-    GEffect* e = L().addEffect(6, this);
+    if (planeEffects[eEffectIndexEnergy].generation != 0) return;
+    GEffect* e = GSingleton<GEffectManager>::Instance()->AddEffect(EFFECT_ENERGY, this);
     if (!e) return;
     planeEffects[eEffectIndexEnergy] = e->Handle();
-    if (L().listenEnergyEffect) L().listenEnergyEffect(e->Handle());
+    GEffectManager::ListenEnergyOf(e->Handle());
 }
 
 void GSelfPlane::ShowEnergyEffectByIndex(int n) {
@@ -309,11 +314,11 @@ void GSelfPlane::EndEnergyEffect() {
 // ---------------------------------------------------------------- weapons
 
 float GSelfPlane::GetSlefAtkModulus() const {
-    return (L().atkByStrong ? static_cast<float>(L().atkByStrong()) : 0.0f) / 100.0f + 1.0f;
+    return static_cast<float>(Upgrades()->GetAtkByStrong()) / 100.0f + 1.0f;
 }
 
 float GSelfPlane::GetFriendPlaneAtkModulus() const {
-    return (L().friendLvByStrong ? L().friendLvByStrong().second : 0.0f) / 100.0f + 1.0f;
+    return static_cast<float>(Upgrades()->GetFriendLvByStrong().second) / 100.0f + 1.0f;
 }
 
 void GSelfPlane::SetLevel(int lv, bool withState) {
@@ -340,7 +345,7 @@ void GSelfPlane::LevelUp() {
     if (level <= 3) {
         SetLevel(level + 1, true);
         if (level == 4) {
-            float s = L().eruptionByStrong ? L().eruptionByStrong() : 0.0f;
+            float s = Upgrades()->GetEruptionByStrong();
             eruptionFrames = static_cast<int>(s * 60 + 180);
         }
     } else if (level == 4) {
@@ -372,14 +377,14 @@ GBulletUnion* GSelfPlane::AddUnion(int type, int index, float speed, double fact
 
 void GSelfPlane::AddBulletUnion(int lv) {
     RemoveWeapons(true);
-    if (L().stageFinished && L().stageFinished()) return;
+    if (GRefreshManager::StageFinished()) return;
     if (planeType < 1 || planeType > 4) {
         gx::Log("#############GSelfPlane::AddBulletUnion error!!!!###########");
         return;
     }
     if (lv < 1 || lv > 3) return;
     if (lv != 1) {
-        if (L().addLevelBulletUnion) L().addLevelBulletUnion(this, lv);
+        AddLevelBulletUnion(this, lv);
         return;
     }
     auto tails = [this] {
@@ -425,8 +430,8 @@ void GSelfPlane::AddBulletUnion(int lv) {
 void GSelfPlane::AddEruptionBulletUnion() {
     if (!eruptionPending || level != 4) return;
     RemoveWeapons(false);
-    if (L().stageFinished && L().stageFinished()) return;
-    if (L().addLevelBulletUnion) L().addLevelBulletUnion(this, 4);
+    if (GRefreshManager::StageFinished()) return;
+    AddLevelBulletUnion(this, 4);
 }
 
 // ---------------------------------------------------------------- wingmen
@@ -440,16 +445,16 @@ void GSelfPlane::SetFriendLv(int n) {
 }
 
 void GSelfPlane::AddFriendPlane() {
-    if (parentNode && L().addFriendPlane) L().addFriendPlane(this);
+    if (parentNode) GFriendPlane::AddFriendPlanes(this);
 }
 
 void GSelfPlane::RemoveFriendPlane() {
-    if (L().removeFriendPlane) L().removeFriendPlane(this);
+    GFriendPlane::RemoveFriendPlanes(this);
     for (auto& w : wingmen) w = nullptr;
 }
 
 void GSelfPlane::ResetFriendPlanePosition() {
-    if (L().resetFriendPlanePosition) L().resetFriendPlanePosition(this);
+    GFriendPlane::ResetFriendPlanes(this);
 }
 
 void GSelfPlane::StopAllBullet() {
@@ -462,5 +467,5 @@ void GSelfPlane::StopAllBullet() {
 }
 
 void GSelfPlane::StopAllFriendBullet() {
-    if (L().stopAllFriendBullet) L().stopAllFriendBullet(this);
+    GFriendPlane::StopFriendBullets(this);
 }

@@ -88,7 +88,7 @@ class GSelfPlane : public GBaseObj {
     void StartEnergyEffect();
     void EndEnergyEffect();
 
-    // ---- weapons (levels 2, 3 and the eruption come through GBattleLinks::addLevelBulletUnion)
+    // ---- weapons (levels 2, 3 and the eruption: AddLevelBulletUnion in GSelfPlaneWeapon.h)
     void SetLevel(int lv, bool withState);
     int GetLevel() const { return level; }
     void LevelUp();

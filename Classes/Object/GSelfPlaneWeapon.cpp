@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "Effect/GEffect.h"
-#include "Common/GGameHooks.h"
 #include "Manager/GBulletManager.h"
 #include "Manager/GEffectManager.h"
 #include "Object/GSelfPlane.h"
@@ -250,7 +249,8 @@ void Eruption(GSelfPlane* s, float h) {
     }
 }
 
-// The emitters of level 2, 3 or the eruption (4); level 1 is the plane's own.
+}  // namespace
+
 bool AddLevelBulletUnion(GSelfPlane* s, int level) {
     if (!s) return false;
     float h = gx::Runner::Get().VisibleSize().h;
@@ -269,12 +269,4 @@ bool AddLevelBulletUnion(GSelfPlane* s, int level) {
         default:
             return false;
     }
-}
-
-GAutoRegister s_links([] { GBattleLinks::Get().addLevelBulletUnion = AddLevelBulletUnion; });
-
-}  // namespace
-
-void InstallSelfPlaneWeaponLinks() {
-    GBattleLinks::Get().addLevelBulletUnion = AddLevelBulletUnion;
 }

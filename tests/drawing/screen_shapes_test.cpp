@@ -117,7 +117,6 @@ class ScreenShapes : public ::testing::Test {
         rig.reset();
         GSingletonRegistry::ResetForTests();
         Common::UseSystemClock();
-        GDailyRewardManager::InstallHooks();
         target.reset();
     }
     // After the rig (which resets the director): the renderer draws the frames from here on.
@@ -203,7 +202,6 @@ bool HaveContent() {
 
 TEST_F(ScreenShapes, TheGameScreensKeepTheirShapeOnEveryScreen) {
     if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-    ScreenHooks().dailyLoginDue = nullptr;
     GSingletonRegistry::ResetForTests();
     Common::SetFixedClock(1767000000);
     gx::RigOptions o;
@@ -214,6 +212,7 @@ TEST_F(ScreenShapes, TheGameScreensKeepTheirShapeOnEveryScreen) {
     rig->Store().SetInt("passCheckPoints", 2);
     rig->Store().SetInt("game_guide", 63);
     rig->Store().SetInt("PN_energy", 999);
+    rig->Store().SetText("con_recReawrdTime", "1767000000");  // today's login reward is taken
     auto tag = [&] { return rig->Current() ? rig->Current()->Tag() : -1; };
     auto stepUntil = [&](int want, int frames) {
         for (int i = 0; i < frames && tag() != want; ++i) rig->Step();

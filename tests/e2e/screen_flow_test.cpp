@@ -33,8 +33,6 @@ bool HaveContent() {
 class ScreenFlow : public ::testing::Test {
   protected:
     void SetUp() override {
-        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
-        ScreenHooks().dailyLoginDue = nullptr;
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
         GSingletonRegistry::ResetForTests();
         Common::SetFixedClock(kNow);
@@ -44,7 +42,6 @@ class ScreenFlow : public ::testing::Test {
         rig = std::make_unique<gx::TestRig>(o);
     }
     void TearDown() override {
-        GDailyRewardManager::InstallHooks();
         rig.reset();
         GSingletonRegistry::ResetForTests();
         Common::UseSystemClock();
@@ -69,6 +66,8 @@ TEST_F(ScreenFlow, StartCoverLevelSelectBattleResultsAndBack) {
     rig->Store().SetInt("passCheckPoints", 2);
     rig->Store().SetInt("game_guide", 63);  // past the tutorial (else its upgrade lesson opens)
     rig->Store().SetInt("PN_energy", 999);
+    // Today's login reward is taken: the daily login pop-up (it has its own tests) stays away.
+    rig->Store().SetText("con_recReawrdTime", std::to_string(kNow));
     rig->Launch(GGameApp::Get());
     rig->Step();
     ASSERT_EQ(Tag(), eSceneTagLogo);

@@ -1,12 +1,11 @@
 // Operations that write the save more than once (a purchase: the goods, then the gems; a claim: the
 // claim, then the reward) are ordered so that a process killed between the writes leaves the player
 // ahead, never behind, and never with a reward claimable twice. The kill test finds such a window only
-// by luck; here the store is looked at right after each write of gems or props.
+// by luck; here the store is looked at at every moment it reaches its file.
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "Common/GGameHooks.h"
 #include "Manager/GAchievementManager.h"
 #include "Manager/GMissionManager.h"
 #include "Manager/GPayManager.h"
@@ -37,19 +36,17 @@ class SaveOrder : public ::testing::Test {
         costs_ = std::make_unique<UpgradeCosts>();  // (it starts from an empty store)
     }
     void TearDown() override {
-        GameHooks().itemAddNum = nullptr;
+        gx::Prefs::Get().SetWriteObserver(nullptr);
         GSingletonRegistry::ResetForTests();
         rig_.reset();
     }
-    // Runs `op` and checks the store right after every change of a stock it makes.
+    // Runs `op` and checks the store at every write it makes.
     void Check(const Operation& op) {
         SCOPED_TRACE(op.what);
         const UpgradeCosts& costs = *costs_;
         Progress before = OnDisk();
         int writes = 0;
-        GameHooks().itemAddNum = [&](int index, int delta, bool) {
-            GSaveManager* s = GSingleton<GSaveManager>::Instance();
-            s->SavePropNum(index, s->GetPropNum(index) + delta);
+        gx::Prefs::Get().SetWriteObserver([&] {
             ++writes;
             // The kill lands here: whatever else the operation writes must already be there.
             Progress now = OnDisk();
@@ -61,11 +58,11 @@ class SaveOrder : public ::testing::Test {
             if (now.gems > before.gems && op.claimedMis) {
                 EXPECT_TRUE(Contains(now.misReceived, op.claimedMis)) << "paid, but claimable again";
             }
-        };
+        });
         EXPECT_TRUE(op.run());
+        gx::Prefs::Get().SetWriteObserver(nullptr);
         EXPECT_GE(writes, 1);
         EXPECT_EQ(WentBack(before, OnDisk(), costs, op.price), "");
-        GameHooks().itemAddNum = nullptr;
     }
     std::unique_ptr<gx::TestRig> rig_;
     std::unique_ptr<UpgradeCosts> costs_;

@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "Common/GGameApp.h"
-#include "Common/GGameHooks.h"
 #include "Common/GSingleton.h"
 #include "Layer/GMainLayer.h"
+#include "Layer/GPromptPayLayer.h"
 #include "Manager/GBulletManager.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GObjManager.h"
+#include "Manager/GPayManager.h"
 #include "Manager/GRefreshManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
@@ -52,20 +53,26 @@ inline gx::RigOptions ContentRig(bool captureLog = true) {
     return opts;
 }
 
-// Every loading step of the start screen, at once. The pilot answers every goods prompt at once: it
-// takes the revive offer (the plane comes back where it was hit) and closes any other (a free gift).
+// Every loading step of the start screen, at once.
 inline GGameManager* LoadEverything() {
-    GRefreshManager::InstallBattleLinks();  // the game-test programs clear them between suites
     GGameManager* game = GSingleton<GGameManager>::Instance();
     for (int step = eLoadStepTables; step <= eLoadStepSceneAnimations; ++step) game->Game_Init(step);
-    GameHooks().payOpenPromptPayLayer = [](int tag, gx::Visual* node) {
-        GSelfPlane* plane = GSingleton<GObjManager>::Instance()->GetSelfPlane();
-        if (tag == 5 && plane)
-            plane->Revive(false);  // the revive offer (the pilot never loses a battle)
-        else if (auto* battle = dynamic_cast<GMainLayer*>(node))
-            battle->ResumeTheGame();
-    };
     return game;
+}
+
+// The pilot answers a goods prompt over the battle at once: it takes the revive offer (the plane comes
+// back where it was hit; the pilot never loses a battle) and closes any other (a free gift).
+inline void AnswerGoodsPrompt() {
+    GPayManager* pay = GSingleton<GPayManager>::Peek();
+    GMainLayer* battle = GMainLayer::Current();
+    if (!pay || !battle || !pay->IsPromptOpen()) return;
+    const int tag = pay->GetPromptPayLayer()->GetPayTag();
+    pay->ClosePromptPayLayerForce();
+    GSelfPlane* plane = GSingleton<GObjManager>::Instance()->GetSelfPlane();
+    if (tag == TAG_RELIVE && plane)
+        plane->Revive(false);
+    else
+        battle->ResumeTheGame();
 }
 
 inline bool OnScreen(gx::Pt p) {
@@ -79,6 +86,7 @@ inline void PilotStep(gx::TestRig& rig) {
     // Only while a battle is on: the registry's list is stale once the battle screen has gone, until
     // the next battle resets it.
     if (!GMainLayer::Current()) return;
+    AnswerGoodsPrompt();
     for (GBaseObj* obj : GSingleton<GObjManager>::Instance()->GetPlaneList()) {
         auto* plane = dynamic_cast<GEnemyPlane*>(obj);
         if (!plane || plane->IsDead() || !OnScreen(plane->Pos())) continue;

@@ -38,13 +38,13 @@
 #include "GAutoPilot.h"
 #include "Common/GDevSwitches.h"
 #include "Common/GGameApp.h"
-#include "Common/GGameHooks.h"
 #include "Common/GameDefine.h"
 #include "Layer/GBaseLayer.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GMissionManager.h"
 #include "Manager/GObjManager.h"
 #include "Manager/GPayManager.h"
+#include "Manager/GItemManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
 #include "Manager/GStrengthManager.h"
@@ -88,7 +88,7 @@ struct StageRow {
 };
 
 int Gems() {
-    if (auto& f = GameHooks().itemGetNum) return f(ITEM_NUM_GEM);
+    if (GItemManager* items = GSingleton<GItemManager>::Peek()) return items->GetItemNum(ITEM_NUM_GEM);
     return GSingleton<GSaveManager>::Instance()->GetPropNum(ITEM_NUM_GEM);
 }
 
@@ -277,9 +277,9 @@ class Career {
 
     // Shields first: with fewer than two charges left, a pack (the goods' price) when the gems pay it.
     void BuyShields() {
-        auto& num = GameHooks().itemGetNum;
+        GItemManager* items = GSingleton<GItemManager>::Peek();
         GPayManager* pay = GSingleton<GPayManager>::Instance();
-        if (num && num(ITEM_NUM_ENERGY) < kShieldFloor && pay->CanBuyProp(TAG_ENERGY))
+        if (items && items->GetItemNum(ITEM_NUM_ENERGY) < kShieldFloor && pay->CanBuyProp(TAG_ENERGY))
             pay->BuyProp(TAG_ENERGY);
     }
 
@@ -299,11 +299,11 @@ class Career {
 
     void OnBattle(const GPilotBattle& b) {
         if (opts_.trace) {
-            auto& num = GameHooks().itemGetNum;
+            GItemManager* items = GSingleton<GItemManager>::Peek();
+            auto num = [items](int i) { return items ? items->GetItemNum(i) : -1; };
             std::fprintf(stderr, "day %d %s | stock life %d energy %d bomb %d help %d\n", Day(),
-                         GAutoPilot::Describe(b).c_str(), num ? num(ITEM_NUM_LIFE) : -1,
-                         num ? num(ITEM_NUM_ENERGY) : -1, num ? num(ITEM_NUM_BLAST) : -1,
-                         num ? num(ITEM_NUM_PLANE_HELP) : -1);
+                         GAutoPilot::Describe(b).c_str(), num(ITEM_NUM_LIFE), num(ITEM_NUM_ENERGY),
+                         num(ITEM_NUM_BLAST), num(ITEM_NUM_PLANE_HELP));
         }
         if (mode_ == 1 || mode_ == 2) {
             (mode_ == 1 ? endless_ : challenge_) = b.score;

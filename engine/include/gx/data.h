@@ -1,6 +1,7 @@
 // Data readers: event-driven XML, tile maps, the key-value settings store.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -99,6 +100,10 @@ class Prefs {
     // Testing aid: the next `count` reads of the settings file (or of its last good copy) fail with
     // `err`, as EMFILE or EIO would; a negative count makes every read fail until the next call.
     static void InjectReadErrors(int count, int err);
+    // Testing aid: `fn` runs at every moment the store reaches its file (a change outside a batch, the
+    // end of a batch with changes), also for a store kept in memory; null: none. Writes that `fn`
+    // itself makes do not call it again.
+    void SetWriteObserver(std::function<void()> fn) { writeObserver_ = std::move(fn); }
 
   private:
     void Persist();
@@ -115,6 +120,9 @@ class Prefs {
     bool diskGood_ = false;  // the file on disk is known to parse: it may become the last good copy
     int batchDepth_ = 0;
     bool batchDirty_ = false;  // a change is waiting for the end of the batch
+    void Written();
+    std::function<void()> writeObserver_;
+    bool observing_ = false;
 };
 
 // Scoped Prefs batch: everything changed while it lives reaches the file in one write.

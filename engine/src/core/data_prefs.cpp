@@ -501,8 +501,15 @@ void Prefs::EndBatch() {
     if (batchDepth_ <= 0) return;
     if (--batchDepth_ > 0 || !batchDirty_) return;
     batchDirty_ = false;
-    if (path_.empty() || readFailed_) return;
-    Write();
+    if (!path_.empty() && !readFailed_) Write();
+    Written();
+}
+
+void Prefs::Written() {
+    if (!writeObserver_ || observing_) return;
+    observing_ = true;
+    writeObserver_();
+    observing_ = false;
 }
 
 void Prefs::Persist() {
@@ -511,8 +518,8 @@ void Prefs::Persist() {
         batchDirty_ = true;
         return;
     }
-    if (path_.empty() || readFailed_) return;
-    Write();
+    if (!path_.empty() && !readFailed_) Write();
+    Written();
 }
 
 }  // namespace gx

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "Common/GGameHooks.h"
-#include "game/test_scopes.h"
+#include "support/assets_scope.h"
 #include "Common/GHostBridge.h"
+#include "Manager/GGameManager.h"
 #include "Manager/GMusicManager.h"
+#include "Manager/GPayManager.h"
 #include "gx/core.h"
 #include "gx/rig.h"
 #include "gx/sound.h"
@@ -187,16 +188,17 @@ TEST(HostBridge, CallsAreLoggedAndFallBack) {
     EXPECT_EQ(logs[4], "sg_C_GetMusicEnable ---error ");
 }
 
-TEST(HostBridge, LocalExitFlowAsksTheGoodsPromptToConfirm) {
-    HooksScope hooks;
+// The whole exit flow (the prompt, the host's answer, the end) runs on the start screen in the goods
+// prompt's tests; here the host answers when no exit prompt is open.
+TEST(HostBridge, AnExitAnswerWithoutAnOpenExitPromptEndsNothing) {
+    GSingletonRegistry::ResetForTests();
     SetHostPort(nullptr);
-    std::vector<bool> answers;
-    GameHooks().payExitGameByZul = [&](bool confirmed) { answers.push_back(confirmed); };
+    FromJavaZulExitGame(true);  // before any goods prompt was made
+    GSingleton<GPayManager>::Instance();
     ToJava_ReadyEndZulGame();  // without a host the confirmation answers at once
-    FromJavaZulExitGame(false);
-    GameHooks().payExitGameByZul = nullptr;
-    EXPECT_EQ(answers, (std::vector<bool>{true, false}));
-    FromJavaZulExitGame(true);  // no prompt manager: logged, nothing happens
+    FromJavaZulExitGame(true);
+    EXPECT_FALSE(GSingleton<GGameManager>::Instance()->IsGameEnded());
+    GSingletonRegistry::ResetForTests();
 }
 
 }  // namespace

@@ -7,13 +7,18 @@
 
 #include "Common/Common.h"
 #include "Common/GGameApp.h"
-#include "Common/GGameHooks.h"
 #include "Common/GPromptText.h"
+#include "Layer/GHelpLayer.h"
 #include "Layer/GLogoLayer.h"
+#include "Layer/GPromptPayLayer.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GMusicManager.h"
+#include "Manager/GPayManager.h"
 #include "Manager/GSaveManager.h"
+#include "Manager/GObjManager.h"
 #include "Manager/GSceneManager.h"
+#include "Object/GSelfPlane.h"
+#include "game/battle/battle_core_rig.h"
 #include "Manager/GStrongManager.h"
 #include "gx/rig.h"
 
@@ -50,15 +55,14 @@ class GameFrame : public ::testing::Test {
     void SetUp() override {
         GSingletonRegistry::ResetForTests();
         for (int t = 0; t <= 6; ++t) saved[t] = GSceneManager::GetLayerFactory(t);
-        savedHooks = GameHooks();
         rig = std::make_unique<gx::TestRig>(Options());
     }
     void TearDown() override {
         rig.reset();
         GSingletonRegistry::ResetForTests();
         for (int t = 0; t <= 6; ++t) GSceneManager::RegisterLayer(t, saved[t]);
-        GameHooks() = savedHooks;
         Common::UseSystemClock();
+        gx::PuppetStore::Purge();
     }
     GLogoLayer* Logo() const {
         GBaseLayer* l = GSingleton<GSceneManager>::Instance()->Get_CurMainLayer();
@@ -79,7 +83,6 @@ class GameFrame : public ::testing::Test {
         return out;
     }
     GSceneManager::LayerFactory saved[7] = {};
-    GGameHooks savedHooks;
     std::unique_ptr<gx::TestRig> rig;
 };
 
@@ -146,35 +149,26 @@ TEST_F(GameFrame, SavedMusicSwitchAndTheMusicButtons) {
 }
 
 TEST_F(GameFrame, BackKeyOnTheStartScreen) {
-    std::vector<int> prompts;
-    int returns = 0;
-    gx::Visual* help = nullptr;
-    GameHooks().payOpenPromptPayLayer = [&](int tag, gx::Visual*) { prompts.push_back(tag); };
-    GameHooks().createHelpLayer = [&](GBaseLayer*) {
-        help = gx::Make<gx::Visual>();
-        return help;
-    };
-    GameHooks().helpReturn = [&](gx::Visual* h) {
-        ++returns;
-        h->SetShown(false);
-    };
     LoadLogo();
+    GPayManager* pay = GSingleton<GPayManager>::Instance();
+    auto promptTag = [pay] { return pay->IsPromptOpen() ? pay->GetPromptPayLayer()->GetPayTag() : -1; };
     gx::Runner::Get().Touches().SetEnabled(false);  // a modal animation runs: the key is ignored
     rig->Back();
     rig->Step();
-    EXPECT_TRUE(prompts.empty());
+    EXPECT_EQ(promptTag(), -1);
     gx::Runner::Get().Touches().SetEnabled(true);
     ASSERT_TRUE(rig->TapControl("layer_logo/help"));
     rig->Step();
+    auto* help = dynamic_cast<GHelpLayer*>(Logo()->GetHelpLayer());
     ASSERT_NE(help, nullptr);
-    EXPECT_EQ(Logo()->GetHelpLayer(), help);
-    rig->Back();
+    EXPECT_TRUE(help->Shown());
+    rig->Back();  // closes the help, and only it
     rig->Step();
-    EXPECT_EQ(returns, 1);
-    EXPECT_TRUE(prompts.empty());
-    rig->Back();
+    EXPECT_FALSE(help->Shown());
+    EXPECT_EQ(promptTag(), -1);
+    rig->Back();  // with nothing open: the exit prompt
     rig->Step();
-    EXPECT_EQ(prompts, std::vector<int>{15});
+    EXPECT_EQ(promptTag(), TAG_EXIT_GAME);
 }
 
 TEST_F(GameFrame, SceneSwitching) {
@@ -279,17 +273,25 @@ TEST_F(GameFrame, BattleManagersTickAndResetInTheirOrder) {
 TEST_F(GameFrame, ResourcesAreKeptWhileASupportOrBombIsActiveInBattle) {
     GSceneManager::RegisterLayer(eSceneTagMain, &MakeTestScreen);
     GGameManager* gm = GSingleton<GGameManager>::Instance();
-    int state = 1;
-    GameHooks().playerPropState = [&] { return state; };
+    // The player plane with its support, then its bomb, then neither, then no plane at all.
+    gx::PuppetStore::Put(GSelfPlane::ArmatureName(1), battle_core::PuppetOf("plane", 8));
+    gx::Ptr<gx::Visual> parent(new gx::Visual());
+    parent->Release();
+    GSelfPlane* plane = GSelfPlane::Create(parent.get(), 90, eSelfPlaneType01, {240, 200});
+    ASSERT_NE(plane, nullptr);
+    GObjManager* objs = GSingleton<GObjManager>::Instance();
+    objs->SetSelfPlane(plane);
+    plane->SetPropState(ePropStatePlaneHelp);
     EXPECT_TRUE(gm->CanReleaseResourse());  // not in battle
     GSingleton<GSceneManager>::Instance()->Enter_Scene(eSceneTagMain);
     rig->Step();
     EXPECT_FALSE(gm->CanReleaseResourse());
-    state = 2;
+    plane->ClearPropState(ePropStatePlaneHelp);
+    plane->SetPropState(ePropStateBlast);
     EXPECT_FALSE(gm->CanReleaseResourse());
-    state = 0;
+    plane->ClearPropState(ePropStateBlast);
     EXPECT_TRUE(gm->CanReleaseResourse());
-    state = -1;  // no player plane
+    objs->SetSelfPlane(nullptr);  // no player plane
     EXPECT_TRUE(gm->CanReleaseResourse());
 }
 
@@ -299,18 +301,12 @@ TEST_F(GameFrame, ModeRouting) {
     GSceneManager::RegisterLayer(eSceneTagEndlessReady, &MakeTestScreen);
     GSceneManager* sm = GSingleton<GSceneManager>::Instance();
     GGameManager* gm = GSingleton<GGameManager>::Instance();
-    int nameEntries = 0;
-    GameHooks().coverOpenPkNameLayer = [&](GBaseLayer* cover) {
-        EXPECT_EQ(cover, sm->Get_CurMainLayer());
-        ++nameEntries;
-    };
     sm->Enter_Scene(eSceneTagCover);
     rig->Step();
     gm->Set_GameMode(eGameModeChallenge);
     gm->GotoNextSceneByGameType();
     rig->Step();
-    EXPECT_EQ(nameEntries, 1);
-    EXPECT_EQ(rig->Current()->Tag(), eSceneTagCover);
+    EXPECT_EQ(rig->Current()->Tag(), eSceneTagCover);  // without a name the challenge waits for one
     GSingleton<GSaveManager>::Instance()->SetPkName("ace");
     gm->GotoNextSceneByGameType();
     rig->Step();

@@ -10,7 +10,7 @@
 
 #include "Common/GGameApp.h"
 #include "Manager/GMusicManager.h"
-#include "game/test_scopes.h"
+#include "support/assets_scope.h"
 #include "gx/mixer.h"
 #include "gx/runner.h"
 

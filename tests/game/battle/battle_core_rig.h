@@ -17,8 +17,12 @@
 #include "Bullet/GTailBullet.h"
 #include "Common/GSingleton.h"
 #include "Manager/GBulletManager.h"
+#include "Manager/GEffectManager.h"
 #include "Manager/GObjManager.h"
 #include "Object/GSelfPlane.h"
+#include "support/assets_scope.h"
+#include "support/battle_state.h"
+#include "support/world.h"
 
 namespace battle_core {
 
@@ -90,18 +94,24 @@ class TestEnemy : public GBaseObj {
     std::function<void(TestEnemy*)> onDie, onTick;
 };
 
-class BattleTest : public ::testing::Test {
+class BattleTest : public test_support::World {
   protected:
+    BattleTest() : World(Options()) {}
+    // A bare rig with a running stage and a save past the tutorial, without upgrades.
+    static test_support::WorldOptions Options() {
+        test_support::WorldOptions o = test_support::WorldOptions::Bare();
+        o.tutorialDone = true;
+        o.stage = true;
+        return o;
+    }
     void SetUp() override {
-        GSingletonRegistry::ResetForTests();
-        // The battle core alone: managers of other rooms left registered by earlier tests do not tick here.
+        World::SetUp();
+        // The battle core alone: only the object and bullet registries tick here.
         for (auto slot : {eBattleSlotEffect, eBattleSlotRefresh, eBattleSlotDrop, eBattleSlotItem})
             GGameManager::UnregisterBattleManager(slot, GGameManager::GetBattleManager(slot));
-        rig = std::make_unique<gx::TestRig>();
-        gx::Runner::Get().SetDesign(gx::Extent{480, 800});
         for (int t = 1; t <= 4; ++t) gx::PuppetStore::Put(GSelfPlane::ArmatureName(t), PuppetOf("plane", 8));
         gx::PuppetStore::Put("enemy", PuppetOf("enemy", 11));
-        for (const char* n : {"ani_bullet_tailing", "Pl_Eruption_01", "Pl_Eruption_02"})
+        for (const char* n : {"ani_bullet_tailing", "Pl_Eruption_01", "Pl_Eruption_02", "pl_aid"})
             gx::PuppetStore::Put(n, PuppetOf(n, 4));
         for (int i = 1; i <= 38; ++i) {
             const std::string& name = GetBulletTextureName(i);
@@ -112,22 +122,6 @@ class BattleTest : public ::testing::Test {
             c.rect = gx::Box{0, 0, 8, 16};
             gx::CellBook::AddCell(name, c);
         }
-        saved = GBattleLinks::Get();  // other rooms' registrations come back after the test
-        GBattleLinks::Get().Clear();
-        auto& l = GBattleLinks::Get();
-        l.isFinishedGuide = [](int) { return true; };
-        l.atkByStrong = [] { return 0; };
-        l.lvByStrongLv = [](int) { return 0; };
-        l.friendLvByStrong = [] { return std::pair<float, float>(0, 0); };
-        l.blastByStrong = [] { return std::pair<float, float>(0, 0); };
-        l.eruptionByStrong = [] { return 0.0f; };
-        l.createParticle = [this](const std::string& n, gx::Pt) { sparks.push_back(n); };
-        stage = gx::Stage::Create();
-        gx::Runner::Get().Start(stage);
-        rig->Step(1);
-        root = new gx::Visual();
-        stage->Attach(root, 0);
-        root->Release();
         for (auto*& p : parents) {
             p = new gx::Visual();
             root->Attach(p, 1);
@@ -135,15 +129,37 @@ class BattleTest : public ::testing::Test {
         }
         Bullets()->SetBulletParents(parents[0], parents[1], parents[2]);
         GSingleton<GObjManager>::Instance()->SetObjLayer(root);
+        sparkLayer = new gx::Visual();
+        root->Attach(sparkLayer, 1);
+        sparkLayer->Release();
+        GSingleton<GEffectManager>::Instance()->SetParents(root, sparkLayer);
+        // The effect manager is here for its sparks only; its frame work is not part of the core.
+        GGameManager::UnregisterBattleManager(eBattleSlotEffect,
+                                              GGameManager::GetBattleManager(eBattleSlotEffect));
     }
     void TearDown() override {
-        GBattleLinks::Get() = saved;
         if (GBulletManager* bm = GSingleton<GBulletManager>::Peek()) bm->Reset();
         if (GObjManager* om = GSingleton<GObjManager>::Peek()) om->Reset();
-        rig.reset();
-        GSingletonRegistry::ResetForTests();
-        gx::CellBook::Purge();
-        gx::PuppetStore::Purge();
+        sparkRecorder.reset();
+        sparkAssets.reset();
+        World::TearDown();
+    }
+    // From now on the hit sparks are recorded (every other file is then out of reach).
+    void RecordSparks() {
+        sparkAssets = std::make_unique<AssetsScope>(SKYBOLT_FIXTURES, std::vector<std::string>{});
+        sparkRecorder = std::make_unique<test_support::SparkRecorder>();
+    }
+    // The hit sparks made so far: their particle files' names in order (each name once), and how many.
+    const std::vector<std::string>& SparkNames() const { return sparkRecorder->Names(); }
+    int SparkCount() const {
+        int n = 0;
+        for (gx::Visual* k : sparkLayer->Kids())
+            if (dynamic_cast<gx::Sparks*>(k)) ++n;
+        return n;
+    }
+    void ClearSparks() {
+        sparkLayer->DetachAll();
+        sparkRecorder->Clear();
     }
     static GBulletManager* Bullets() { return GSingleton<GBulletManager>::Instance(); }
     static GObjManager* Objs() { return GSingleton<GObjManager>::Instance(); }
@@ -160,12 +176,10 @@ class BattleTest : public ::testing::Test {
         Objs()->SetSelfPlane(p);
         return p;
     }
-    std::unique_ptr<gx::TestRig> rig;
-    gx::Stage* stage = nullptr;
-    gx::Visual* root = nullptr;
     gx::Visual* parents[3] = {};
-    std::vector<std::string> sparks;
-    GBattleLinks saved;
+    gx::Visual* sparkLayer = nullptr;
+    std::unique_ptr<AssetsScope> sparkAssets;
+    std::unique_ptr<test_support::SparkRecorder> sparkRecorder;
 };
 
 }  // namespace battle_core

@@ -1,8 +1,10 @@
 // The battle layer driven by touch on the headless rig: the opening, the drag with its offset, a second
 // finger, a cancelled touch, parallax, pause, the props and the way out to the results.
-#include "Common/GGameHooks.h"
 #include "Layer/GMainLayer.h"
+#include "Layer/GPromptPayLayer.h"
+#include "Manager/GPayManager.h"
 #include "Manager/GGameManager.h"
+#include "Manager/GItemManager.h"
 #include "Manager/GSceneManager.h"
 #include "game/battle/battle_core_rig.h"
 
@@ -13,9 +15,19 @@ const char* kStages =
     "INT,INT,STRING,STRING,INT,INT,STRING,STRING,STRING,STRING,STRING\n"
     "id,unused,name,subName,difficulty,attack,mapFile,longMapTexture,nearMapSheet,musicBeforeBoss,"
     "musicAfterBoss\n"
-    "100003,0,s,,1,1,,Map/Long.png,Map/Map_9_2.png,a.ogg,b.ogg\n"
-    "100004,0,s,,1,1,,Map/Long.png,Map/Map_9_2.png,a.ogg,b.ogg\n"
-    "100046,0,s,,1,1,,Map/Long.png,Map/Map_9_2.png,a.ogg,b.ogg\n";
+    "100003,0,s,,1,1,Map/quiet.tmx,Map/Long.png,Map/Map_9_2.png,a.ogg,b.ogg\n"
+    "100004,0,s,,1,1,Map/quiet.tmx,Map/Long.png,Map/Map_9_2.png,a.ogg,b.ogg\n"
+    "100046,0,s,,1,1,Map/quiet.tmx,Map/Long.png,Map/Map_9_2.png,a.ogg,b.ogg\n";
+
+// A stage without enemies whose pass point lies 3,200 px ahead (6,400 frames): the spawner runs and
+// never ends the stage during a test.
+const char* kQuietMap = R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="orthogonal" width="15" height="100" tilewidth="32" tileheight="32">
+ <objectgroup id="1" name="Object1">
+  <object id="1" name="pass" x="240" y="0"/>
+ </objectgroup>
+</map>
+)";
 
 const char* kScene = R"({"kind": "scene", "kids": [
   {"tag": 10003, "pos": [0, 0], "z": 0, "attach": [{"kind": "ui", "name": "UI", "layout": "Scene/layer_main_1.ExportJson"}]}]})";
@@ -50,15 +62,10 @@ class LayerTest : public BattleTest {
         BattleTest::SetUp();
         gx::Assets::PutVirtual("Config/CheckPoints_data.csv", kStages);
         gx::Assets::PutVirtual("Scene/scene_main.json", kScene);
+        gx::Assets::PutVirtual("Map/quiet.tmx", kQuietMap);
         gx::Assets::PutVirtual("Scene/layer_main_1.ExportJson", kLayout);
         gx::PuppetStore::Put("warning_win_countdownl", battle_core::PuppetOf("warning", 3, 20));
         gx::PuppetStore::Put("mission", battle_core::PuppetOf("mission", 45, 30));
-        auto& l = GBattleLinks::Get();
-        l.getItemNum = [this](int i) { return stock[i]; };
-        l.useItemByIndex = [this](int i) { return useResult; };
-        l.canBuyProp = [](int) { return true; };
-        savedPrompt = GameHooks().payOpenPromptPayLayer;  // the goods prompt's own, back after the test
-        GameHooks().payOpenPromptPayLayer = [this](int tag, gx::Visual*) { prompts.push_back(tag); };
         GGameManager* gm = GSingleton<GGameManager>::Instance();
         gm->Game_Init(eLoadStepTables);
         gm->Set_GameMode(eGameModeNormal);
@@ -70,11 +77,14 @@ class LayerTest : public BattleTest {
         layer = GMainLayer::Current();
         ASSERT_NE(layer, nullptr);
         ASSERT_NE(layer->GetPlayer(), nullptr);
+        PutStock(ITEM_NUM_GEM, 1000000);  // every good affordable
     }
-    void TearDown() override {
-        GameHooks().payOpenPromptPayLayer = savedPrompt;
-        BattleTest::TearDown();
+    // The battle's stocks, in the item manager as a battle leaves them.
+    static void PutStock(int i, int n) {
+        GItemManager* items = GSingleton<GItemManager>::Instance();
+        items->AddItemNum(i, n - items->GetItemNum(i), true);
     }
+    void TearDown() override { BattleTest::TearDown(); }
     virtual int StageId() const { return 100003; }
     // The mission banner: the layer's child puppet at z-order 12.
     gx::Visual* Banner() const {
@@ -86,10 +96,12 @@ class LayerTest : public BattleTest {
         for (int guard = 0; layer->GetFrameCount() < n && guard < 10 * n; ++guard) rig->Step(1);
         ASSERT_EQ(layer->GetFrameCount(), n);
     }
-    int stock[5] = {0, 0, 0, 0, 0};
-    bool useResult = true;
-    std::vector<int> prompts;
-    std::function<void(int, gx::Visual*)> savedPrompt;
+    // The tag of the goods prompt open over the battle, if one is.
+    static std::vector<int> OpenPrompt() {
+        GPayManager* pay = GSingleton<GPayManager>::Peek();
+        if (!pay || !pay->IsPromptOpen()) return {};
+        return {pay->GetPromptPayLayer()->GetPayTag()};
+    }
     GMainLayer* layer = nullptr;
 };
 
@@ -180,29 +192,31 @@ TEST_F(LayerTest, ManagersRunOnlyAfterTheOpeningAndPauseStopsTheLoop) {
 TEST_F(LayerTest, PropButtonsSetTheirStateOnlyWhenThePropStarted) {
     ToFrame(121);
     GSelfPlane* p = layer->GetPlayer();
-    stock[ITEM_NUM_BLAST] = 1;
-    useResult = false;  // the effect could not be made: nothing is spent, no state is left behind
+    PutStock(ITEM_NUM_BLAST, 1);
+    PutStock(ITEM_NUM_PLANE_HELP, 0);
+    // Without the bomb's animation the effect cannot be made: nothing is spent, no state is left behind.
     rig->Tap({240, 40});
     rig->Step(1);
     EXPECT_FALSE(p->CheckPropState(ePropStateBlast));
-    useResult = true;
+    EXPECT_EQ(GSingleton<GItemManager>::Instance()->GetItemNum(ITEM_NUM_BLAST), 1);
+    gx::PuppetStore::Put("pl_blast_01", battle_core::PuppetOf("pl_blast_01", 1, 90));
     rig->Tap({240, 40});
     rig->Step(1);
     EXPECT_TRUE(p->CheckPropState(ePropStateBlast));
-    stock[ITEM_NUM_PLANE_HELP] = 0;  // none left: the goods prompt for wingman help, paused
+    // No wingman help left: the goods prompt for wingman help, paused.
     rig->Tap({140, 40});
     rig->Step(1);
-    EXPECT_EQ(prompts, (std::vector<int>{7}));
+    EXPECT_EQ(OpenPrompt(), (std::vector<int>{7}));
     EXPECT_TRUE(layer->IsPaused());
 }
 
 TEST_F(LayerTest, BackKeyOpensTheGiveUpPromptAndTheFreeGiftComesAtFrame120) {
     ToFrame(119);
     rig->Step(1);
-    EXPECT_EQ(prompts, (std::vector<int>{}));  // stage 3: no gift
+    EXPECT_EQ(OpenPrompt(), (std::vector<int>{}));  // stage 3: no gift
     rig->Back();
     rig->Step(1);
-    EXPECT_EQ(prompts, (std::vector<int>{14}));
+    EXPECT_EQ(OpenPrompt(), (std::vector<int>{14}));
     EXPECT_TRUE(layer->IsPaused());
 }
 
@@ -225,12 +239,12 @@ TEST_F(LayerTest, MissionBannerAtFrame40PlaysItsStageThenGoes) {
 TEST_F(LayerStage46Test, NoBannerBeyondStage45ButTheGiftOfAnEvenStage) {
     ToFrame(120);
     EXPECT_EQ(Banner(), nullptr);
-    EXPECT_EQ(prompts, (std::vector<int>{17}));
+    EXPECT_EQ(OpenPrompt(), (std::vector<int>{17}));
 }
 
 TEST_F(LayerStage4Test, TheFreeGiftPausesTheBattleAtFrame120) {
     ToFrame(120);
-    EXPECT_EQ(prompts, (std::vector<int>{17}));
+    EXPECT_EQ(OpenPrompt(), (std::vector<int>{17}));
     EXPECT_TRUE(layer->IsPaused());
     rig->Step(10);
     EXPECT_EQ(layer->GetFrameCount(), 120);

@@ -29,6 +29,9 @@
 #include "Object/GFriendPlane.h"
 #include "Object/GSelfPlane.h"
 #include "Object/GSelfPlaneWeapon.h"
+#include "Manager/GStrongManager.h"
+#include "support/battle_state.h"
+#include "support/world.h"
 
 namespace battle_world {
 
@@ -91,8 +94,8 @@ class Target : public GBaseObj {
     void Die() override {
         if (dead) return;
         dead = true;
-        if (auto& f = GEnemyLinks::Get().removeArmObjFromList) f(this);
-        if (auto& f = GEnemyLinks::Get().createProp) f(dropId, this, WorldPos());
+        if (GEffectManager* em = GSingleton<GEffectManager>::Peek()) em->RemoveArmObjFromList(this);
+        GSingleton<GDropManager>::Instance()->CreateProp(dropId, this, WorldPos());
     }
     void AddToList() override { GSingleton<GObjManager>::Instance()->AddToPlaneList(this); }
     void RemoveFromList() override {
@@ -109,34 +112,21 @@ class Target : public GBaseObj {
     bool dead = false;
 };
 
-// The battle links every room puts in at start-up (other suites of this program clear them).
-inline void InstallGameLinks() {
-    GItemManager::InstallLinks();
-    GDropManager::InstallLinks();
-    GEffectManager::InstallLinks();
-    GFriendPlane::InstallLinks();
-    InstallSelfPlaneWeaponLinks();
-    GRefreshManager::InstallBattleLinks();
-    GPayManager::InstallLinks();
-}
-
-class World : public ::testing::Test {
+class World : public test_support::World {
   protected:
+    World() : test_support::World(Options()) {}
+    // The battle sheets of the fixtures, seed 11, a running stage.
+    static test_support::WorldOptions Options() {
+        test_support::WorldOptions o = test_support::WorldOptions::Fixtures("battle_sheets");
+        o.seed = 11;
+        o.stage = true;
+        return o;
+    }
     void SetUp() override {
-        GSingletonRegistry::ResetForTests();
-        gx::RigOptions opts;
-        opts.assetRoot = SKYBOLT_FIXTURES "/battle_sheets";
-        rig = std::make_unique<gx::TestRig>(opts);
-        gx::Runner::Get().SetDesign(gx::Extent{480, 800});
-        srand48(11);
+        test_support::World::SetUp();
         PutContent();
-        InstallLinks();
         game()->Game_Init(eLoadStepTables);
-
-        stage = gx::Stage::Create();
-        gx::Runner::Get().Start(stage);
-        rig->Step(1);
-        root = Node(stage, 0);
+        test_support::FinishTutorial();  // a save past the tutorial, without upgrades
         enemyLayer = Node(root, 2);
         bulletNodeLayer = Node(root, 3);
         bulletBatch = Node(root, 4);
@@ -147,39 +137,9 @@ class World : public ::testing::Test {
         playerLayer = Node(root, 10);
         bullets()->SetBulletParents(bulletBatch, particleBatch, bulletNodeLayer);
         objs()->SetObjLayer(enemyLayer);
-        GBattleLinks::Get().setEffectParents(effectLayer, fireBatch);
-        GBattleLinks::Get().setDropParent(propBatch);
+        effects()->SetParents(effectLayer, fireBatch);
+        drops()->SetParent(propBatch);
         rig->ClearLogs();
-    }
-
-    void TearDown() override {
-        GSingletonRegistry::ResetForTests();
-        rig.reset();
-        // Leave the links as the game has them (the stubs above point into this fixture).
-        GBattleLinks::Get().Clear();
-        GEnemyLinks::Get().Clear();
-        InstallGameLinks();
-        gx::Assets::ClearVirtual();
-        gx::CellBook::Purge();
-        gx::PuppetStore::Purge();
-        gx::FlipbookStore::Purge();
-    }
-
-    // The other rooms' links as the game has them, with fixed upgrade values.
-    void InstallLinks() {
-        GBattleLinks::Get().Clear();
-        GEnemyLinks::Get().Clear();
-        InstallGameLinks();
-        auto& l = GBattleLinks::Get();
-        l.isFinishedGuide = [](int) { return true; };
-        l.atkByStrong = [this] { return atkPercent; };
-        l.lvByStrongLv = [this](int line) {
-            return line == 4 ? friendUpgrade : (line == 1 ? energyUpgrade : 0);
-        };
-        l.friendLvByStrong = [this] { return friendValues; };
-        l.blastByStrong = [this] { return blastValues; };
-        l.eruptionByStrong = [] { return 0.0f; };
-        l.stageFinished = [this] { return stageFinished; };
     }
 
     static void PutContent() {
@@ -220,6 +180,12 @@ class World : public ::testing::Test {
     static GDropManager* drops() { return GSingleton<GDropManager>::Instance(); }
     static GItemManager* items() { return GSingleton<GItemManager>::Instance(); }
     static GEffectManager* effects() { return GSingleton<GEffectManager>::Instance(); }
+    // The spawner without a map: only its end flag is used, its frames do not run.
+    static GRefreshManager* spawner() {
+        GRefreshManager* r = GSingleton<GRefreshManager>::Instance();
+        GGameManager::UnregisterBattleManager(eBattleSlotRefresh, r);
+        return r;
+    }
     static GSaveManager* save() { return GSingleton<GSaveManager>::Instance(); }
 
     // One frame of the engine (animations, tweens) and one battle frame of every manager.
@@ -260,17 +226,9 @@ class World : public ::testing::Test {
         return false;
     }
 
-    std::unique_ptr<gx::TestRig> rig;
-    gx::Stage* stage = nullptr;
-    gx::Visual *root = nullptr, *enemyLayer = nullptr, *bulletNodeLayer = nullptr, *bulletBatch = nullptr,
+    gx::Visual *enemyLayer = nullptr, *bulletNodeLayer = nullptr, *bulletBatch = nullptr,
                *particleBatch = nullptr, *fireBatch = nullptr, *propBatch = nullptr, *effectLayer = nullptr,
                *playerLayer = nullptr;
-    int atkPercent = 0;
-    int friendUpgrade = 0;
-    int energyUpgrade = 0;
-    std::pair<float, float> friendValues{0, 0};
-    std::pair<float, float> blastValues{0, 0};
-    bool stageFinished = false;
 };
 
 }  // namespace battle_world

@@ -1,6 +1,10 @@
 // The four bullet kinds: paths, leaving the field, hits and damage, the dead list, removal mid-walk.
 #include "game/battle/battle_core_rig.h"
 
+#include "Item/GBaseItem.h"
+#include "Manager/GDropManager.h"
+#include "Manager/GStrongManager.h"
+
 namespace {
 using battle_core::BattleTest;
 using battle_core::TestEnemy;
@@ -15,6 +19,7 @@ class BulletTest : public BattleTest {
   protected:
     void SetUp() override {
         BattleTest::SetUp();
+        RecordSparks();
         player = MakePlayer(3, {240, 100});
         Bullets()->RemoveFromBulletUnionList(player);  // no automatic fire: each test fires its own
     }
@@ -29,7 +34,8 @@ TEST_F(BulletTest, StraightBulletHitsTheFirstEnemyInRegistryOrderOnce) {
     EXPECT_EQ(a->hits, 1);
     EXPECT_EQ(a->lastDamage, 7);
     EXPECT_EQ(b->hits, 0);
-    EXPECT_EQ(sparks, (std::vector<std::string>{"Bullet_11_Blast"}));
+    EXPECT_EQ(SparkNames(), (std::vector<std::string>{"Bullet_11_Blast"}));
+    EXPECT_EQ(SparkCount(), 1);
     EXPECT_TRUE(Bullets()->GetBulletList().empty());
     EXPECT_EQ(Bullets()->GetDeadList().size(), 1u);  // parked, hidden, until the next release
     EXPECT_FALSE(Bullets()->GetDeadList()[0]->GetTextureNode()->Shown());
@@ -40,8 +46,8 @@ TEST_F(BulletTest, ZeroDamageSparksWithoutHurtingAndStoppedRegistryHitsNothing) 
     UpShooter(player, BULLET_11, 10, 0);
     BattleFrame(25);
     EXPECT_EQ(a->hits, 0);
-    EXPECT_EQ(sparks.size(), 1u);
-    sparks.clear();
+    EXPECT_EQ(SparkCount(), 1);
+    ClearSparks();
     Bullets()->Reset();
     Bullets()->SetBulletParents(parents[0], parents[1], parents[2]);
     UpShooter(player);
@@ -49,7 +55,7 @@ TEST_F(BulletTest, ZeroDamageSparksWithoutHurtingAndStoppedRegistryHitsNothing) 
     Bullets()->SetStopBullet(true);
     BattleFrame(40);  // flies through the enemy without a hit
     EXPECT_EQ(a->hits, 0);
-    EXPECT_TRUE(sparks.empty());
+    EXPECT_EQ(SparkCount(), 0);
 }
 
 TEST_F(BulletTest, BulletLeavesThePlayFieldAndOwnerlessBulletsStillHit) {
@@ -103,18 +109,21 @@ TEST_F(BulletTest, AKillThatRemovesBulletsAtOnceDuringTheWalkIsSafe) {
 }
 
 TEST_F(BulletTest, SupportShieldAbsorbsEnemyBulletsInsideThePlayersBox) {
-    int shielded = 0;
-    GBattleLinks::Get().shieldContains = [&shielded](GEffectHandle, gx::Pt) { return ++shielded > 0; };
-    player->SetSelfPlaneEffect(eEffectIndexPlaneHelp, GEffectHandle{0, 1});  // any handle
+    // A shield of the effect manager's own, held still above the player (its frames do not run here).
+    GEffect* help = GSingleton<GEffectManager>::Instance()->AddEffect(EFFECT_PLANE_HELP, player);
+    ASSERT_NE(dynamic_cast<GPHelpEffect*>(help), nullptr);
+    help->GetNode()->SetPos(help->GetNode()->Parent()->ToLocal({240, 200}));
+    ASSERT_TRUE(static_cast<GPHelpEffect*>(help)->CrashByPoint({240, 100}));
+    player->SetSelfPlaneEffect(eEffectIndexPlaneHelp, help);
     player->SetPropState(ePropStatePlaneHelp);
     TestEnemy* e = TestEnemy::Make(root, {240, 140}, 10);
     Bullets()->CreateBulletUnion(e, 1, BULLET_101, 10, 1, {0, -40}, 180, 1000, 1, 0, {}, 0, 0, 0, false, 0,
                                  0);
     Bullets()->Tick(1.0f / 60);
-    EXPECT_EQ(shielded, 1);
     EXPECT_EQ(player->GetAbsorbedHits(), 0);
     EXPECT_FALSE(player->IsDead());
-    EXPECT_EQ(sparks, (std::vector<std::string>{"Bullet_101_Blast"}));
+    EXPECT_EQ(SparkNames(), (std::vector<std::string>{"Bullet_101_Blast"}));
+    EXPECT_EQ(SparkCount(), 1);
 }
 
 TEST_F(BulletTest, HomingMissileRunsItsCurveThenChasesTheNearestEnemy) {
@@ -211,15 +220,19 @@ TEST_F(BulletTest, SecondBezierKindHitsOnItsPathAndTakesThePlanesPath) {
 }
 
 TEST_F(BulletTest, BombTurnsEnemyAndOwnerlessBulletsIntoGems) {
-    std::vector<int> gems;
-    GBattleLinks::Get().createPropByBullet = [&gems](gx::Pt, int type, int value) { gems.push_back(value); };
-    GBattleLinks::Get().blastByStrong = [] { return std::pair<float, float>(0, 250); };
+    test_support::SetUpgradeLevel(STRONG_BLAST, 3);  // (300, 300): 300 / 100 + 1 = 4 gems a bullet
+    GDropManager* drops = GSingleton<GDropManager>::Instance();
+    GGameManager::UnregisterBattleManager(eBattleSlotDrop, drops);  // its frames do not run here
+    drops->SetParent(root);
     TestEnemy* e = TestEnemy::Make(root, {240, 700}, 10);
     Bullets()->CreateBulletUnion(e, 1, BULLET_101, 1, 1, {}, 180, 1000, 2, 0, {}, 0, 0, 0, false, 0, 0);
     UpShooter(player);
     Bullets()->Tick(1.0f / 60);
     Bullets()->TransformEnemyBulletToGem();
-    EXPECT_EQ(gems, (std::vector<int>{3, 3}));
+    std::vector<int> gems;
+    for (GBaseItem* i : drops->GetLiveList())
+        if (auto* g = dynamic_cast<GItemGem*>(i)) gems.push_back(g->GetValue());
+    EXPECT_EQ(gems, (std::vector<int>{4, 4}));
     int dying = 0;
     for (GBaseBullet* b : Bullets()->GetBulletList()) dying += b->IsDieOut();
     EXPECT_EQ(dying, 2);

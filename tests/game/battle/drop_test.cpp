@@ -105,7 +105,7 @@ TEST_F(Drops, TheLevelUpItemComesBackFromOffScreenAndRaisesTheWeapon) {
     GSelfPlane* player = MakePlayer(1, {240, 200});
     Target* enemy =
         Target::Make(enemyLayer, {-100, 900});  // off screen in x and y: the bomb can kill it there
-    GEnemyLinks::Get().createItemLvUp(enemy);
+    drops()->CreateItemLvUp(DROP_BULLET_UP, enemy);
     ASSERT_EQ(drops()->GetLiveList().size(), 1u);
     GBaseItem* item = drops()->GetLiveList().front();
     EXPECT_EQ(item->GetItemType(), DROP_BULLET_UP);

@@ -6,6 +6,10 @@
 
 #include "game/battle/battle_world.h"
 
+#include <set>
+
+#include "Manager/GStrongManager.h"
+
 namespace battle_world {
 namespace {
 
@@ -28,7 +32,8 @@ class Effects : public World {
 
 TEST_F(Effects, ABombTurnsEveryLiveEnemyBulletIntoAGemAndHurtsEveryEnemy) {
     SetStocks(0, 0, 0, 2, 0);
-    blastValues = {100, 250};  // 100 × 45 / 100 + 45 = 90 damage; 250 / 100 + 1 = 3 gems a bullet
+    test_support::SetUpgradeLevel(STRONG_BLAST,
+                                  1);  // (100, 100): 100 × 45 / 100 + 45 = 90 damage; 2 gems a bullet
     GSelfPlane* player = MakePlayer(1, {240, 100});
     Target* a = Target::Make(enemyLayer, {100, 700});
     Target* b = Target::Make(enemyLayer, {380, 700});
@@ -54,7 +59,7 @@ TEST_F(Effects, ABombTurnsEveryLiveEnemyBulletIntoAGemAndHurtsEveryEnemy) {
         value += g->GetValue();
     }
     EXPECT_EQ(gems, 50);
-    EXPECT_EQ(value, 150);
+    EXPECT_EQ(value, 100);
     size_t stillPlayers = 0;
     for (GBaseBullet* bl : bullets()->GetBulletList())
         if (bl->GetOwner() == player && !bl->IsDieOut()) ++stillPlayers;
@@ -108,22 +113,22 @@ TEST_F(Effects, TheSupportShieldAbsorbsHitsUntilItsTimeIsUp) {
     EXPECT_FALSE(help->CrashByPoint({240, 381}));
 
     // Every later bullet of the emitter dies in the shield (with its spark), the plane takes no hit.
-    int absorbed = 0;
-    GBattleLinks::Get().createParticle = [&absorbed](const std::string&, gx::Pt w) {
-        if (w.y > 250) ++absorbed;
-    };
+    gx::Assets::PutVirtual("Bullet_101_Blast.plist", *gx::Assets::Read("Spark_Blast.plist"));
+    std::set<gx::Visual*> absorbed;
     for (int f = 0; f < 200; ++f) {
         Frame();
         ASSERT_FALSE(player->IsDead()) << f;
+        for (gx::Visual* k : fireBatch->Kids())
+            if (dynamic_cast<gx::Sparks*>(k) && k->WorldPos().y > 250) absorbed.insert(k);
     }
-    EXPECT_GE(absorbed, 1);
+    EXPECT_GE(absorbed.size(), 1u);
     EXPECT_EQ(help->GetPhase(), GPHelpEffect::ePhaseClimbing);
     // At 240 frames the formation is gone: the effect, the player's slot and the support state.
     Frame(30);
     EXPECT_EQ(player->GetSelfPlaneEffect(eEffectIndexPlaneHelp), nullptr);
     EXPECT_FALSE(player->CheckPropState(ePropStatePlaneHelp));
     for (GEffect* e : effects()->GetEffects()) EXPECT_EQ(dynamic_cast<GPHelpEffect*>(e), nullptr);
-    EXPECT_FALSE(GBattleLinks::Get().shieldContains(helpHandle, {240, 200}));  // a stale handle is refused
+    EXPECT_FALSE(GEffectManager::ShieldContains(helpHandle, {240, 200}));  // a stale handle is refused
 }
 
 TEST_F(Effects, TheBeamStopsAtTheNearestEnemyAboveThePlaneInItsColumn) {
@@ -148,7 +153,7 @@ TEST_F(Effects, TheBeamStopsAtTheNearestEnemyAboveThePlaneInItsColumn) {
     EXPECT_FLOAT_EQ(beam->GetNode()->WorldPos().x, 240);
 
     // The target dies: the beam forgets it at once and then finds the next.
-    GEnemyLinks::Get().removeArmObjFromList(beam->GetArmObj());
+    effects()->RemoveArmObjFromList(beam->GetArmObj());
     EXPECT_EQ(beam->GetArmObj(), nullptr);
     edge->dead = true;
     Frame();
@@ -205,23 +210,23 @@ TEST_F(Effects, AuraMarkerAndBannerListenersAndHitSparks) {
     // The lock-on marker hides when its movement completes.
     gx::Puppet* marker = gx::Puppet::Create("tx_miaozhunquan");
     enemyLayer->Attach(marker);
-    GEnemyLinks::Get().listenAimMarker(marker);
+    effects()->ListenAimMarker(marker);
     marker->PlayIndex(0, true);
     Frame(31);
     EXPECT_FALSE(marker->Shown());
 
     // A banner removes itself; an unknown one is not made.
-    gx::Ptr<gx::Visual> banner(GBattleLinks::Get().createPrompt(ePromptAniEruption));
+    gx::Ptr<gx::Visual> banner(effects()->CreatePrompt(ePromptAniEruption));
     ASSERT_TRUE(banner);
     effectLayer->Attach(banner.get());
-    EXPECT_EQ(GBattleLinks::Get().createPrompt(7), nullptr);
+    EXPECT_EQ(effects()->CreatePrompt(7), nullptr);
     Frame(31);
     EXPECT_EQ(banner->Parent(), nullptr);
 
     // Sparks: only with a particle file, near the hit point.
-    GBattleLinks::Get().createParticle("Bullet_99_Blast", {100, 100});
+    effects()->CreateParticle("Bullet_99_Blast", {100, 100});
     EXPECT_TRUE(fireBatch->Kids().empty());
-    GBattleLinks::Get().createParticle("Spark_Blast", {100, 100});
+    effects()->CreateParticle("Spark_Blast", {100, 100});
     ASSERT_EQ(fireBatch->Kids().size(), 1u);
     gx::Pt p = fireBatch->Kids()[0]->Pos();
     EXPECT_LE(std::fabs(p.x - 100), 9);
@@ -270,8 +275,8 @@ TEST_F(Effects, AHandleGoesStaleWhenItsEffectEndsAndItsSlotIsReused) {
     EXPECT_EQ(effects()->Resolve(first), nullptr);
     ASSERT_NE(effects()->Resolve(second), nullptr);
     Frame(17);  // the formation holds above y 300
-    EXPECT_FALSE(GBattleLinks::Get().shieldContains(first, {240, 200}));
-    EXPECT_TRUE(GBattleLinks::Get().shieldContains(second, {240, 380}));
+    EXPECT_FALSE(GEffectManager::ShieldContains(first, {240, 200}));
+    EXPECT_TRUE(GEffectManager::ShieldContains(second, {240, 380}));
     effects()->Reset();
     EXPECT_EQ(effects()->Resolve(second), nullptr);
 }

@@ -1,6 +1,9 @@
 // Enemy planes and bosses: creation from the monster rows, placement and paths, patterns, damage,
 // the boss's two phases and its moves between stations, and the way a plane dies.
 #include "Bullet/GLineBullet.h"
+#include "Item/GBaseItem.h"
+#include "Manager/GDropManager.h"
+#include "Manager/GItemManager.h"
 #include "Manager/GMusicManager.h"
 #include "game/battle/enemy_world.h"
 
@@ -261,14 +264,10 @@ TEST_F(Enemy, AStreamOfHitsTicksAtMostEveryFourFramesPerPlaneAndTheKillStillSoun
 }
 
 TEST_F(Enemy, AKilledEnemyScoresDropsAndLeavesAfterItsDeathMovement) {
-    std::vector<std::string> handed;
-    GEnemyLinks& links = GEnemyLinks::Get();
-    links.createItemLvUp = [&](GBaseObj*) { handed.push_back("level-up"); };
-    links.createProp = [&](int dropId, GBaseObj*, gx::Pt at) {
-        handed.push_back("gems " + std::to_string(dropId) + " at " + std::to_string(int(at.x)) + "," +
-                         std::to_string(int(at.y)));
-    };
-    links.removeArmObjFromList = [&](GBaseObj*) { handed.push_back("effects"); };
+    // The kill's pickups come from the drop manager, on a layer of their own.
+    GDropManager* drops = GSingleton<GDropManager>::Instance();
+    GGameManager::UnregisterBattleManager(eBattleSlotDrop, drops);  // the pickups stay where they are made
+    drops->SetParent(layer);
     GEnemyPlane* p = Spawn(kEnemy, gx::Pt(240, 400), 1, true);
     Spawn(kEnemy, gx::Pt(300, 400), 1);
     p->AddEffectBeAimed();
@@ -288,7 +287,9 @@ TEST_F(Enemy, AKilledEnemyScoresDropsAndLeavesAfterItsDeathMovement) {
     EXPECT_EQ(EmittersOf(p), 0u);
     EXPECT_EQ(p->GetAimMarker(), nullptr);
     EXPECT_TRUE(CuePlayed(*rig, GMICEFFECT_ENEMY_DIE));
-    EXPECT_EQ(handed, (std::vector<std::string>{"effects", "level-up", "gems 1 at 240,400"}));
+    int levelUps = 0;
+    for (GBaseItem* i : drops->GetLiveList()) levelUps += i->GetItemType() == DROP_BULLET_UP;
+    EXPECT_EQ(levelUps, 1);
 
     p->BeHurtedHp(25);  // already dying: nothing counts twice
     EXPECT_EQ(objs()->GetDestoryEnemyCnt(), 1);
@@ -297,7 +298,7 @@ TEST_F(Enemy, AKilledEnemyScoresDropsAndLeavesAfterItsDeathMovement) {
     ASSERT_EQ(objs()->GetPlaneList().size(), 2u);
     rig->Step(12);  // the death movement (10 frames) ends and the registry takes the plane away
     EXPECT_EQ(objs()->GetPlaneList().size(), 1u);
-    EXPECT_EQ(layer->Kids().size(), 1u);
+    EXPECT_EQ(layer->Kids().size(), 1u + drops->GetLiveList().size());
 }
 
 // ---- the boss

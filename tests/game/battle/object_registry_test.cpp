@@ -3,6 +3,8 @@
 
 #include "game/battle/battle_core_rig.h"
 
+#include "Manager/GStrongManager.h"
+
 namespace {
 using battle_core::BattleTest;
 using battle_core::TestEnemy;
@@ -44,7 +46,7 @@ TEST_F(BattleTest, FormationGeometry) {
 }
 
 TEST_F(BattleTest, BombDamagesEveryLivingEnemyAndBoss) {
-    GBattleLinks::Get().blastByStrong = [] { return std::pair<float, float>(100, 0); };
+    test_support::SetUpgradeLevel(STRONG_BLAST, 1);         // (100, 100): 100 × 45 / 100 + 45 = 90 damage
     TestEnemy* a = TestEnemy::Make(root, {100, 2000}, 10);  // not entered yet: hit all the same
     TestEnemy* b = TestEnemy::Make(root, {200, 500}, 10, true);
     TestEnemy* c = TestEnemy::Make(root, {300, 500}, 10);

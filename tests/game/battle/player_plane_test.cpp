@@ -1,6 +1,10 @@
 // The player plane: clamped targets, movement at its speed, energy, lives, death and revive.
 #include "game/battle/battle_core_rig.h"
 
+#include "Manager/GItemManager.h"
+#include "Manager/GSaveManager.h"
+#include "Manager/GStrongManager.h"
+
 namespace {
 using battle_core::BattleTest;
 using battle_core::TestEnemy;
@@ -9,15 +13,7 @@ class PlayerTest : public BattleTest {
   protected:
     void SetUp() override {
         BattleTest::SetUp();
-        auto& l = GBattleLinks::Get();
-        l.getItemNum = [this](int i) { return stock[i]; };
-        l.addItemNum = [this](int i, int d, bool) { stock[i] += d; };
-        l.useItemByIndex = [this](int i) {
-            if (stock[i] <= 0) return false;
-            --stock[i];
-            if (i == ITEM_NUM_LIFE && player) player->Revive(true);
-            return true;
-        };
+        for (int i = ITEM_NUM_LIFE; i <= ITEM_NUM_ENERGY; ++i) PutStock(i, 0);  // no lives, no charges
         player = MakePlayer(1);
         Bullets()->RemoveFromBulletUnionList(player);
         shooter = TestEnemy::Make(root, {240, 500}, 10);
@@ -30,7 +26,11 @@ class PlayerTest : public BattleTest {
         b->SetAtk(100);
         Bullets()->Tick(1.0f / 60);
     }
-    int stock[5] = {0, 0, 0, 0, 0};
+    // The battle's stocks, in the item manager as a battle leaves them.
+    static int Stock(int i) { return GSingleton<GItemManager>::Instance()->GetItemNum(i); }
+    static void PutStock(int i, int n) {
+        GSingleton<GItemManager>::Instance()->AddItemNum(i, n - Stock(i), true);
+    }
     GSelfPlane* player = nullptr;
     TestEnemy* shooter = nullptr;
 };
@@ -56,22 +56,22 @@ TEST_F(PlayerTest, EnergyAbsorbsHitsAndEveryFifthLowersTheLevel) {
     for (const auto& c : cases) {
         player->RemoveFromList();
         player = MakePlayer(1);
-        stock[ITEM_NUM_ENERGY] = 10;
+        PutStock(ITEM_NUM_ENERGY, 10);
         for (int lv = 2; lv <= c.startLevel; ++lv) player->SetLevel(lv, false);
         for (int h = 0; h < c.hits; ++h) Hit();
         EXPECT_EQ(player->GetLevel(), c.level) << c.startLevel << "/" << c.hits;
         EXPECT_EQ(player->GetAbsorbedHits(), c.absorbed);
-        EXPECT_EQ(stock[ITEM_NUM_ENERGY], 10 - c.hits);  // one charge per absorbed hit
+        EXPECT_EQ(Stock(ITEM_NUM_ENERGY), 10 - c.hits);  // one charge per absorbed hit
         EXPECT_FALSE(player->IsDead());
     }
 }
 
 TEST_F(PlayerTest, ASpareLifeRevivesAndHitsDuringTheReviveAreIgnored) {
-    stock[ITEM_NUM_LIFE] = 1;
+    PutStock(ITEM_NUM_LIFE, 1);
     Hit();
     EXPECT_FALSE(player->IsDead());
     EXPECT_EQ(player->GetState(), eSelfPlaneStateRevive);
-    EXPECT_EQ(stock[ITEM_NUM_LIFE], 0);
+    EXPECT_EQ(Stock(ITEM_NUM_LIFE), 0);
     Hit();  // ignored while reviving: no death
     EXPECT_FALSE(player->IsDead());
     rig->Step(12);  // the revive animation (10 frames) ends: back to normal flight
@@ -98,10 +98,12 @@ TEST_F(PlayerTest, WithoutEnergyOrLivesThePlaneDiesOnce) {
 }
 
 TEST_F(PlayerTest, HitsOffScreenOrBeforeTheTutorialStepAreIgnored) {
-    GBattleLinks::Get().isFinishedGuide = [](int g) { return g != 8; };
+    // A save whose tutorial step 8 is not yet done.
+    gx::Prefs::Get().SetInt("game_guide", eGuideIndexAll & ~eGuideIndex04);
+    GSingleton<GSaveManager>::Instance()->LoadInit();
     Hit();
     EXPECT_FALSE(player->IsDead());
-    GBattleLinks::Get().isFinishedGuide = [](int) { return true; };
+    test_support::FinishTutorial();
     EXPECT_FALSE(player->BeHurted(0, nullptr));
     player->SetPos({-10, 100});
     player->SetNextPosition({-10, 100}, true);
@@ -110,7 +112,7 @@ TEST_F(PlayerTest, HitsOffScreenOrBeforeTheTutorialStepAreIgnored) {
 }
 
 TEST_F(PlayerTest, LevelOneEmittersPerPlaneTypeAndDamageUsesTheAttackFactor) {
-    GBattleLinks::Get().atkByStrong = [] { return 20; };
+    test_support::SetUpgradeLevel(STRONG_ATK, 1);  // +20 %
     struct Case {
         int type;
         size_t emitters;

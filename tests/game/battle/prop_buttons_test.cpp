@@ -31,9 +31,6 @@ TEST(BattleScreen, ThePropButtonsUseEnergyBombAndSupport) {
     opts.assetRoot = SKYBOLT_ASSETS;
     opts.searchPaths = GGameApp::SearchPaths();
     gx::TestRig rig(opts);
-    GBattleLinks::Get().Clear();
-    GEnemyLinks::Get().Clear();
-    InstallGameLinks();
     GSaveManager* save = GSingleton<GSaveManager>::Instance();
     save->SavePropNum(ITEM_NUM_ENERGY, 5);
     save->SavePropNum(ITEM_NUM_BLAST, 2);

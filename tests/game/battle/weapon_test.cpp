@@ -119,7 +119,7 @@ TEST_F(Weapons, AReviveDuringTheEruptionDropsTheEruptionForGood) {
 }
 
 TEST_F(Weapons, DamageFollowsTheAttackUpgradeAndAClearedStageLeavesNoEmitters) {
-    atkPercent = 20;
+    test_support::SetUpgradeLevel(STRONG_ATK, 1);  // +20 %
     SetStocks(0, 0, 0, 0, 10);
     GSelfPlane* p = MakePlayer(1);
     Energy();
@@ -128,7 +128,7 @@ TEST_F(Weapons, DamageFollowsTheAttackUpgradeAndAClearedStageLeavesNoEmitters) {
     for (GBulletUnion* u : bullets()->GetUnionList())
         if (u->GetOwner() == p && u->GetIndex() == BULLET_12) line = u->GetAtk();
     EXPECT_EQ(line, 8);
-    stageFinished = true;
+    spawner()->SetPassed(true);
     Energy();
     EXPECT_EQ(p->GetLevel(), 3);
     EXPECT_EQ(EmittersOf(p), 0u);

@@ -38,7 +38,6 @@ gx::RigOptions ContentRig() {
 }
 
 GGameManager* LoadEverything() {
-    GRefreshManager::InstallBattleLinks();  // other suites of this program clear the links
     GGameManager* game = GSingleton<GGameManager>::Instance();
     for (int step = eLoadStepTables; step <= eLoadStepSceneAnimations; ++step) game->Game_Init(step);
     return game;

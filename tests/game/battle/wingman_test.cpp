@@ -28,8 +28,7 @@ TEST_F(Wingmen, TheFormationFollowsTheUpgradedCount) {
     p->RemoveFromList();
 
     // The wingman upgrade's value 6 gives three pairs.
-    friendUpgrade = 3;
-    friendValues = {6, 50};
+    test_support::SetUpgradeLevel(STRONG_FRIEND, 8);  // (6, 140)
     p = MakePlayer(1, {240, 200});
     EXPECT_EQ(p->GetFriendLv(), 3);
     std::vector<GFriendPlane*> six = WingmenOf(p);
@@ -61,8 +60,7 @@ TEST_F(Wingmen, TheFormationFollowsTheUpgradedCount) {
 }
 
 TEST_F(Wingmen, EachPairStartsFollowingAfterItsDelay) {
-    friendUpgrade = 3;
-    friendValues = {6, 0};
+    test_support::SetUpgradeLevel(STRONG_FRIEND, 8);  // (6, 140)
     GSelfPlane* p = MakePlayer(1, {240, 200});
     Frame();                                // settled
     p->SetNextPosition({240, 290}, false);  // one step of 90 px
@@ -88,8 +86,7 @@ TEST_F(Wingmen, EachPairStartsFollowingAfterItsDelay) {
 }
 
 TEST_F(Wingmen, WingmenFireTheirOwnPatternAndAreNeverHit) {
-    friendUpgrade = 3;
-    friendValues = {6, 50};  // wingman attack +50 %
+    test_support::SetUpgradeLevel(STRONG_FRIEND, 8);  // six wingmen, attack +140 %
     struct Case {
         int type;
         size_t perSlot[6];
@@ -100,7 +97,7 @@ TEST_F(Wingmen, WingmenFireTheirOwnPatternAndAreNeverHit) {
         if (c.type == 1) {
             for (GBulletUnion* u : bullets()->GetUnionList())
                 if (u->GetOwner() == p->GetFriendPlane(0)) {
-                    EXPECT_EQ(u->GetAtk(), 10);  // 88 × 0.08 × 1.5
+                    EXPECT_EQ(u->GetAtk(), 16);  // 88 × 0.08 × 2.4
                 }
         } else {
             // Only the front pair keeps a path of its own.

@@ -7,7 +7,7 @@
 #include "Data/DBCStructure.h"
 #include "Data/GPlayerLimit.h"
 #include "gx/assets.h"
-#include "game/test_scopes.h"
+#include "support/assets_scope.h"
 #include "gx/core.h"
 
 namespace {

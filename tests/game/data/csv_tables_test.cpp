@@ -8,7 +8,7 @@
 #include "Data/GPlayerLimit.h"
 #include "Manager/GGameManager.h"
 #include "gx/assets.h"
-#include "game/test_scopes.h"
+#include "support/assets_scope.h"
 #include "gx/core.h"
 
 namespace {

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
-#include "game/test_scopes.h"
+#include "support/assets_scope.h"
 #include "Manager/GRankingManager.h"
 #include "Manager/GSaveManager.h"
 #include "gx/assets.h"
@@ -78,7 +77,6 @@ class ChallengeRanking : public ::testing::Test {
         std::sort(out.begin(), out.end());
         return out;
     }
-    HooksScope hooks;
 };
 
 TEST_F(ChallengeRanking, RankAndScoreFollowTheBands) {

@@ -18,8 +18,8 @@ class Lottery : public daily_world::Fixture {
     void SetUp() override {
         daily_world::Fixture::SetUp();
         if (!rig) return;
-        ScreenHooks().dailyLoginDue = nullptr;  // the login pop-up has its own tests
         Save()->AddGuideByIndex(eGuideIndexAll);
+        Save()->conRewardTime = Common::GetCurTimeBySecond();  // the login pop-up has its own tests
     }
     // The cover with its lottery pop-up opened through the cover's button.
     GRandRwdLayer* OpenLottery() {

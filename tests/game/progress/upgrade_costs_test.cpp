@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "Common/Common.h"
-#include "Common/GGameHooks.h"
-#include "game/test_scopes.h"
+#include "support/assets_scope.h"
+#include "Manager/GItemManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GStrongManager.h"
 #include "gx/data.h"
@@ -22,7 +22,6 @@ class UpgradePrices : public ::testing::Test {
     static GStrongManager* Strong() { return GSingleton<GStrongManager>::Instance(); }
     static GSaveManager* Save() { return GSingleton<GSaveManager>::Instance(); }
     static gx::RecordingSound& Audio() { return static_cast<gx::RecordingSound&>(gx::Sound::Get()); }
-    HooksScope hooks;
 };
 
 TEST_F(UpgradePrices, BuyingALevelCostsExactlyItsGems) {
@@ -117,8 +116,10 @@ TEST_F(UpgradePrices, CanStrongAnyUsesTheGemCount) {
     EXPECT_FALSE(Strong()->CanStrongAny());
     Save()->SavePropNum(ITEM_NUM_GEM, 800);
     EXPECT_TRUE(Strong()->CanStrongAny());
-    int gems = 0;
-    GameHooks().itemGetNum = [&](int) { return gems; };  // the battle's stock, once it exists
+    // Once the battle's stocks exist they count: here the battle has spent the gems, unsaved.
+    GItemManager* items = GSingleton<GItemManager>::Instance();
+    items->AddItemNum(ITEM_NUM_GEM, -800, false);
+    EXPECT_EQ(Save()->GetPropNum(ITEM_NUM_GEM), 800);
     EXPECT_FALSE(Strong()->CanStrongAny());
 }
 

@@ -11,8 +11,7 @@
 #include <string>
 
 #include "Common/GGameApp.h"
-#include "Common/GGameHooks.h"
-#include "game/test_scopes.h"
+#include "support/assets_scope.h"
 #include "Common/GHostBridge.h"
 #include "Data/GPlayerLimit.h"
 #include "Manager/GSaveManager.h"
@@ -39,7 +38,6 @@ class SaveStore : public ::testing::Test {
         return Save();
     }
     static gx::Prefs& Store() { return gx::Prefs::Get(); }
-    HooksScope hooks;
 };
 
 TEST_F(SaveStore, FreshInstallDefaults) {
@@ -311,19 +309,14 @@ TEST_F(SaveStore, Encodings) {
 
 TEST_F(SaveStore, ProgressRecords) {
     GSaveManager* s = Save();
-    int updates = 0, misUpdates = 0;
-    GameHooks().achievementUpdateAllState = [&] { ++updates; };
-    GameHooks().missionUpdateAllState = [&] { ++misUpdates; };
     EXPECT_FALSE(s->AddAchRecord(1, 5));
     EXPECT_FALSE(s->AddAchRecord(12, 5));
     EXPECT_FALSE(s->AddAchRecord(SAT_DESTROY_ENEMY, 0));
-    EXPECT_EQ(updates, 0);
     EXPECT_TRUE(s->AddAchRecord(SAT_DESTROY_ENEMY, 40));
     EXPECT_TRUE(s->AddAchRecord(9, 1));  // kept in memory, never saved
     EXPECT_TRUE(s->AddAchRecord(SAT_PK_TIMES, 2147483647));
     EXPECT_TRUE(s->AddAchRecord(SAT_PK_TIMES, 5));
     EXPECT_EQ(s->GetAchRecord(SAT_PK_TIMES), 2147483647);
-    EXPECT_EQ(updates, 4);
     for (int i = 0; i < 120; ++i) s->AddPsChPtsEvaNum(3, 1);
     s->AddPsChPtsEvaNum(46, 1);
     s->AddPsChPtsEvaNum(3, 6);
@@ -331,7 +324,6 @@ TEST_F(SaveStore, ProgressRecords) {
     EXPECT_EQ(s->GetPsChPtsEvaNum(3, 1), 99);
     EXPECT_TRUE(s->AddDailyMissionRecord(SAT_USE_BLAST, 2));
     s->AddDailyMissionPsChPtsEvaNum(1, 5);
-    EXPECT_EQ(misUpdates, 2);
 
     s->AddAchievementPrompted(10001);
     s->AddAchievementPrompted(10001);

@@ -11,7 +11,6 @@
 
 #include "Common/Common.h"
 #include "Common/GGameApp.h"
-#include "Common/GGameHooks.h"
 #include "Common/GPromptText.h"
 #include "Layer/GCoverLayer.h"
 #include "Layer/GMainLayer.h"
@@ -34,7 +33,8 @@
 #include "Object/GSelfPlaneWeapon.h"
 #include "gx/gx.h"
 #include "gx/rig.h"
-#include "game/start_links.h"
+#include "support/world.h"
+#include "game/screen_links.h"
 
 namespace battle_screens {
 
@@ -58,39 +58,34 @@ inline std::string LabelText(gx::Control* c) {
     return "<none>";
 }
 
-class Content : public ::testing::Test {
+class Content : public test_support::World {
   protected:
+    Content() : World(Options()) {}
+    // The generated content after every loading step, the tutorials done: every prop button acts.
+    static test_support::WorldOptions Options() {
+        test_support::WorldOptions o = test_support::WorldOptions::Content();
+        o.tutorialDone = true;
+        for (int step = eLoadStepTables; step <= eLoadStepSceneAnimations; ++step)
+            o.loadSteps.push_back(step);
+        return o;
+    }
     void SetUp() override {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-        GSingletonRegistry::ResetForTests();
-        gx::RigOptions opts;
-        opts.assetRoot = SKYBOLT_ASSETS;
-        opts.searchPaths = GGameApp::SearchPaths();
-        rig = std::make_unique<gx::TestRig>(opts);
         InstallAllLinks();
+        World::SetUp();
         game = GSingleton<GGameManager>::Instance();
-        for (int step = eLoadStepTables; step <= eLoadStepSceneAnimations; ++step) game->Game_Init(step);
         save = GSingleton<GSaveManager>::Instance();
         pay = GSingleton<GPayManager>::Instance();
-        save->AddGuideByIndex(eGuideIndexAll);               // the tutorials are done: every prop button acts
         save->conRewardTime = Common::GetCurTimeBySecond();  // today's login reward is taken
         rig->ClearLogs();
     }
     void TearDown() override {
-        rig.reset();
+        World::TearDown();
         InstallAllLinks();
-        GSingletonRegistry::ResetForTests();
-        gx::Assets::ClearVirtual();
-        gx::SceneLoader::Purge();
-        gx::LayoutLoader::Purge();
     }
 
-    // Every battle link of the game, as at start-up (other tests clear them).
-    static void InstallAllLinks() {
-        GBattleLinks::Get().Clear();
-        InstallBattleScreenLinks();
-        GVideoManager::InstallLinks();
-    }
+    // The screens' links, as at start-up (other tests clear them).
+    static void InstallAllLinks() { InstallScreenLinks(); }
     static GItemManager* Items() { return GSingleton<GItemManager>::Instance(); }
     void SetStock(int index, int n) { Items()->AddItemNum(index, n - Items()->GetItemNum(index), true); }
     int Stock(int index) const { return GPayManager::GetItemNum(index); }
@@ -151,7 +146,6 @@ class Content : public ::testing::Test {
         return false;
     }
 
-    std::unique_ptr<gx::TestRig> rig;
     GGameManager* game = nullptr;
     GSaveManager* save = nullptr;
     GPayManager* pay = nullptr;

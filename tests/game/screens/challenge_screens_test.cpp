@@ -10,7 +10,6 @@
 
 #include "Common/Common.h"
 #include "Common/GGameApp.h"
-#include "Common/GGameHooks.h"
 #include "Common/GPromptText.h"
 #include "Data/GPlayerLimit.h"
 #include "Layer/GCoverLayer.h"
@@ -20,6 +19,7 @@
 #include "Layer/GStrongLayer.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GItemManager.h"
+#include "Layer/GPromptPayLayer.h"
 #include "Manager/GPayManager.h"
 #include "Manager/GRankingManager.h"
 #include "Manager/GSaveManager.h"
@@ -27,7 +27,7 @@
 #include "Manager/GStrengthManager.h"
 #include "gx/assets.h"
 #include "gx/rig.h"
-#include "game/test_scopes.h"
+#include "support/assets_scope.h"
 #include "game/screens/screen_overlap.h"
 
 namespace {
@@ -55,23 +55,20 @@ class ChallengeScreens : public ::testing::Test {
     void SetUp() override {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
         GSingletonRegistry::ResetForTests();
-        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
-        ScreenHooks().dailyLoginDue = nullptr;
         Common::SetFixedClock(kNow);
         gx::RigOptions o;
         o.assetRoot = SKYBOLT_ASSETS;
         o.searchPaths = GGameApp::SearchPaths();
         rig = std::make_unique<gx::TestRig>(o);
         GPlayerLimit::Reload();
-        GameHooks().payOpenPromptPayLayer = [this](int tag, gx::Visual*) { prompts.push_back(tag); };
         Game();
         Save()->AddGuideByIndex(eGuideIndexAll);  // the other modes open after the tutorial
+        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
+        Save()->conRewardTime = Common::GetCurTimeBySecond();
     }
     void TearDown() override {
         rig.reset();
         GSingletonRegistry::ResetForTests();
-        hooks.Restore();
-        screenHooks.Restore();
         GPlayerLimit::Reload();
         Common::UseSystemClock();
     }
@@ -119,9 +116,6 @@ class ChallengeScreens : public ::testing::Test {
     }
 
     std::unique_ptr<gx::TestRig> rig;
-    HooksScope hooks{HooksScope::kAsTheyAre};
-    ScreenHooksScope screenHooks{ScreenHooksScope::kAsTheyAre};
-    std::vector<int> prompts;
     bool loaded = false;
 };
 
@@ -387,9 +381,13 @@ TEST_F(ChallengeScreens, TheEndlessScreenSellsPropsAndStartsItsRunWithoutStamina
     EXPECT_EQ(DigitText("layer_endless/top/gem/num"), "98765");
     EXPECT_EQ(DigitText("layer_endless/middle/bestScore"), "4242");
     // Each prop button opens the goods prompt for its prop.
-    prompts.clear();
+    std::vector<int> prompts;
+    GPayManager* pay = GSingleton<GPayManager>::Instance();
     for (const char* b : {"life", "planeHelp", "blast", "energy"}) {
         ASSERT_TRUE(rig->TapControl(std::string("layer_endless/middle/") + b)) << b;
+        rig->Step();
+        prompts.push_back(pay->IsPromptOpen() ? pay->GetPromptPayLayer()->GetPayTag() : -1);
+        pay->ClosePromptPayLayerForce();
         rig->Step();
     }
     EXPECT_EQ(prompts, (std::vector<int>{6, 7, 8, 9}));
@@ -427,10 +425,6 @@ TEST_F(ChallengeScreens, TheEndlessScreenSellsPropsAndStartsItsRunWithoutStamina
 namespace {
 
 TEST_F(ChallengeScreens, BombsBoughtOnTheEndlessScreenGoIntoTheComingRun) {
-    // The real goods prompt (an earlier suite of this program may have emptied its slot).
-    GameHooks().payOpenPromptPayLayer = [](int tag, gx::Visual* node) {
-        GSingleton<GPayManager>::Instance()->OpenPromptPayLayer(node, dynamic_cast<GBaseLayer*>(node), tag);
-    };
     Save()->SavePropNum(ITEM_NUM_GEM, 60000);
     const int bombs = GScreenHelper::GetItemNum(ITEM_NUM_BLAST);
     FromCover("foreveBattle");

@@ -29,20 +29,11 @@ class Fixture : public progress_world::Fixture {
     void SetUp() override {
         progress_world::Fixture::SetUp();
         if (!rig) return;
-        savedScreenHooks = ScreenHooks();
         savedCover = GSceneManager::GetLayerFactory(eSceneTagCover);
-        GDailyRewardManager::InstallHooks();
-        GameHooks().payOpenPromptPayLayer = [](int, gx::Visual*) {};
         LoadTables();
         GSingleton<GGameManager>::Instance()->Game_Init(eLoadStepTables);
     }
-    void TearDown() override {
-        if (!rig) return;
-        progress_world::Fixture::TearDown();
-        ScreenHooks() = savedScreenHooks;
-        GSceneManager::RegisterLayer(eSceneTagCover, savedCover);
-    }
-    static void At(int64_t t) { Common::SetFixedClock(t, 250000); }
+    void At(int64_t t) { clock->MoveTo(t, 250000); }
     static GDailyRewardManager* Daily() { return GSingleton<GDailyRewardManager>::Instance(); }
     static int Stock(int index) { return GSingleton<GItemManager>::Instance()->GetItemNum(index); }
     static void SetStock(int index, int n) {
@@ -58,7 +49,6 @@ class Fixture : public progress_world::Fixture {
         return dynamic_cast<GCoverLayer*>(GSingleton<GSceneManager>::Instance()->Get_CurMainLayer());
     }
 
-    GScreenHooks savedScreenHooks;
     GSceneManager::LayerFactory savedCover = nullptr;
 };
 

@@ -10,7 +10,6 @@
 
 #include "Common/Common.h"
 #include "Common/GGameApp.h"
-#include "Common/GGameHooks.h"
 #include "Data/GPlayerLimit.h"
 #include "Layer/GEndlessRdyLayer.h"
 #include "Layer/GMainLayer.h"
@@ -33,8 +32,8 @@
 #include "Object/GSelfPlane.h"
 #include "Object/GSelfPlaneWeapon.h"
 #include "gx/rig.h"
-#include "game/test_scopes.h"
-#include "game/start_links.h"
+#include "support/assets_scope.h"
+#include "game/screen_links.h"
 
 namespace {
 
@@ -60,28 +59,19 @@ class ModeFlow : public ::testing::Test {
         rig = std::make_unique<gx::TestRig>(o);
         GPlayerLimit::Reload();
         // Other suites of this program may have cleared the battle's links.
-        GRefreshManager::InstallBattleLinks();
-        InstallBattleScreenLinks();
-        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
-        ScreenHooks().dailyLoginDue = nullptr;
-        // An earlier suite of this program may have emptied the goods prompt's slot.
-        if (!GameHooks().payOpenPromptPayLayer)
-            GameHooks().payOpenPromptPayLayer = [](int tag, gx::Visual* node) {
-                GSingleton<GPayManager>::Instance()->OpenPromptPayLayer(node, dynamic_cast<GBaseLayer*>(node),
-                                                                        tag);
-            };
+        InstallScreenLinks();
         GGameManager* game = GSingleton<GGameManager>::Instance();
         for (int step = eLoadStepTables; step <= eLoadStepSceneAnimations; ++step) game->Game_Init(step);
         GSaveManager* save = GSingleton<GSaveManager>::Instance();
         save->AddGuideByIndex(eGuideIndexAll);
+        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
+        save->conRewardTime = Common::GetCurTimeBySecond();
         save->SavePropNum(ITEM_NUM_ENERGY, 999);  // charges absorb every hit until the test ends the run
         save->SavePropNum(ITEM_NUM_LIFE, 0);
     }
     void TearDown() override {
         rig.reset();
         GSingletonRegistry::ResetForTests();
-        hooks.Restore();
-        screenHooks.Restore();
         GPlayerLimit::Reload();
         Common::UseSystemClock();
     }
@@ -141,8 +131,6 @@ class ModeFlow : public ::testing::Test {
     }
 
     std::unique_ptr<gx::TestRig> rig;
-    HooksScope hooks{HooksScope::kAsTheyAre};
-    ScreenHooksScope screenHooks{ScreenHooksScope::kAsTheyAre};
 };
 
 TEST_F(ModeFlow, AnEndlessRunChainsMapsThroughTheThreeLevelsAndKeepsItsBestScore) {

@@ -2,6 +2,7 @@
 // bought in battle and used at once, the free gift before a stage and its loss on giving up, the defeat
 // prompt by mode, the exit prompt ending the game, one prompt at a time, and a prompt whose screen goes
 // away without closing it.
+#include "Common/GHostBridge.h"
 #include "game/screens/battle_screens_world.h"
 #include "game/screens/screen_overlap.h"
 
@@ -158,8 +159,8 @@ TEST_F(Goods, BombBoughtInBattleIsFiredAtOnceAndPaidInTheSameWrite) {
     // A second request while a prompt is up does nothing.
     SetStock(ITEM_NUM_GEM, 100000);
     battle->PauseTheGame();
-    GameHooks().payOpenPromptPayLayer(TAG_LIFE, battle);
-    GameHooks().payOpenPromptPayLayer(TAG_ENERGY, battle);
+    GScreenHelper::OpenPromptPay(TAG_LIFE, battle);
+    GScreenHelper::OpenPromptPay(TAG_ENERGY, battle);
     EXPECT_EQ(Prompt()->GetPayTag(), TAG_LIFE);
 }
 
@@ -304,14 +305,14 @@ TEST_F(Goods, HostExitAnswerCountsOnlyForTheExitPrompt) {
     GBaseLayer* logo = Logo();
     pay->OpenPromptPayLayer(logo, logo, TAG_LIFE);
     rig->Step(1);
-    GameHooks().payExitGameByZul(true);
+    FromJavaZulExitGame(true);
     EXPECT_FALSE(game->IsGameEnded());
     pay->ClosePromptPayLayerForce();
     pay->OpenPromptPayLayer(logo, logo, TAG_EXIT_GAME);
     rig->Step(1);
-    GameHooks().payExitGameByZul(false);
+    FromJavaZulExitGame(false);
     EXPECT_FALSE(game->IsGameEnded());
-    GameHooks().payExitGameByZul(true);
+    FromJavaZulExitGame(true);
     EXPECT_TRUE(game->IsGameEnded());
 }
 

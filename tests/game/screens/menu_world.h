@@ -10,7 +10,6 @@
 
 #include "Common/Common.h"
 #include "Common/GGameApp.h"
-#include "Common/GGameHooks.h"
 #include "Common/GPromptText.h"
 #include "Data/GPlayerLimit.h"
 #include "Layer/GGuideLayer.h"
@@ -33,7 +32,8 @@
 #include "Object/GSelfPlaneWeapon.h"
 #include "gx/gx.h"
 #include "gx/rig.h"
-#include "game/start_links.h"
+#include "support/world.h"
+#include "game/screen_links.h"
 
 namespace menu_world {
 
@@ -62,44 +62,30 @@ T* FindKid(gx::Visual* node) {
     return nullptr;
 }
 
-class Fixture : public ::testing::Test {
+class Fixture : public test_support::World {
   protected:
+    Fixture() : World(Options()) {}
+    // The generated content, a fresh save in memory, the clock at kNow.
+    static test_support::WorldOptions Options() {
+        test_support::WorldOptions o = test_support::WorldOptions::Content();
+        o.clock = kNow;
+        o.clockMicros = 250000;
+        return o;
+    }
     void SetUp() override {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-        GSingletonRegistry::ResetForTests();
-        savedHooks = GameHooks();
-        savedScreenHooks = ScreenHooks();
-        // The daily login pop-up would cover the cover on a fresh save; it has its own tests.
-        ScreenHooks().dailyLoginDue = nullptr;
-        Common::SetFixedClock(kNow, 250000);
-        gx::RigOptions o;
-        o.assetRoot = SKYBOLT_ASSETS;
-        o.searchPaths = GGameApp::SearchPaths();
-        rig = std::make_unique<gx::TestRig>(o);
-        gx::Prefs::Get().UseMemory();
+        World::SetUp();
         GPlayerLimit::Reload();
         // What start-up fills, in case an earlier suite of this program emptied it.
-        GRefreshManager::InstallBattleLinks();
-        InstallBattleScreenLinks();
-        GGuideLayer::InstallHooks();
-        GHelpLayer::InstallHooks();
-        GWipeUpManager::InstallHooks();
-        GWipeUpLayer::InstallHooks();
+        InstallScreenLinks();
         // Today's login reward is taken, so the cover shows no login pop-up over these screens.
         GSingleton<GSaveManager>::Instance()->conRewardTime = kNow;
     }
     void TearDown() override {
         if (!rig) return;
-        rig.reset();
-        GSingletonRegistry::ResetForTests();
-        GameHooks() = savedHooks;
-        ScreenHooks() = savedScreenHooks;
-        gx::Assets::ClearVirtual();
-        gx::SceneLoader::Purge();
-        gx::LayoutLoader::Purge();
+        World::TearDown();
         GPlayerLimit::Reload();
         gx::Prefs::Get().UseMemory();
-        Common::UseSystemClock();
     }
 
     GGameManager* Game() {
@@ -146,9 +132,6 @@ class Fixture : public ::testing::Test {
         GPlayerLimit::Reload();
     }
 
-    std::unique_ptr<gx::TestRig> rig;
-    GGameHooks savedHooks;
-    GScreenHooks savedScreenHooks;
     bool loaded = false;
 };
 

@@ -11,7 +11,7 @@
 #include "Layer/GWinLayer.h"
 #include "Manager/GObjManager.h"
 #include "game/screens/progress_world.h"
-#include "game/test_scopes.h"
+#include "support/assets_scope.h"
 #include "game/screens/screen_overlap.h"
 
 namespace {
@@ -21,16 +21,14 @@ class MissionScreens : public progress_world::Fixture {
     void SetUp() override {
         progress_world::Fixture::SetUp();
         if (!rig) return;
-        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
-        ScreenHooks().dailyLoginDue = nullptr;
         savedCover = GSceneManager::GetLayerFactory(eSceneTagCover);
-        GameHooks().payOpenPromptPayLayer = [](int, gx::Visual*) {};
         Save()->AddGuideByIndex(eGuideIndexAll);
+        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
+        Save()->conRewardTime = Common::GetCurTimeBySecond();
     }
     void TearDown() override {
         if (!rig) return;
         progress_world::Fixture::TearDown();
-        screenHooks.Restore();
         GSceneManager::RegisterLayer(eSceneTagCover, savedCover);
     }
     // The cover after load steps 2, 0 and 3 (sheets, tables with the progress lists, planes).
@@ -76,7 +74,6 @@ class MissionScreens : public progress_world::Fixture {
         rig->Step();
     }
 
-    ScreenHooksScope screenHooks{ScreenHooksScope::kAsTheyAre};
     GSceneManager::LayerFactory savedCover = nullptr;
 };
 

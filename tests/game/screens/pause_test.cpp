@@ -1,7 +1,8 @@
 // The pause pop-up over a real battle: pause and resume after the countdown, one pop-up per battle,
 // the sound switch saved and the battle music restarted, giving up through the goods prompt, and the
 // back key closing the topmost pop-up first.
-#include "game/test_scopes.h"
+#include "support/assets_scope.h"
+#include "Layer/GHelpLayer.h"
 #include "game/screens/battle_screens_world.h"
 
 namespace battle_screens {
@@ -240,25 +241,9 @@ TEST_F(Pause, ComingBackDuringTheEntryLeavesTheBattleRunning) {
 namespace battle_screens {
 namespace {
 
-class PauseHelp : public Content {
-  protected:
-    void TearDown() override {
-        hooks.Restore();  // the start screen's own help pop-up, back for the tests after this one
-        Content::TearDown();
-    }
-    HooksScope hooks{HooksScope::kAsTheyAre};
-};
+class PauseHelp : public Content {};
 
-TEST_F(PauseHelp, ContinueWhileTheHelpIsOpenClosesOnlyTheHelp) {
-    int created = 0;
-    GameHooks().createHelpLayer = [&created](GBaseLayer*) -> gx::Visual* {
-        ++created;
-        auto* v = new gx::Visual();
-        v->Defer();
-        return v;
-    };
-    GameHooks().helpOpen = [](gx::Visual* h) { h->SetShown(true); };
-    GameHooks().helpReturn = [](gx::Visual* h) { h->SetShown(false); };
+TEST_F(PauseHelp, TheBackKeyWhileTheHelpIsOpenClosesOnlyTheHelp) {
     GMainLayer* battle = StartBattle(100003);
     ASSERT_NE(battle, nullptr);
     rig->Tap(rig->FindControl("layer_main/top/pause")->WorldPos());
@@ -266,15 +251,18 @@ TEST_F(PauseHelp, ContinueWhileTheHelpIsOpenClosesOnlyTheHelp) {
     GPauseLayer* pause = GPauseLayer::Of(battle);
     ASSERT_NE(pause, nullptr);
     ASSERT_TRUE(TapIn(pause, "help"));
-    ASSERT_NE(pause->GetHelpLayer(), nullptr);
-    EXPECT_EQ(pause->GetHelpLayer()->Z(), GPauseLayer::kHelpZOrder);
-    ASSERT_TRUE(TapIn(pause, "continue"));
-    EXPECT_FALSE(pause->GetHelpLayer()->Shown());
+    auto* help = dynamic_cast<GHelpLayer*>(pause->GetHelpLayer());
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->Z(), GPauseLayer::kHelpZOrder);
+    EXPECT_TRUE(help->Shown());
+    rig->Back();
+    rig->Step(2);
+    EXPECT_FALSE(help->Shown());
     EXPECT_TRUE(pause->Shown());
     EXPECT_TRUE(battle->IsPaused());
     ASSERT_TRUE(TapIn(pause, "help"));
-    EXPECT_EQ(created, 1) << "the help pop-up is made once and reopened";
-    EXPECT_TRUE(pause->GetHelpLayer()->Shown());
+    EXPECT_EQ(pause->GetHelpLayer(), help) << "the help pop-up is made once and reopened";
+    EXPECT_TRUE(help->Shown());
 }
 
 }  // namespace

@@ -8,12 +8,12 @@
 
 #include "Common/Common.h"
 #include "Common/GGameApp.h"
-#include "Common/GGameHooks.h"
 #include "Common/GPromptText.h"
 #include "Data/GPlayerLimit.h"
 #include "Layer/GBaseLayer.h"
 #include "Manager/GAchievementManager.h"
 #include "Manager/GGameManager.h"
+#include "Manager/GItemManager.h"
 #include "Manager/GMissionManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
@@ -21,6 +21,7 @@
 #include "gx/data.h"
 #include "gx/puppet.h"
 #include "gx/rig.h"
+#include "support/world.h"
 
 namespace progress_world {
 
@@ -41,33 +42,26 @@ inline bool HaveContent() {
     return gx::Assets::Exists(std::string(SKYBOLT_ASSETS) + "/Config/Achievement_data.csv");
 }
 
-class Fixture : public ::testing::Test {
+class Fixture : public test_support::World {
   protected:
+    Fixture() : World(Options()) {}
+    // The generated content, a save in memory, the clock at 2025-12-29 09:20 UTC.
+    static test_support::WorldOptions Options() {
+        test_support::WorldOptions o = test_support::WorldOptions::Content();
+        o.clock = 1767000000;
+        o.clockMicros = 250000;
+        return o;
+    }
     void SetUp() override {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-        GSingletonRegistry::ResetForTests();
-        savedFactory = GSceneManager::GetLayerFactory(kHostTag);
-        savedHooks = GameHooks();
-        GAchievementManager::InstallHooks();
-        GMissionManager::InstallHooks();
-        gx::RigOptions o;
-        o.assetRoot = SKYBOLT_ASSETS;
-        o.searchPaths = GGameApp::SearchPaths();
-        rig = std::make_unique<gx::TestRig>(o);
-        gx::Prefs::Get().UseMemory();
+        World::SetUp();
         GPlayerLimit::Reload();
-        Common::SetFixedClock(1767000000, 250000);
     }
     void TearDown() override {
         if (!rig) return;
-        GSingletonRegistry::ResetForTests();
-        rig.reset();
-        gx::Assets::ClearVirtual();
+        World::TearDown();
         GPlayerLimit::Reload();
-        GSceneManager::RegisterLayer(kHostTag, savedFactory);
-        GameHooks() = savedHooks;
         gx::Prefs::Get().UseMemory();
-        Common::UseSystemClock();
     }
 
     // Loads the three tables as load step 0 does and restores the daily slots from the save.
@@ -95,20 +89,17 @@ class Fixture : public ::testing::Test {
     static GSaveManager* Save() { return GSingleton<GSaveManager>::Instance(); }
     // The gem balance as the game sees it: the item manager's when it runs, else the save store's.
     static int Gems() {
-        if (auto& f = GameHooks().itemGetNum) return f(ITEM_NUM_GEM);
+        if (GItemManager* items = GSingleton<GItemManager>::Peek()) return items->GetItemNum(ITEM_NUM_GEM);
         return Save()->GetPropNum(ITEM_NUM_GEM);
     }
     static void SetGems(int n) {
-        if (auto& f = GameHooks().itemAddNum)
-            f(ITEM_NUM_GEM, n - Gems(), true);
+        if (GItemManager* items = GSingleton<GItemManager>::Peek())
+            items->AddItemNum(ITEM_NUM_GEM, n - Gems(), true);
         else
             Save()->SavePropNum(ITEM_NUM_GEM, n);
     }
 
     static constexpr int kHostTag = eSceneTagCover;
-    std::unique_ptr<gx::TestRig> rig;
-    GSceneManager::LayerFactory savedFactory = nullptr;
-    GGameHooks savedHooks;
 };
 
 }  // namespace progress_world

@@ -12,10 +12,11 @@
 
 #include "Common/Common.h"
 #include "Common/GGameApp.h"
-#include "Common/GGameHooks.h"
 #include "Common/GPromptText.h"
 #include "Data/GPlayerLimit.h"
 #include "Layer/GCoverLayer.h"
+#include "Layer/GGuideLayer.h"
+#include "Layer/GPromptPayLayer.h"
 #include "Layer/GMissionLayer.h"
 #include "Manager/GBulletManager.h"
 #include "Object/GSelfPlane.h"
@@ -26,6 +27,8 @@
 #include "Layer/GWinLayer.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GItemManager.h"
+#include "Manager/GPayManager.h"
+#include "Manager/GWipeUpManager.h"
 #include "Manager/GObjManager.h"
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
@@ -33,7 +36,7 @@
 #include "gx/assets.h"
 #include "gx/rig.h"
 #include "game/screens/screen_overlap.h"
-#include "game/test_scopes.h"
+#include "support/assets_scope.h"
 
 namespace {
 
@@ -57,21 +60,18 @@ class MenuScreens : public ::testing::Test {
     void SetUp() override {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
         GSingletonRegistry::ResetForTests();
-        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
-        ScreenHooks().dailyLoginDue = nullptr;
         Common::SetFixedClock(kNow);
         gx::RigOptions o;
         o.assetRoot = SKYBOLT_ASSETS;
         o.searchPaths = GGameApp::SearchPaths();
         rig = std::make_unique<gx::TestRig>(o);
         GPlayerLimit::Reload();  // the generated player limits, not what an earlier test cached
-        GameHooks().payOpenPromptPayLayer = [this](int tag, gx::Visual*) { prompts.push_back(tag); };
+        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
+        Save()->conRewardTime = Common::GetCurTimeBySecond();
     }
     void TearDown() override {
         rig.reset();
         GSingletonRegistry::ResetForTests();
-        hooks.Restore();
-        screenHooks.Restore();
         GPlayerLimit::Reload();
         Common::UseSystemClock();
     }
@@ -94,15 +94,22 @@ class MenuScreens : public ::testing::Test {
         return dynamic_cast<T*>(GSingleton<GSceneManager>::Instance()->Get_CurMainLayer());
     }
     bool Prompted(const std::string& utf8) const { return FindPrompt(rig->Current(), utf8); }
+    // The tag of the goods prompt open now, closed again so the next step starts without it; -1 when
+    // none is open.
+    int TakeGoodsPrompt() {
+        GPayManager* pay = GSingleton<GPayManager>::Peek();
+        if (!pay || !pay->IsPromptOpen()) return -1;
+        const int tag = pay->GetPromptPayLayer()->GetPayTag();
+        pay->ClosePromptPayLayerForce();
+        rig->Step();
+        return tag;
+    }
     int Digits(const std::string& path) const {
         auto* d = dynamic_cast<gx::DigitLabel*>(rig->FindControl(path));
         return d ? std::atoi(d->Text().c_str()) : -1;
     }
 
     std::unique_ptr<gx::TestRig> rig;
-    HooksScope hooks{HooksScope::kAsTheyAre};
-    ScreenHooksScope screenHooks{ScreenHooksScope::kAsTheyAre};
-    std::vector<int> prompts;
     bool loaded = false;
 };
 
@@ -356,13 +363,12 @@ TEST_F(MenuScreens, LevelSelectGatesStagesAndStamina) {
     rig->Step(2);
     EXPECT_EQ(Tag(), eSceneTagSelectCheckPoints);
     EXPECT_TRUE(Prompted("宝石不足"));
-    EXPECT_TRUE(prompts.empty());
+    EXPECT_EQ(TakeGoodsPrompt(), -1);
     // With the gems for a refill the goods prompt opens instead.
     GSingleton<GItemManager>::Instance()->AddItemNum(ITEM_NUM_GEM, 50000, true);
     ASSERT_TRUE(rig->TapControl("layer_selectchkpits/top1/power"));
     rig->Step();
-    ASSERT_EQ(prompts.size(), 1u);
-    EXPECT_EQ(prompts[0], 13);
+    EXPECT_EQ(TakeGoodsPrompt(), TAG_STRENGTH);
     // The countdown follows the clock; when it runs out a point arrives.
     Common::AdvanceFixedClock(101);
     rig->StepSeconds(1.1);
@@ -377,8 +383,12 @@ TEST_F(MenuScreens, WipeUpNeedsAPassedStageAndUsesLeft) {
     Save()->SavePassCheckPoints(2);
     Save()->AddGuideByIndex(eGuideIndexAll);  // past the tutorial (else its upgrade lesson opens)
     Game();
-    std::vector<std::pair<int, int>> rewards{{1, 300}, {3, 1}};
-    ScreenHooks().wipeUpStart = [&](int) { return rewards; };
+    // Stage 2 always drops 300 gems and a bomb, and nothing else.
+    ASSERT_TRUE(GSingleton<GWipeUpManager>::Instance()->LoadFromText(
+        "INT,INT,INT,INT,INT,INT,INT,INT,INT,INT,INT,INT,INT,INT,INT,INT\n"
+        "id,chance1,type1,num1,chance2,type2,num2,chance3,type3,num3,chance4,type4,num4,chance5,type5,num5\n"
+        "2,100,1,300,100,3,1,0,2,1,0,4,1,0,5,1\n"));
+    const int gems = GSingleton<GItemManager>::Instance()->GetItemNum(ITEM_NUM_GEM);
     Open(eSceneTagSelectCheckPoints);
     GSelectChkPitsLayer* s = Screen<GSelectChkPitsLayer>();
     ASSERT_NE(s, nullptr);
@@ -395,6 +405,7 @@ TEST_F(MenuScreens, WipeUpNeedsAPassedStageAndUsesLeft) {
     EXPECT_EQ(Save()->wipeUpTimes, 1);
     EXPECT_EQ(GSingleton<GStrengthManager>::Instance()->GetStrengthValue(), 95);
     EXPECT_EQ(s->GetQueuedTexts(), 2u);
+    EXPECT_EQ(GSingleton<GItemManager>::Instance()->GetItemNum(ITEM_NUM_GEM), gems + 300);
     rig->Step(31);
     EXPECT_TRUE(Prompted("宝石X【300】"));
     rig->Step(60);
@@ -405,18 +416,16 @@ TEST_F(MenuScreens, TheUpgradeTutorialHoldsTheLevelSelectAndTheArrivalFlagIsAlwa
     Save()->SavePassCheckPoints(1);
     Save()->AddGuideByIndex(eGuideIndex05);  // the battle tutorial of stage 1 is done
     Game()->Set_StrongOnArrival(true);       // a lost stage before the tutorial is finished
-    std::vector<int> guides;
-    GameHooks().createGuideLayer = [&](GBaseLayer*, int index) -> gx::Visual* {
-        guides.push_back(index);
-        return nullptr;
-    };
     Open(eSceneTagSelectCheckPoints);
     GSelectChkPitsLayer* s = Screen<GSelectChkPitsLayer>();
     ASSERT_NE(s, nullptr);
     for (int i = 0; i < 600 && Game()->Get_StrongOnArrival(); ++i) rig->Step();
     EXPECT_FALSE(Game()->Get_StrongOnArrival());  // cleared when the intro ends, tutorial or not
-    ASSERT_EQ(guides.size(), 1u);
-    EXPECT_EQ(guides[0], 32);  // offered with one stage passed
+    ASSERT_EQ(GGuideLayer::OnStage().size(), 1u);
+    GGuideLayer* guide = GGuideLayer::OnStage()[0];
+    EXPECT_EQ(guide->GetGuideIndex(), 32);  // offered with one stage passed
+    // The overlay has tests of its own; here the level select's own hold is tried, without it.
+    guide->Detach(true);
     // Until guide 32 is done, "battle" and "return" are inert.
     ASSERT_TRUE(rig->TapControl("layer_selectchkpits/bottom2/battle"));
     ASSERT_TRUE(rig->TapControl("layer_selectchkpits/top1/return"));
@@ -549,18 +558,16 @@ TEST_F(MenuScreens, CoverTutorialGatesLockedPlanesAndTheBackKey) {
     ASSERT_TRUE(rig->TapControl("layer_cover/bottom/normalBattle"));
     rig->Step(2);
     EXPECT_EQ(Tag(), eSceneTagCover);
-    ASSERT_EQ(prompts.size(), 1u);
-    EXPECT_EQ(prompts[0], 12);
+    EXPECT_EQ(TakeGoodsPrompt(), TAG_PLANE_4);
     // The back key with nothing open asks to leave the game.
     rig->Back();
     rig->Step();
-    ASSERT_EQ(prompts.size(), 2u);
-    EXPECT_EQ(prompts[1], 15);
+    EXPECT_EQ(TakeGoodsPrompt(), TAG_EXIT_GAME);
     // The missions pop-up opens over the cover and its return button gives the cover back.
     Save()->AddGuideByIndex(eGuideIndexAll);
     ASSERT_TRUE(rig->TapControl("layer_cover/top/mission"));
     rig->Step();
-    EXPECT_FALSE(rig->Logged("GScreenHelper::OpenPopup 12 is not built yet"));
+    EXPECT_FALSE(rig->Logged("GScreenHelper::OpenPopup no pop-up has the tag"));
     gx::Visual* missions = Screen<GCoverLayer>()->KidByTag(GMissionLayer::kTag);
     ASSERT_NE(missions, nullptr);
     EXPECT_TRUE(missions->Shown());
@@ -576,7 +583,7 @@ TEST_F(MenuScreens, CoverTutorialGatesLockedPlanesAndTheBackKey) {
     rig->Back();
     rig->Step();
     EXPECT_FALSE(strong->Shown());
-    EXPECT_EQ(prompts.size(), 2u);  // no exit prompt
+    EXPECT_EQ(TakeGoodsPrompt(), -1);  // no exit prompt
     EXPECT_EQ(Tag(), eSceneTagCover);
     // The normal mode with an open plane goes to the level select.
     rig->Step(6);

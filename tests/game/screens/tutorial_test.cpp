@@ -23,15 +23,7 @@ int PanelShown(GGuideLayer* g) {
     return -1;
 }
 
-class Tutorial : public Fixture {
-  protected:
-    void SetUp() override {
-        Fixture::SetUp();
-        if (!rig) return;
-        // The daily login pop-up would cover the cover on a fresh save; it has its own tests.
-        ScreenHooks().dailyLoginDue = nullptr;
-    }
-};
+class Tutorial : public Fixture {};
 
 TEST_F(Tutorial, ANewPlayersFirstStageTeachesEveryStepOnce) {
     GGameManager* game = Game();

@@ -217,10 +217,12 @@ TEST_F(Upgrades, TheBattleReadsTheLevelBoughtOnItsUpgradePanel) {
     GStrongLayer* s = GStrongLayer::Of(battle);
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->Shown());
-    EXPECT_EQ(GBattleLinks::Get().atkByStrong(), 0);
+    GSelfPlane* player = battle->GetPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_FLOAT_EQ(player->GetSlefAtkModulus(), 1.0f);
     ASSERT_TRUE(TapLevelUp(s, STRONG_ATK));
-    EXPECT_EQ(GBattleLinks::Get().lvByStrongLv(STRONG_ATK), 1);
-    EXPECT_EQ(GBattleLinks::Get().atkByStrong(), 20);
+    EXPECT_EQ(GSingleton<GStrongManager>::Instance()->GetLvByStrongLv(STRONG_ATK), 1);
+    EXPECT_FLOAT_EQ(player->GetSlefAtkModulus(), 1.2f);  // +20 %
     EXPECT_EQ(LabelText(rig->FindControl("layer_main/top/gem/num")), "0");
     // The back key closes the panel first.
     rig->Back();

@@ -1,6 +1,0 @@
-#include "Common/GGameHooks.h"
-
-GGameHooks& GameHooks() {
-    static GGameHooks hooks;
-    return hooks;
-}
