@@ -5,12 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// One frame of the straight flight for the entries i < n whose flies[i] is set: the position moves
-// towards its aim by its speed, onto the aim when it is that close, and stays when it is there; the same
-// float arithmetic, step for step, as one bullet's own frame (so a bullet ends where it would have).
-void FlyTowardsAims(float* x, float* y, const float* aimX, const float* aimY, const float* speed,
-                    const int32_t* flies, size_t n);
-
 // What the frame's tests of the flown bullets compare against.
 struct FlightTests {
     float a, b, c, d, tx, ty;   // the sprite parent's transform to world space
@@ -19,10 +13,22 @@ struct FlightTests {
     int32_t shield;             // the player's shield is up: every bullet aimed at the player needs a look
 };
 
-// For the entries i < n: the world position (wx, wy) through the sprite parent's transform, the same
-// arithmetic as the transform applied to (x, y); and look[i] = 0 only for a plain bullet (plain[i] set:
-// flown, under the sprite parent, in the ordinary keep rectangle) that stays in the keep rectangle, lies
-// outside the hull of the boxes of its mask (1 or 12) and is not aimed at the player while the shield is
-// up; 1 otherwise.
-void TestFlights(const float* x, const float* y, const int32_t* mask, const int32_t* plain,
-                 const FlightTests& t, float* wx, float* wy, int32_t* look, size_t n);
+// How an entry flies.
+enum eFlightMode : int32_t {
+    eFlightModeNone = 0,   // not here (its own code, or no bullet)
+    eFlightModeFlown = 1,  // flown here, tested by the walk (another parent, or the missile's keep)
+    eFlightModePlain = 2,  // flown here, under the sprite parent, in the ordinary keep rectangle
+};
+
+// One frame of the straight flight for the entries i < n that are flown (mode[i]): the position moves
+// towards its aim by its speed, onto the aim when it is that close, and stays when it is there; the same
+// float arithmetic, step for step, as one bullet's own frame (so a bullet ends where it would have).
+void FlyTowardsAims(float* x, float* y, const float* aimX, const float* aimY, const float* speed,
+                    const int32_t* mode, size_t n);
+
+// The tests of the entries i < n: look[i] = 0 only for a plain entry whose world position (through the
+// sprite parent's transform, as the transform computes it) stays in the keep rectangle, lies outside
+// the hull of the boxes of its mask (1 or 12) and is not aimed at the player while the shield is up;
+// 1 otherwise.
+void TestFlights(const float* x, const float* y, const int32_t* mode, const int32_t* mask,
+                 const FlightTests& t, int32_t* look, size_t n);

@@ -259,14 +259,15 @@ void GBulletManager::SetBulletParents(gx::Visual* sprite, gx::Visual* particle, 
     spriteParent = sprite;
     particleParent = particle;
     nodeParent = node;
-    for (uint32_t i = 0; i < flights.kind.size(); ++i) flights.plain[i] = Plain(i);
+    for (uint32_t i = 0; i < flights.kind.size(); ++i) flights.mode[i] = ModeOf(i);
 }
 
-bool GBulletManager::Plain(uint32_t i) const {
-    // The tests' loop knows the sprite parent's transform (the first of the pass cache's) and the
+int32_t GBulletManager::ModeOf(uint32_t i) const {
+    // The loop's tests know the sprite parent's transform (the first of the pass cache's) and the
     // ordinary keep rectangle.
-    return flights.kind[i] == eFlightArrays && flights.parent[i] && flights.parent[i] == spriteParent &&
-           !flights.tailing[i];
+    if (flights.kind[i] != eFlightArrays) return eFlightModeNone;
+    const bool plain = flights.parent[i] && flights.parent[i] == spriteParent && !flights.tailing[i];
+    return plain ? eFlightModePlain : eFlightModeFlown;
 }
 
 void GBulletManager::SetStopBullet(bool stop) {
@@ -302,26 +303,12 @@ void GBulletManager::Tick(float dt) {
         for (size_t i = 0; i < unionList.size(); ++i)
             if (!unionList[i]->IsRemoved()) unionList[i]->Tick(dt);
 
-    // The flight of every bullet flown from the arrays, in one loop: the same steps as its own frame (the
-    // move towards the aim, then the acceleration). One that dies before the walk reaches it is dropped
-    // there without its node being written, as if it had not moved.
-    Flights& f = flights;
-    FlyTowardsAims(f.x.data(), f.y.data(), f.aimX.data(), f.aimY.data(), f.speed.data(), f.flies.data(),
-                   f.kind.size());
-    for (size_t i = 0, n = f.kind.size(); i < n; ++i) {
-        if (f.accelFrames[i] > 0 && f.kind[i] == eFlightArrays) {
-            f.speed[i] += f.accel[i];
-            --f.accelFrames[i];
-            GBaseBullet* b = f.bullet[i];  // the bullet keeps its speed for whoever asks
-            b->speed = f.speed[i];
-            b->accelFrames = f.accelFrames[i];
-        }
-    }
-
-    // The keep and hit tests of the flown bullets, in one loop over the arrays: which of them may leave
-    // the keep rectangle or come near a box of their mask (the hull of the boxes), or are aimed at the
-    // player while the shield is up. The candidate lists are built for it first (the same lists the
-    // first hit test would build).
+    // The flight of every bullet flown from the arrays and its keep and hit tests, in one loop over the
+    // arrays: the same steps as its own frame (the move towards the aim), then whether it may leave the
+    // keep rectangle or come near a box of its mask (the hull of the boxes), or is aimed at the player
+    // while the shield is up. One that dies before the walk reaches it is dropped there without its node
+    // being written, as if it had not moved. The candidate lists are built for it first (the same lists
+    // the first hit test would build).
     RefreshPassCache();
     GObjManager* om = GSingleton<GObjManager>::Instance();
     Candidates(1);
@@ -348,8 +335,21 @@ void GBulletManager::Tick(float dt) {
         t.shield = self && self->CheckPropState(ePropStatePlaneHelp) ? 1 : 0;
     };
     lookUp(tests);
-    TestFlights(f.x.data(), f.y.data(), f.crashType.data(), f.plain.data(), tests, f.worldX.data(),
-                f.worldY.data(), f.look.data(), f.kind.size());
+    Flights& f = flights;
+    FlyTowardsAims(f.x.data(), f.y.data(), f.aimX.data(), f.aimY.data(), f.speed.data(), f.mode.data(),
+                   f.kind.size());
+    TestFlights(f.x.data(), f.y.data(), f.mode.data(), f.crashType.data(), tests, f.look.data(),
+                f.kind.size());
+    // Then the acceleration (few bullets have one).
+    for (size_t i = 0, n = f.kind.size(); i < n; ++i) {
+        if (f.accelFrames[i] > 0 && f.kind[i] == eFlightArrays) {
+            f.speed[i] += f.accel[i];
+            --f.accelFrames[i];
+            GBaseBullet* b = f.bullet[i];  // the bullet keeps its speed for whoever asks
+            b->speed = f.speed[i];
+            b->accelFrames = f.accelFrames[i];
+        }
+    }
 
     // The walk compacts the list in place: dying bullets leave, every other bullet is ticked; a flown
     // bullet the tests passed has nothing to do. The rest are kept and hit-tested where the walk reaches
@@ -380,9 +380,7 @@ void GBulletManager::Tick(float dt) {
             if (!testsHold || f.look[slot]) {
                 // The tests' world position is the bullet's while they hold, for a bullet under the
                 // sprite parent.
-                const gx::Pt at = testsHold && f.plain[slot]
-                                      ? gx::Pt(f.worldX[slot], f.worldY[slot])
-                                      : WorldIn(f.parent[slot], gx::Pt(f.x[slot], f.y[slot]));
+                const gx::Pt at = WorldIn(f.parent[slot], gx::Pt(f.x[slot], f.y[slot]));
                 GBaseBullet* b = bulletList[r];
                 if (!KeepBox(f.tailing[slot] != 0).Contains(at)) b->SetDieOut(true);
                 if (!stopped) b->CrashAt(at, this, om);
@@ -460,10 +458,9 @@ void GBulletManager::WriteFlights() {
         f.accel[i] = b->accel;
         f.accelFrames[i] = b->accelFrames;
         f.parent[i] = b->parentNode;
-        f.flies[i] = 1;
         f.node[i] = b->textureNode;
         f.tailing[i] = b->index == ANI_BULLET_TAILING;
-        f.plain[i] = Plain(static_cast<uint32_t>(i));
+        f.mode[i] = ModeOf(static_cast<uint32_t>(i));
     }
 }
 
@@ -474,15 +471,15 @@ uint32_t GBulletManager::Flights::Take(GBaseBullet* b) {
         free.pop_back();
     } else {
         i = static_cast<uint32_t>(kind.size());
-        x.push_back(0), y.push_back(0), aimX.push_back(0), aimY.push_back(0), speed.push_back(0),
-            accel.push_back(0);
-        accelFrames.push_back(0), parent.push_back(nullptr), flies.push_back(0), plain.push_back(0),
-            worldX.push_back(0);
-        worldY.push_back(0), look.push_back(0), node.push_back(nullptr), bullet.push_back(nullptr);
-        crashType.push_back(0), kind.push_back(eFlightFree), out.push_back(0), tailing.push_back(0);
+        for (auto* v : {&x, &y, &aimX, &aimY, &speed, &accel}) v->push_back(0);
+        for (auto* v : {&accelFrames, &crashType, &mode, &look}) v->push_back(0);
+        for (auto* v : {&kind, &out, &tailing}) v->push_back(0);
+        parent.push_back(nullptr);
+        node.push_back(nullptr);
+        bullet.push_back(nullptr);
     }
     kind[i] = eFlightNew;
-    flies[i] = plain[i] = 0;
+    mode[i] = eFlightModeNone;
     bullet[i] = b;
     out[i] = b->IsDieOut();
     crashType[i] = b->GetCrashType();
@@ -496,17 +493,20 @@ void GBulletManager::Flights::Give(uint32_t i) {
     bullet[i] = nullptr;
     node[i] = nullptr;
     kind[i] = eFlightFree;
-    flies[i] = plain[i] = 0;
+    mode[i] = eFlightModeNone;
     free.push_back(i);
 }
 
 void GBulletManager::Flights::Clear() {
     for (GBaseBullet* b : bullet)
         if (b) b->flightSlot = -1;
-    x.clear(), y.clear(), aimX.clear(), aimY.clear(), speed.clear(), accel.clear(), accelFrames.clear(),
-        parent.clear();
-    flies.clear(), plain.clear(), worldX.clear(), worldY.clear(), look.clear();
-    node.clear(), bullet.clear(), crashType.clear(), kind.clear(), out.clear(), tailing.clear(), free.clear();
+    for (auto* v : {&x, &y, &aimX, &aimY, &speed, &accel}) v->clear();
+    for (auto* v : {&accelFrames, &crashType, &mode, &look}) v->clear();
+    for (auto* v : {&kind, &out, &tailing}) v->clear();
+    parent.clear();
+    node.clear();
+    bullet.clear();
+    free.clear();
 }
 
 void GBulletManager::Release() {

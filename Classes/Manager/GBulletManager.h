@@ -234,10 +234,8 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
         std::vector<float> speed, accel;
         std::vector<int> accelFrames;
         std::vector<const gx::Visual*> parent;
-        std::vector<int32_t> flies;         // flies from the arrays (kind eFlightArrays)
-        std::vector<int32_t> plain;         // flies from the arrays, under the sprite parent, ordinary keep
-        std::vector<float> worldX, worldY;  // this frame's world position (from the tests)
-        std::vector<int32_t> look;          // this frame's tests want a closer look
+        std::vector<int32_t> mode;  // eFlightMode
+        std::vector<int32_t> look;  // this frame's tests want a closer look
         std::vector<gx::Visual*> node;
         std::vector<GBaseBullet*> bullet;
         std::vector<int32_t> crashType;
@@ -270,7 +268,7 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
     // After the walk: the nodes of the bullets flown from the arrays get their positions; a bullet new to
     // the list since is taken into the arrays when it flies straight.
     void WriteFlights();
-    bool Plain(uint32_t slot) const;
+    int32_t ModeOf(uint32_t slot) const;
 
   public:
     // Called by a listed bullet when its dying flag or hit mask changes.
