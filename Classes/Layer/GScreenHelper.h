@@ -162,8 +162,6 @@ struct GScreenScene {
 
 namespace GScreenHelper {
 
-constexpr int kSceneUiTag = 10003;
-
 using ButtonFn = std::function<void(gx::Control& sender, gx::TouchKind kind)>;
 
 // Builds a screen under `layer`: registers the sheets, builds the scene file (or the layout), finds
