@@ -12,13 +12,6 @@
 
 namespace {
 
-const char kButtonArmature[] = "ui_Ani_Two interface_b";
-const char* const kRewardIcons[6] = {nullptr,
-                                     "Com5_gem02.png",
-                                     "Com5_life02.png",
-                                     "Com5_blast02.png",
-                                     "Com5_planeHelp02.png",
-                                     "Com5_energy02.png"};
 constexpr int kCategories = 9;
 
 GAchievementManager* Achievements() {
@@ -26,10 +19,6 @@ GAchievementManager* Achievements() {
 }
 
 }  // namespace
-
-GAchElementLayer* GAchElementLayer::create() {
-    return gx::Make<GAchElementLayer>();
-}
 
 bool GAchElementLayer::Init() {
     EnableKeys(false);  // a row never handles the back key
@@ -57,20 +46,9 @@ bool GAchElementLayer::Init() {
     progressLabel = GScreenHelper::FindText(element, "progress");
     rewardNumLabel = GScreenHelper::FindDigits(element, "rewardNum");
     rootLayout->SetTouchable(false);
-    if (collectButton) {
-        if (!gx::PuppetStore::Has(kButtonArmature))
-            gx::PuppetStore::AddFile(std::string("Scene/") + kButtonArmature + ".ExportJson");
-        if (gx::Puppet* p = gx::Puppet::Create(kButtonArmature)) {
-            p->PlayIndex(2, true);
-            const gx::Extent sz = collectButton->Size();
-            p->SetPos({-sz.w / 2, -sz.h / 2});
-            collectButton->AddNode(p);
-        }
-    }
+    GScreenHelper::DecorateButton(collectButton, 2);
     return true;
 }
-
-GAchElementLayer::~GAchElementLayer() = default;
 
 gx::Extent GAchElementLayer::RowSize() const {
     return rootLayout ? rootLayout->Size() : gx::Extent{0, 0};
@@ -116,7 +94,7 @@ void GAchElementLayer::ShowState() {
         icon->LoadCell(name);
     }
     const int type = entry && entry->reward ? entry->reward->type1 : 0;
-    if (rewardIcon && type >= 1 && type <= 5) rewardIcon->LoadCell(kRewardIcons[type]);
+    if (const char* icon = GScreenHelper::RewardIcon(type); rewardIcon && icon) rewardIcon->LoadCell(icon);
 }
 
 void GAchElementLayer::CloseButton() {

@@ -12,7 +12,7 @@ class GAchElementLayer : public GBaseLayer {
   public:
     static constexpr const char* kLayoutFile = "Scene/layer_achievementEle_1.ExportJson";
 
-    static GAchElementLayer* create();
+    static GAchElementLayer* create() { return gx::Make<GAchElementLayer>(); }
     bool Init() override;
 
     bool EnterNextScene() override { return true; }
@@ -38,7 +38,7 @@ class GAchElementLayer : public GBaseLayer {
     gx::DigitLabel* GetRewardNumLabel() const { return rewardNumLabel; }
 
   protected:
-    ~GAchElementLayer() override;
+    ~GAchElementLayer() override = default;
 
   private:
     void OnButton(gx::Control& sender, gx::TouchKind kind, const gx::TouchPoint& at);
