@@ -5,6 +5,7 @@
 #include "Common/Common.h"
 #include "Common/GDevSwitches.h"
 #include "Common/GSingleton.h"
+#include "Data/GPlayerLimit.h"
 #include "gx/assets.h"
 #include "gx/draw.h"
 #include "gx/puppet.h"
@@ -69,6 +70,10 @@ EngineStoresScope::~EngineStoresScope() {
     gx::ImageStore::Purge();
     gx::SceneLoader::Purge();
     gx::LayoutLoader::Purge();
+}
+
+PlayerLimitScope::~PlayerLimitScope() {
+    GPlayerLimit::Reload();
 }
 
 }  // namespace test_support

@@ -10,9 +10,11 @@
 
 namespace test_support {
 
-// The game's wall clock fixed at a moment; the system clock again at the end.
+// The game's wall clock fixed at a moment (or left as it is); the system clocks (wall and boot) again at
+// the end.
 class ClockScope {
   public:
+    ClockScope() = default;
     explicit ClockScope(int64_t unixSeconds, int64_t micros = 0);
     ~ClockScope();
     ClockScope(const ClockScope&) = delete;
@@ -20,9 +22,10 @@ class ClockScope {
     void MoveTo(int64_t unixSeconds, int64_t micros = 0);
 };
 
-// The game's random numbers seeded; no seed hook left behind at the end.
+// The game's random numbers seeded (or left as they are); no seed hook left behind at the end.
 class SeedScope {
   public:
+    SeedScope() = default;
     explicit SeedScope(long seed);
     ~SeedScope();
     SeedScope(const SeedScope&) = delete;
@@ -67,6 +70,16 @@ class EngineStoresScope {
     ~EngineStoresScope();
     EngineStoresScope(const EngineStoresScope&) = delete;
     EngineStoresScope& operator=(const EngineStoresScope&) = delete;
+};
+
+// The player limits read again when the scope ends (a test may have read a table of its own); declare it
+// before the scope that sets the asset root, so that the limits are read from the root that comes back.
+class PlayerLimitScope {
+  public:
+    PlayerLimitScope() = default;
+    ~PlayerLimitScope();
+    PlayerLimitScope(const PlayerLimitScope&) = delete;
+    PlayerLimitScope& operator=(const PlayerLimitScope&) = delete;
 };
 
 }  // namespace test_support

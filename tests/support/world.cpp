@@ -37,8 +37,14 @@ void World::Build() {
     screenFactories.emplace();
     assets.emplace();
     stores.emplace();
-    if (options.clock) clock.emplace(*options.clock, options.clockMicros);
-    if (options.seed) seed.emplace(*options.seed);
+    if (options.clock)
+        clock.emplace(*options.clock, options.clockMicros);
+    else
+        clock.emplace();  // a test that fixes the clock itself gets the system clock back
+    if (options.seed)
+        seed.emplace(*options.seed);
+    else
+        seed.emplace();
     gx::RigOptions r;
     r.assetRoot = options.assetRoot;
     if (options.gameSearchPaths) r.searchPaths = GGameApp::SearchPaths();

@@ -55,8 +55,8 @@ class World : public ::testing::Test {
     WorldOptions options;
     std::unique_ptr<gx::TestRig> rig;
     gx::Stage* stage = nullptr;
-    gx::Visual* root = nullptr;  // with `options.stage`: a node at the stage's z 0
-    std::optional<ClockScope> clock;
+    gx::Visual* root = nullptr;       // with `options.stage`: a node at the stage's z 0
+    std::optional<ClockScope> clock;  // always there once built: MoveTo moves the fixed clock
 
   private:
     std::optional<SingletonsScope> singletons;
