@@ -22,36 +22,28 @@ GAchievementManager* Achievements() {
 
 bool GAchElementLayer::Init() {
     EnableKeys(false);  // a row never handles the back key
-    uiLayer = gx::UiRoot::Create();
-    Attach(uiLayer);
-    gx::Control* layout = gx::LayoutLoader::Load(kLayoutFile);
-    if (!layout) {
-        gx::Log("######## GAchElementLayer %s missing ##########", kLayoutFile);
+    // A row of the achievements list: its layout in a touch layer of its own, kept while the row lives.
+    if (!GScreenHelper::LoadScene(this, GScreenSpec::Layout(kLayoutFile, "layer_achievementEle"), view,
+                                  {{"element/receive", gx::ControlKind::Button, collectButton},
+                                   GWidgetBind::Still("element/Icon", icon),
+                                   GWidgetBind::Still("element/rewardIcon", rewardIcon),
+                                   GWidgetBind::Still("element/received", receivedMark),
+                                   GWidgetBind::Text("element/text", textLabel),
+                                   GWidgetBind::Text("element/progress", progressLabel),
+                                   GWidgetBind::Digits("element/rewardNum", rewardNumLabel)}))
         return true;  // an empty row
-    }
-    uiLayer->AddControl(layout);
-    rootLayout = layout;
-    SetExtent(layout->Size());
-    uiLayer->SetExtent(layout->Size());
-    gx::Control* element = GScreenHelper::FindWidget(rootLayout, "element", gx::ControlKind::Still);
-    collectButton = GScreenHelper::FindButton(element, "receive", nullptr);
+    SetExtent(view.rootLayout->Size());
+    view.uiLayer->SetExtent(view.rootLayout->Size());
     if (collectButton)
         collectButton->OnTouch(
             [this](gx::Control& c, gx::TouchKind k, const gx::TouchPoint& at) { OnButton(c, k, at); });
-    icon = static_cast<gx::Still*>(GScreenHelper::FindWidget(element, "Icon", gx::ControlKind::Still));
-    rewardIcon =
-        static_cast<gx::Still*>(GScreenHelper::FindWidget(element, "rewardIcon", gx::ControlKind::Still));
-    receivedMark = GScreenHelper::FindWidget(element, "received", gx::ControlKind::Still);
-    textLabel = GScreenHelper::FindText(element, "text");
-    progressLabel = GScreenHelper::FindText(element, "progress");
-    rewardNumLabel = GScreenHelper::FindDigits(element, "rewardNum");
-    rootLayout->SetTouchable(false);
+    view.rootLayout->SetTouchable(false);
     GScreenHelper::DecorateButton(collectButton, 2);
     return true;
 }
 
 gx::Extent GAchElementLayer::RowSize() const {
-    return rootLayout ? rootLayout->Size() : gx::Extent{0, 0};
+    return view.rootLayout ? view.rootLayout->Size() : gx::Extent{0, 0};
 }
 
 void GAchElementLayer::SetAchievementData(sAchAndRewardData* data) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Layer/GBaseLayer.h"
+#include "Layer/GScreenHelper.h"
 #include "gx/ui.h"
 
 struct sAchAndRewardData;
@@ -44,8 +45,7 @@ class GAchElementLayer : public GBaseLayer {
     void OnButton(gx::Control& sender, gx::TouchKind kind, const gx::TouchPoint& at);
     void ShowState();
 
-    gx::UiRoot* uiLayer = nullptr;
-    gx::Control* rootLayout = nullptr;
+    GScreenScene view;  // the scene, its touch layer, the root layout and the bound widgets
     gx::Control* collectButton = nullptr;
     gx::Still* icon = nullptr;
     gx::Still* rewardIcon = nullptr;
