@@ -7,7 +7,7 @@ balance report, tools/data_gen.py --balance) and the section from the marker "<!
 its end, and draws docs/balance_career.png (attempts and day per stage, both pilots).
 
     /usr/bin/python3 tools/career_report.py [--career build/ci/tools/skybolt_career]
-        [--assets build/assets] [--seeds 1,2,3,4,5] [--doc docs/balance.md] [--jobs 5]
+        [--assets build/assets] [--seeds 1,2,3,4,5,6,7,8] [--doc docs/balance.md] [--jobs 5]
 """
 import argparse
 import concurrent.futures
@@ -125,7 +125,9 @@ def table(results, seeds):
             "is stuck exactly when the stages cost more charges than the days bring. Those rules, the goods'",
             "prices, the upgrade tables and stamina stay as the game defines them; what was tuned is how",
             "many hits a stage lands, in the bullet tables (`content/tables/bullets.txt`, its header says",
-            "how). `skybolt_career --invulnerable` measures it: hits do no harm, so every stage is cleared",
+            "how), and the login rewards, which now bring charges on every day of the streak (a day",
+            "without any had left a player who ran dry stuck for a second evening). `skybolt_career",
+            "--invulnerable` measures the hits: they do no harm, so every stage is cleared",
             "at once and the run prints each stage's hits before and after its boss came. Most hits came",
             "from the waves, not the bosses, and slowing bullets down made it worse (slow bullets linger",
             "and wall the plane in), so the waves kept their speeds and lost volume: far fewer volleys per",
@@ -247,7 +249,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--career", default=os.path.join(ROOT, "build/ci/tools/skybolt_career"))
     ap.add_argument("--assets", default=os.path.join(ROOT, "build/assets"))
-    ap.add_argument("--seeds", default="1,2,3,4,5")
+    ap.add_argument("--seeds", default="1,2,3,4,5,6,7,8")
     ap.add_argument("--doc", default=os.path.join(ROOT, "docs/balance.md"))
     ap.add_argument("--jobs", type=int, default=int(os.environ.get("SKYBOLT_JOBS", "5")))
     args = ap.parse_args()

@@ -12,13 +12,6 @@
 
 namespace {
 
-const char kButtonArmature[] = "ui_Ani_Two interface_b";
-const char* const kRewardIcons[6] = {nullptr,
-                                     "Com5_gem02.png",
-                                     "Com5_life02.png",
-                                     "Com5_blast02.png",
-                                     "Com5_planeHelp02.png",
-                                     "Com5_energy02.png"};
 constexpr int kCategories = 9;
 
 GAchievementManager* Achievements() {
@@ -27,53 +20,30 @@ GAchievementManager* Achievements() {
 
 }  // namespace
 
-GAchElementLayer* GAchElementLayer::create() {
-    return gx::Make<GAchElementLayer>();
-}
-
 bool GAchElementLayer::Init() {
     EnableKeys(false);  // a row never handles the back key
-    uiLayer = gx::UiRoot::Create();
-    Attach(uiLayer);
-    gx::Control* layout = gx::LayoutLoader::Load(kLayoutFile);
-    if (!layout) {
-        gx::Log("######## GAchElementLayer %s missing ##########", kLayoutFile);
+    // A row of the achievements list: its layout in a touch layer of its own, kept while the row lives.
+    if (!GScreenHelper::LoadScene(this, GScreenSpec::Layout(kLayoutFile, "layer_achievementEle"), view,
+                                  {{"element/receive", gx::ControlKind::Button, collectButton},
+                                   GWidgetBind::Still("element/Icon", icon),
+                                   GWidgetBind::Still("element/rewardIcon", rewardIcon),
+                                   GWidgetBind::Still("element/received", receivedMark),
+                                   GWidgetBind::Text("element/text", textLabel),
+                                   GWidgetBind::Text("element/progress", progressLabel),
+                                   GWidgetBind::Digits("element/rewardNum", rewardNumLabel)}))
         return true;  // an empty row
-    }
-    uiLayer->AddControl(layout);
-    rootLayout = layout;
-    SetExtent(layout->Size());
-    uiLayer->SetExtent(layout->Size());
-    gx::Control* element = GScreenHelper::FindWidget(rootLayout, "element", gx::ControlKind::Still);
-    collectButton = GScreenHelper::FindButton(element, "receive", nullptr);
+    SetExtent(view.rootLayout->Size());
+    view.uiLayer->SetExtent(view.rootLayout->Size());
     if (collectButton)
         collectButton->OnTouch(
             [this](gx::Control& c, gx::TouchKind k, const gx::TouchPoint& at) { OnButton(c, k, at); });
-    icon = static_cast<gx::Still*>(GScreenHelper::FindWidget(element, "Icon", gx::ControlKind::Still));
-    rewardIcon =
-        static_cast<gx::Still*>(GScreenHelper::FindWidget(element, "rewardIcon", gx::ControlKind::Still));
-    receivedMark = GScreenHelper::FindWidget(element, "received", gx::ControlKind::Still);
-    textLabel = GScreenHelper::FindText(element, "text");
-    progressLabel = GScreenHelper::FindText(element, "progress");
-    rewardNumLabel = GScreenHelper::FindDigits(element, "rewardNum");
-    rootLayout->SetTouchable(false);
-    if (collectButton) {
-        if (!gx::PuppetStore::Has(kButtonArmature))
-            gx::PuppetStore::AddFile(std::string("Scene/") + kButtonArmature + ".ExportJson");
-        if (gx::Puppet* p = gx::Puppet::Create(kButtonArmature)) {
-            p->PlayIndex(2, true);
-            const gx::Extent sz = collectButton->Size();
-            p->SetPos({-sz.w / 2, -sz.h / 2});
-            collectButton->AddNode(p);
-        }
-    }
+    view.rootLayout->SetTouchable(false);
+    GScreenHelper::DecorateButton(collectButton, 2);
     return true;
 }
 
-GAchElementLayer::~GAchElementLayer() = default;
-
 gx::Extent GAchElementLayer::RowSize() const {
-    return rootLayout ? rootLayout->Size() : gx::Extent{0, 0};
+    return view.rootLayout ? view.rootLayout->Size() : gx::Extent{0, 0};
 }
 
 void GAchElementLayer::SetAchievementData(sAchAndRewardData* data) {
@@ -116,7 +86,7 @@ void GAchElementLayer::ShowState() {
         icon->LoadCell(name);
     }
     const int type = entry && entry->reward ? entry->reward->type1 : 0;
-    if (rewardIcon && type >= 1 && type <= 5) rewardIcon->LoadCell(kRewardIcons[type]);
+    if (const char* icon = GScreenHelper::RewardIcon(type); rewardIcon && icon) rewardIcon->LoadCell(icon);
 }
 
 void GAchElementLayer::CloseButton() {

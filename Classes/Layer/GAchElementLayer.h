@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Layer/GBaseLayer.h"
+#include "Layer/GScreenHelper.h"
 #include "gx/ui.h"
 
 struct sAchAndRewardData;
@@ -12,7 +13,7 @@ class GAchElementLayer : public GBaseLayer {
   public:
     static constexpr const char* kLayoutFile = "Scene/layer_achievementEle_1.ExportJson";
 
-    static GAchElementLayer* create();
+    static GAchElementLayer* create() { return gx::Make<GAchElementLayer>(); }
     bool Init() override;
 
     bool EnterNextScene() override { return true; }
@@ -38,14 +39,13 @@ class GAchElementLayer : public GBaseLayer {
     gx::DigitLabel* GetRewardNumLabel() const { return rewardNumLabel; }
 
   protected:
-    ~GAchElementLayer() override;
+    ~GAchElementLayer() override = default;
 
   private:
     void OnButton(gx::Control& sender, gx::TouchKind kind, const gx::TouchPoint& at);
     void ShowState();
 
-    gx::UiRoot* uiLayer = nullptr;
-    gx::Control* rootLayout = nullptr;
+    GScreenScene view;  // the scene, its touch layer, the root layout and the bound widgets
     gx::Control* collectButton = nullptr;
     gx::Still* icon = nullptr;
     gx::Still* rewardIcon = nullptr;

@@ -14,17 +14,6 @@ GAchievementManager* Achievements() {
 
 }  // namespace
 
-GAchievementLayer* GAchievementLayer::create() {
-    return gx::Make<GAchievementLayer>();
-}
-
-bool GAchievementLayer::Init() {
-    SetTag(kTag);
-    return true;
-}
-
-GAchievementLayer::~GAchievementLayer() = default;
-
 void GAchievementLayer::OnEnterStage() {
     GBaseLayer::OnEnterStage();
     Build();

@@ -17,8 +17,8 @@ class GAchievementLayer : public GPopupLayer {
     static constexpr float kTopRowY = 670;  // centre of the first row with at most six rows
     static constexpr int kRowsInView = 6;
 
-    static GAchievementLayer* create();
-    bool Init() override;
+    static GAchievementLayer* create() { return gx::Make<GAchievementLayer>(); }
+    GAchievementLayer() { SetTag(kTag); }
     void OnEnterStage() override;
     void OnExitStage() override;
 
@@ -39,7 +39,7 @@ class GAchievementLayer : public GPopupLayer {
     gx::Control* GetReturnButton() const { return returnButton; }
 
   protected:
-    ~GAchievementLayer() override;
+    ~GAchievementLayer() override = default;
 
   private:
     void Build();

@@ -27,11 +27,7 @@ constexpr int kExitTag = 15;
 const int kIntroTags[] = {10004, 10005, 10006, 10030, 10038};
 const int kHiddenTags[] = {10007, 10010, 10015, 10018, 10019, 10020, 10021, 10022, 10024, 10025};
 
-GBaseLayer* CreateCoverLayer() {
-    return GCoverLayer::create();
-}
 GAutoRegister g_register([] {
-    GSceneManager::RegisterLayer(eSceneTagCover, &CreateCoverLayer);
     GVideoManager::SetScreenRefresh(eSceneTagCover, [](GBaseLayer* screen, int, bool) {
         if (auto* c = dynamic_cast<GCoverLayer*>(screen)) {
             c->UpdataUnlockPlaneBt();
@@ -52,10 +48,6 @@ GSaveManager* Save() {
 }
 
 }  // namespace
-
-GCoverLayer* GCoverLayer::create() {
-    return gx::Make<GCoverLayer>();
-}
 
 bool GCoverLayer::Init() {
     SetTag(eSceneTagCover);

@@ -13,7 +13,7 @@ class GCoverLayer : public GBaseLayer {
     static constexpr int kEmblemDelaySwitch = 54;
     static constexpr int kEmblemDelayStart = 132;
 
-    static GCoverLayer* create();
+    static GCoverLayer* create() { return gx::Make<GCoverLayer>(); }
     bool Init() override;
     void OnEnterStage() override;
     void OnExitStage() override;

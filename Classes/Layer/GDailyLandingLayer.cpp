@@ -12,15 +12,6 @@ const gx::Pt kDaySevenPosition{-2, -176};
 
 }  // namespace
 
-GDailyLandingLayer* GDailyLandingLayer::create() {
-    return gx::Make<GDailyLandingLayer>();
-}
-
-bool GDailyLandingLayer::Init() {
-    SetTag(kTag);
-    return true;
-}
-
 void GDailyLandingLayer::OnEnterStage() {
     GBaseLayer::OnEnterStage();
     if (!Build()) {

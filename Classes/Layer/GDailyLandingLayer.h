@@ -11,8 +11,8 @@ class GDailyLandingLayer : public GPopupLayer {
     static constexpr int kTag = 7;
     static constexpr int kDays = 7;
 
-    static GDailyLandingLayer* create();
-    bool Init() override;
+    static GDailyLandingLayer* create() { return gx::Make<GDailyLandingLayer>(); }
+    GDailyLandingLayer() { SetTag(kTag); }
     void OnEnterStage() override;
     void OnExitStage() override;
 

@@ -1,6 +1,5 @@
 #include "Layer/GEndlessRdyLayer.h"
 
-#include "Common/GAutoRegister.h"
 #include "Layer/GModuleMoveBakGrd.h"
 #include "Layer/GStrongLayer.h"
 #include "Manager/GGameManager.h"
@@ -14,21 +13,7 @@ namespace {
 const char kLayoutName[] = "layer_endless_1.ExportJson";
 const char* const kPropNames[4] = {"planeHelp", "blast", "energy", "life"};
 
-GBaseLayer* CreateEndlessLayer() {
-    return GEndlessRdyLayer::create();
-}
-GAutoRegister g_register([] { GSceneManager::RegisterLayer(eSceneTagEndlessReady, &CreateEndlessLayer); });
-
 }  // namespace
-
-GEndlessRdyLayer* GEndlessRdyLayer::create() {
-    return gx::Make<GEndlessRdyLayer>();
-}
-
-bool GEndlessRdyLayer::Init() {
-    SetTag(eSceneTagEndlessReady);
-    return true;
-}
 
 void GEndlessRdyLayer::OnEnterStage() {
     GBaseLayer::OnEnterStage();
@@ -52,9 +37,7 @@ void GEndlessRdyLayer::BuildScene() {
                                   std::move(widgets),
                                   [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); }))
         return;
-    GScreenHelper::BindArmature(view, 10006, introArmature);
-    GScreenHelper::BindArmature(view, 10004, idleArmatureA);
-    GScreenHelper::BindArmature(view, 10005, idleArmatureB);
+    GScreenHelper::BindIntroArmatures(view, 10006, 10004, 10005, introArmature, idleArmatureA, idleArmatureB);
     if (introArmature)
         introArmature->OnClip(
             [this](gx::Puppet& p, gx::ClipEvent e, const std::string&) { OnIntroClip(p, e); });
@@ -77,16 +60,7 @@ void GEndlessRdyLayer::InitData() {
 void GEndlessRdyLayer::OnIntroClip(gx::Puppet& p, gx::ClipEvent e) {
     if (&p != introArmature || (e != gx::ClipEvent::End && e != gx::ClipEvent::LoopEnd)) return;
     p.SetShown(false);
-    if (idleArmatureA) {
-        idleArmatureA->SetShown(true);
-        if (idleArmatureA->Parent()) idleArmatureA->Parent()->SetShown(true);
-        idleArmatureA->PlayIndex(2, true);
-    }
-    if (idleArmatureB) {
-        idleArmatureB->SetShown(true);
-        if (idleArmatureB->Parent()) idleArmatureB->Parent()->SetShown(true);
-        idleArmatureB->PlayIndex(0, true);
-    }
+    GScreenHelper::PlayIdleArmatures(introArmature, idleArmatureA, idleArmatureB, true);
 }
 
 void GEndlessRdyLayer::OnButton(gx::Control& sender, gx::TouchKind kind) {

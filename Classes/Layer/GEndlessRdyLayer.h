@@ -4,6 +4,7 @@
 
 #include "Layer/GBaseLayer.h"
 #include "Layer/GScreenHelper.h"
+#include "Manager/GSceneManager.h"
 
 class GStrongLayer;
 
@@ -11,8 +12,8 @@ class GEndlessRdyLayer : public GBaseLayer {
   public:
     static constexpr int kPropTags[4] = {7, 8, 9, 6};  // planeHelp, blast, energy, life
 
-    static GEndlessRdyLayer* create();
-    bool Init() override;
+    static GEndlessRdyLayer* create() { return gx::Make<GEndlessRdyLayer>(); }
+    GEndlessRdyLayer() { SetTag(eSceneTagEndlessReady); }
     void OnEnterStage() override;
     void OnExitStage() override;
 

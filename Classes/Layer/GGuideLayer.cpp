@@ -38,10 +38,6 @@ const char* StepAction(int guideIndex) {
 
 }  // namespace
 
-GGuideLayer* GGuideLayer::create() {
-    return gx::Make<GGuideLayer>();
-}
-
 bool GGuideLayer::Init() {
     return true;
 }

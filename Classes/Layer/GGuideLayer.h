@@ -15,7 +15,7 @@ class GGuideLayer : public GBaseLayer {
     static constexpr int kSteps = 6;
     static constexpr int kZOrder = 100;
 
-    static GGuideLayer* create();
+    static GGuideLayer* create() { return gx::Make<GGuideLayer>(); }
     bool Init() override;
     void OnEnterStage() override;
     void OnExitStage() override;

@@ -10,17 +10,6 @@ const char* const kPageNames[GHelpLayer::kPages] = {"setting", "introduce", "abo
 
 }  // namespace
 
-GHelpLayer* GHelpLayer::create() {
-    return gx::Make<GHelpLayer>();
-}
-
-bool GHelpLayer::Init() {
-    SetTag(kTag);
-    return true;
-}
-
-GHelpLayer::~GHelpLayer() = default;
-
 void GHelpLayer::OnEnterStage() {
     GBaseLayer::OnEnterStage();
     if (built) return;

@@ -18,8 +18,8 @@ class GHelpLayer : public GPopupLayer {
     static constexpr int kZOrder = kPopupZDailyHelp;
     static constexpr int kPages = 3;
 
-    static GHelpLayer* create();
-    bool Init() override;
+    static GHelpLayer* create() { return gx::Make<GHelpLayer>(); }
+    GHelpLayer() { SetTag(kTag); }
     void OnEnterStage() override;
     void OnExitStage() override;
 
@@ -36,7 +36,7 @@ class GHelpLayer : public GPopupLayer {
     gx::Control* GetCloseButton() const { return closeButton; }
 
   protected:
-    ~GHelpLayer() override;
+    ~GHelpLayer() override = default;
 
   private:
     void Build();

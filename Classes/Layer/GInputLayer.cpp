@@ -32,10 +32,6 @@ GInputLayer::eNameCheck GInputLayer::CheckName(const std::string& utf8, std::str
     return eNameOk;
 }
 
-GInputLayer* GInputLayer::create() {
-    return gx::Make<GInputLayer>();
-}
-
 GInputLayer::~GInputLayer() {
     StopTicks();
 }

@@ -20,7 +20,7 @@ class GInputLayer : public GPopupLayer {
     // the saved encoding cannot hold converts to nothing and so counts as too short.
     static eNameCheck CheckName(const std::string& utf8, std::string& gbkOut);
 
-    static GInputLayer* create();
+    static GInputLayer* create() { return gx::Make<GInputLayer>(); }
     bool Init() override;
     void OnEnterStage() override;
     void OnExitStage() override;

@@ -3,7 +3,6 @@
 #include <cinttypes>
 
 #include "Common/Common.h"
-#include "Common/GAutoRegister.h"
 #include "Manager/GPayManager.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GMusicManager.h"
@@ -17,17 +16,7 @@ namespace {
 const char* const kButtonNames[4] = {"music", "unmusic", "help", "moreGame"};
 enum { kMusic = 0, kUnMusic = 1, kHelp = 2, kMoreGame = 3 };
 
-GBaseLayer* CreateLogoLayer() {
-    return GLogoLayer::create();
-}
-
-GAutoRegister g_register([] { GSceneManager::RegisterLayer(eSceneTagLogo, &CreateLogoLayer); });
-
 }  // namespace
-
-GLogoLayer* GLogoLayer::create() {
-    return gx::Make<GLogoLayer>();
-}
 
 bool GLogoLayer::Init() {
     Every([this](float dt) { Tick(dt); });

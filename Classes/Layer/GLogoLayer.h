@@ -16,7 +16,7 @@ class GLogoLayer : public GBaseLayer {
         eLogoStateLeaving = 3,
     };
 
-    static GLogoLayer* create();
+    static GLogoLayer* create() { return gx::Make<GLogoLayer>(); }
     bool Init() override;
     void OnEnterStage() override;
     void OnExitStage() override;

@@ -4,7 +4,6 @@
 
 #include "Common/Common.h"
 #include "Common/GDevSwitches.h"
-#include "Common/GAutoRegister.h"
 #include "Manager/GPayManager.h"
 #include "Common/GUsageReport.h"
 #include "Layer/GPauseLayer.h"
@@ -41,10 +40,6 @@ bool GuideDone(int g) {
 bool CanBuy(int tag) {
     return GSingleton<GPayManager>::Instance()->CanBuyProp(tag);
 }
-
-GAutoRegister s_reg([] {
-    GSceneManager::RegisterLayer(eSceneTagMain, []() -> GBaseLayer* { return GMainLayer::Create(); });
-});
 
 void SetLabel(gx::Control* c, const std::string& text) {
     if (auto* t = dynamic_cast<gx::TextLabel*>(c))

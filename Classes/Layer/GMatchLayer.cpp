@@ -3,7 +3,6 @@
 #include <string>
 
 #include "Common/Common.h"
-#include "Common/GAutoRegister.h"
 #include "Layer/GModuleMoveBakGrd.h"
 #include "Layer/GStrongLayer.h"
 #include "Manager/GGameManager.h"
@@ -17,21 +16,7 @@ namespace {
 const char kLayoutName[] = "layer_match_1.ExportJson";
 const char* const kMedalNames[3] = {"1st", "2nd", "3rd"};
 
-GBaseLayer* CreateMatchLayer() {
-    return GMatchLayer::create();
-}
-GAutoRegister g_register([] { GSceneManager::RegisterLayer(eSceneTagMatch, &CreateMatchLayer); });
-
 }  // namespace
-
-GMatchLayer* GMatchLayer::create() {
-    return gx::Make<GMatchLayer>();
-}
-
-bool GMatchLayer::Init() {
-    SetTag(eSceneTagMatch);
-    return true;
-}
 
 void GMatchLayer::OnEnterStage() {
     GBaseLayer::OnEnterStage();
@@ -62,9 +47,7 @@ void GMatchLayer::BuildScene() {
                                   view, std::move(widgets),
                                   [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); }))
         return;
-    GScreenHelper::BindArmature(view, 10004, introArmature);
-    GScreenHelper::BindArmature(view, 10005, idleArmatureA);
-    GScreenHelper::BindArmature(view, 10006, idleArmatureB);
+    GScreenHelper::BindIntroArmatures(view, 10004, 10005, 10006, introArmature, idleArmatureA, idleArmatureB);
     if (!introArmature || !idleArmatureA || !idleArmatureB) {
         gx::Log("######## GMatchLayer::BuildScene an animation is missing ##########");
         return;  // no ladder and no balance without them
@@ -147,16 +130,7 @@ void GMatchLayer::UpdataSelfEffectPosition() {
 void GMatchLayer::OnIntroClip(gx::Puppet& p, gx::ClipEvent e) {
     if (&p != introArmature || (e != gx::ClipEvent::End && e != gx::ClipEvent::LoopEnd)) return;
     p.SetShown(false);
-    if (idleArmatureA) {
-        idleArmatureA->SetShown(true);
-        if (idleArmatureA->Parent()) idleArmatureA->Parent()->SetShown(true);
-        idleArmatureA->PlayIndex(2, true);
-    }
-    if (idleArmatureB) {
-        idleArmatureB->SetShown(true);
-        if (idleArmatureB->Parent()) idleArmatureB->Parent()->SetShown(true);
-        idleArmatureB->PlayIndex(0, true);
-    }
+    GScreenHelper::PlayIdleArmatures(introArmature, idleArmatureA, idleArmatureB, true);
 }
 
 void GMatchLayer::OnButton(gx::Control& sender, gx::TouchKind kind) {

@@ -5,6 +5,7 @@
 
 #include "Layer/GBaseLayer.h"
 #include "Layer/GScreenHelper.h"
+#include "Manager/GSceneManager.h"
 
 class GStrongLayer;
 
@@ -17,8 +18,8 @@ class GMatchLayer : public GBaseLayer {
     static constexpr const char* kBadgeLow = "match_badge_lo.png";
     static constexpr const char* kBadgeHigh = "match_badge_hi.png";
 
-    static GMatchLayer* create();
-    bool Init() override;
+    static GMatchLayer* create() { return gx::Make<GMatchLayer>(); }
+    GMatchLayer() { SetTag(eSceneTagMatch); }
     void OnEnterStage() override;
     void OnExitStage() override;
 

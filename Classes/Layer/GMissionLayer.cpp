@@ -12,16 +12,8 @@
 namespace {
 
 const char kLayoutName[] = "layer_mission_1.ExportJson";
-const char kButtonArmature[] = "ui_Ani_Two interface_b";
 const char* const kRowNames[GMissionLayer::kRows] = {"mission01", "mission02", "mission03", "mission04",
                                                      "mission05"};
-// Reward icons by reward type 1 … 5.
-const char* const kRewardIcons[6] = {nullptr,
-                                     "Com5_gem02.png",
-                                     "Com5_life02.png",
-                                     "Com5_blast02.png",
-                                     "Com5_planeHelp02.png",
-                                     "Com5_energy02.png"};
 // "错误，index = " (GBK) after the name of the failing step.
 const char kErrorTail[] =
     "\xb4\xed\xce\xf3\xa3\xac"
@@ -38,29 +30,7 @@ GMissionManager* Missions() {
     return GSingleton<GMissionManager>::Instance();
 }
 
-// A looping skeletal animation over a button, its origin on the button's bottom-left corner.
-void DecorateButton(gx::Control* button, int clip) {
-    if (!button) return;
-    gx::Puppet* p = gx::Puppet::Create(kButtonArmature);
-    if (!p) return;
-    p->PlayIndex(clip, true);
-    const gx::Extent sz = button->Size();
-    p->SetPos({-sz.w / 2, -sz.h / 2});
-    button->AddNode(p);
-}
-
 }  // namespace
-
-GMissionLayer* GMissionLayer::create() {
-    return gx::Make<GMissionLayer>();
-}
-
-bool GMissionLayer::Init() {
-    SetTag(kTag);
-    return true;
-}
-
-GMissionLayer::~GMissionLayer() = default;
 
 void GMissionLayer::OnEnterStage() {
     GBaseLayer::OnEnterStage();
@@ -92,8 +62,6 @@ void GMissionLayer::Build() {
                                   view, std::move(widgets),
                                   [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); }))
         return;
-    if (!gx::PuppetStore::Has(kButtonArmature))
-        gx::PuppetStore::AddFile(std::string("Scene/") + kButtonArmature + ".ExportJson");
     for (int k = 0; k < kRows; ++k) {
         Row& r = rows[k];
         if (r.rewardFrame) {
@@ -102,8 +70,8 @@ void GMissionLayer::Build() {
             r.rewardIcon->SetAnchor({0.5f, 0.5f});
             r.rewardFrame->AddControl(r.rewardIcon);
         }
-        DecorateButton(getButtons[k], 2);
-        DecorateButton(refreshButtons[k], 3);
+        GScreenHelper::DecorateButton(getButtons[k], 2);
+        GScreenHelper::DecorateButton(refreshButtons[k], 3);
     }
 }
 
@@ -173,7 +141,8 @@ void GMissionLayer::UpdataMisAndRwdDataByIndex(int index) {
         LogRowError("UpdatRewardIconByIndex", index);
     } else {
         const int type = e->reward->type1;
-        if (r.rewardIcon && type >= 1 && type <= 5) r.rewardIcon->LoadCell(kRewardIcons[type]);
+        if (const char* icon = GScreenHelper::RewardIcon(type); r.rewardIcon && icon)
+            r.rewardIcon->LoadCell(icon);
         GScreenHelper::SetNumber(r.rewardNumLabel, e->reward->num1);
     }
     ShowRowState(index, e->state);

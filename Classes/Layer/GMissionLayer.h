@@ -13,8 +13,8 @@ class GMissionLayer : public GPopupLayer {
     static constexpr int kTag = 12;
     static constexpr int kRows = 5;
 
-    static GMissionLayer* create();
-    bool Init() override;
+    static GMissionLayer* create() { return gx::Make<GMissionLayer>(); }
+    GMissionLayer() { SetTag(kTag); }
     void OnEnterStage() override;
     void OnExitStage() override;
 
@@ -47,7 +47,7 @@ class GMissionLayer : public GPopupLayer {
     gx::Control* GetReturnButton() const { return returnButton; }
 
   protected:
-    ~GMissionLayer() override;
+    ~GMissionLayer() override = default;
 
   private:
     struct Row {

@@ -9,10 +9,6 @@ constexpr int kDimZ = 1000;
 constexpr uint8_t kDimAlpha = 150;
 }  // namespace
 
-GModuleMoveBakGrd* GModuleMoveBakGrd::create() {
-    return gx::Make<GModuleMoveBakGrd>();
-}
-
 GModuleMoveBakGrd* GModuleMoveBakGrd::CreateMenuBackdrop() {
     GModuleMoveBakGrd* bg = create();
     if (!bg) return nullptr;

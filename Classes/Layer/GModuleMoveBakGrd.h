@@ -6,7 +6,7 @@
 
 class GModuleMoveBakGrd : public gx::Visual {
   public:
-    static GModuleMoveBakGrd* create();
+    static GModuleMoveBakGrd* create() { return gx::Make<GModuleMoveBakGrd>(); }
     // The menu screens' backdrop: moving (1, 2) with two "Com099_backGround.png" tiles.
     static GModuleMoveBakGrd* CreateMenuBackdrop();
     bool Init() override;

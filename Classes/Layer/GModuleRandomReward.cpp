@@ -9,10 +9,6 @@
 #include "Manager/GGameManager.h"
 #include "Manager/GSaveManager.h"
 
-GModuleRandomReward* GModuleRandomReward::create() {
-    return gx::Make<GModuleRandomReward>();
-}
-
 GModuleRandomReward::~GModuleRandomReward() {
     StopTicks();
 }

@@ -38,7 +38,7 @@ class GModuleRandomReward : public gx::Visual {
     static constexpr int kMaxPlaces = 20;
     static constexpr int kRolls = 10000;
 
-    static GModuleRandomReward* create();
+    static GModuleRandomReward* create() { return gx::Make<GModuleRandomReward>(); }
 
     void AddChild(const sRandomReward& place);
     void SetHighlight(gx::Visual* node) { highlight = node; }

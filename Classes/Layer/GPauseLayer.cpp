@@ -36,17 +36,6 @@ GPauseLayer* GPauseLayer::Of(gx::Visual* battleLayer) {
     return battleLayer ? dynamic_cast<GPauseLayer*>(battleLayer->KidByTag(kTag)) : nullptr;
 }
 
-GPauseLayer* GPauseLayer::create() {
-    return gx::Make<GPauseLayer>();
-}
-
-bool GPauseLayer::Init() {
-    SetTag(kTag);
-    return true;
-}
-
-GPauseLayer::~GPauseLayer() = default;
-
 void GPauseLayer::OnEnterStage() {
     GBaseLayer::OnEnterStage();
     Build();
@@ -66,9 +55,7 @@ void GPauseLayer::Build() {
                                   view, std::move(widgets),
                                   [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); }))
         return;
-    GScreenHelper::BindArmature(view, 10006, introArmature);
-    GScreenHelper::BindArmature(view, 10004, idleArmatureA);
-    GScreenHelper::BindArmature(view, 10005, idleArmatureB);
+    GScreenHelper::BindIntroArmatures(view, 10006, 10004, 10005, introArmature, idleArmatureA, idleArmatureB);
     if (introArmature)
         introArmature->OnClip([this](gx::Puppet&, gx::ClipEvent e, const std::string&) { OnIntroClip(e); });
 }
@@ -98,15 +85,7 @@ void GPauseLayer::Open() {
 
 void GPauseLayer::OnIntroClip(gx::ClipEvent e) {
     if (e != gx::ClipEvent::End && e != gx::ClipEvent::LoopEnd) return;
-    if (introArmature) introArmature->SetShown(false);
-    if (idleArmatureA) {
-        idleArmatureA->SetShown(true);
-        idleArmatureA->PlayIndex(2, true);
-    }
-    if (idleArmatureB) {
-        idleArmatureB->SetShown(true);
-        idleArmatureB->PlayIndex(0, true);
-    }
+    GScreenHelper::PlayIdleArmatures(introArmature, idleArmatureA, idleArmatureB, false);
 }
 
 void GPauseLayer::Close() {

@@ -14,8 +14,8 @@ class GPauseLayer : public GBaseLayer {
     static constexpr int kZOrder = 1000;
     static constexpr int kHelpZOrder = 1031;
 
-    static GPauseLayer* create();
-    bool Init() override;
+    static GPauseLayer* create() { return gx::Make<GPauseLayer>(); }
+    GPauseLayer() { SetTag(kTag); }
     void OnEnterStage() override;
     void OnExitStage() override;
     // Opens the pause pop-up over the battle layer, creating it on first use.
@@ -39,7 +39,7 @@ class GPauseLayer : public GBaseLayer {
     gx::Puppet* GetIdleArmature(int i) const { return i == 0 ? idleArmatureA : idleArmatureB; }
 
   protected:
-    ~GPauseLayer() override;
+    ~GPauseLayer() override = default;
 
   private:
     enum { kLife, kPlaneHelp, kBlast, kEnergy, kContinue, kExit, kMusic, kUnMusic, kHelp, kButtonCount };

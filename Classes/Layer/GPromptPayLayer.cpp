@@ -84,15 +84,6 @@ void ShowTouchable(gx::Control* c, bool on) {
 
 }  // namespace
 
-GPromptPayLayer* GPromptPayLayer::create() {
-    return gx::Make<GPromptPayLayer>();
-}
-
-bool GPromptPayLayer::Init() {
-    SetTag(kTag);
-    return true;
-}
-
 GPromptPayLayer::~GPromptPayLayer() {
     // Never rebuild the scene manager while the game shuts down.
     if (GSceneManager* sm = GSingleton<GSceneManager>::Peek()) sm->ClearOpenPrompt(this);

@@ -14,8 +14,8 @@ class GPromptPayLayer : public GBaseLayer {
     static constexpr int kZOrder = 1001;
     static constexpr int kPanelCount = 12;
 
-    static GPromptPayLayer* create();
-    bool Init() override;
+    static GPromptPayLayer* create() { return gx::Make<GPromptPayLayer>(); }
+    GPromptPayLayer() { SetTag(kTag); }
     void OnEnterStage() override;
     void OnExitStage() override;
 

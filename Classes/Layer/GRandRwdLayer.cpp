@@ -45,17 +45,6 @@ std::string SlotName(int id) {
 
 }  // namespace
 
-GRandRwdLayer* GRandRwdLayer::create() {
-    return gx::Make<GRandRwdLayer>();
-}
-
-bool GRandRwdLayer::Init() {
-    SetTag(kTag);
-    return true;
-}
-
-GRandRwdLayer::~GRandRwdLayer() = default;
-
 void GRandRwdLayer::OnEnterStage() {
     GBaseLayer::OnEnterStage();
     if (!view.scene) {
@@ -91,9 +80,8 @@ bool GRandRwdLayer::Build() {
                                   [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); }))
         return false;
     if (slotMarkerImage) slotMarkerImage->SetShown(false);
-    GScreenHelper::BindArmature(view, kIntroTag, introArmature);
-    GScreenHelper::BindArmature(view, kIdleATag, idleArmatureA);
-    GScreenHelper::BindArmature(view, kIdleBTag, idleArmatureB);
+    GScreenHelper::BindIntroArmatures(view, kIntroTag, kIdleATag, kIdleBTag, introArmature, idleArmatureA,
+                                      idleArmatureB);
     decoration = view.scene->KidByTag(kDecorationTag);
     spinMarker = view.scene->KidByTag(kMarkerTag);
     if (introArmature)
@@ -140,15 +128,7 @@ void GRandRwdLayer::Open() {
 }
 
 void GRandRwdLayer::OnIntroDone() {
-    if (introArmature) introArmature->SetShown(false);
-    if (idleArmatureA) {
-        idleArmatureA->SetShown(true);
-        idleArmatureA->PlayIndex(2, true);
-    }
-    if (idleArmatureB) {
-        idleArmatureB->SetShown(true);
-        idleArmatureB->PlayIndex(0, true);
-    }
+    GScreenHelper::PlayIdleArmatures(introArmature, idleArmatureA, idleArmatureB, false);
 }
 
 void GRandRwdLayer::Close() {

@@ -21,8 +21,8 @@ class GRandRwdLayer : public GPopupLayer {
     static constexpr int kTickerLines = 4;
     static constexpr int kTextEvery = 60;  // frames between two queued prize texts
 
-    static GRandRwdLayer* create();
-    bool Init() override;
+    static GRandRwdLayer* create() { return gx::Make<GRandRwdLayer>(); }
+    GRandRwdLayer() { SetTag(kTag); }
     void OnEnterStage() override;
     void OnExitStage() override;
 
@@ -58,7 +58,7 @@ class GRandRwdLayer : public GPopupLayer {
     gx::Pt TickerPos(int i) const;
 
   protected:
-    ~GRandRwdLayer() override;
+    ~GRandRwdLayer() override = default;
 
   private:
     std::string musicBefore;  // the menu track to give back on closing

@@ -16,15 +16,6 @@ std::string Numbered(const char* prefix, int n) {
 
 }  // namespace
 
-GRandRwdPromptLayer* GRandRwdPromptLayer::create() {
-    return gx::Make<GRandRwdPromptLayer>();
-}
-
-bool GRandRwdPromptLayer::Init() {
-    SetTag(kTag);
-    return true;
-}
-
 void GRandRwdPromptLayer::OnEnterStage() {
     GBaseLayer::OnEnterStage();
     if (!built) {

@@ -12,8 +12,8 @@ class GRandRwdPromptLayer : public GPopupLayer {
     static constexpr int kResultSlots = 12;
     static constexpr int kPrizes = 14;
 
-    static GRandRwdPromptLayer* create();
-    bool Init() override;
+    static GRandRwdPromptLayer* create() { return gx::Make<GRandRwdPromptLayer>(); }
+    GRandRwdPromptLayer() { SetTag(kTag); }
     void OnEnterStage() override;
     void OnExitStage() override;
 

@@ -141,6 +141,24 @@ gx::Puppet* BindArmature(GScreenScene& screen, int tag, gx::Puppet*& member) {
     return member;
 }
 
+void BindIntroArmatures(GScreenScene& screen, int introTag, int idleATag, int idleBTag, gx::Puppet*& intro,
+                        gx::Puppet*& idleA, gx::Puppet*& idleB) {
+    BindArmature(screen, introTag, intro);
+    BindArmature(screen, idleATag, idleA);
+    BindArmature(screen, idleBTag, idleB);
+}
+
+void PlayIdleArmatures(gx::Puppet* intro, gx::Puppet* idleA, gx::Puppet* idleB, bool showHolders) {
+    if (intro) intro->SetShown(false);
+    const std::pair<gx::Puppet*, int> idle[2] = {{idleA, 2}, {idleB, 0}};
+    for (const auto& [p, clip] : idle) {
+        if (!p) continue;
+        p->SetShown(true);
+        if (showHolders && p->Parent()) p->Parent()->SetShown(true);
+        p->PlayIndex(clip, true);
+    }
+}
+
 void LeaveScene(GScreenScene& screen) {
     ClearScene(screen);
     ReleaseScreen(screen.textures);
@@ -187,6 +205,25 @@ gx::Puppet* SceneArmature(gx::Visual* scene, int tag) {
     gx::Puppet* p = node ? node->AttachedAs<gx::Puppet>() : nullptr;
     if (!p) gx::Log("######## GScreenHelper::SceneArmature %d missing ##########", tag);
     return p;
+}
+
+const char* RewardIcon(int type) {
+    static const char* const kIcons[5] = {"Com5_gem02.png", "Com5_life02.png", "Com5_blast02.png",
+                                          "Com5_planeHelp02.png", "Com5_energy02.png"};
+    return type >= 1 && type <= 5 ? kIcons[type - 1] : nullptr;
+}
+
+void DecorateButton(gx::Control* button, int clip) {
+    static const char kButtonArmature[] = "ui_Ani_Two interface_b";
+    if (!button) return;
+    if (!gx::PuppetStore::Has(kButtonArmature))
+        gx::PuppetStore::AddFile(std::string("Scene/") + kButtonArmature + ".ExportJson");
+    gx::Puppet* p = gx::Puppet::Create(kButtonArmature);
+    if (!p) return;
+    p->PlayIndex(clip, true);
+    const gx::Extent sz = button->Size();
+    p->SetPos({-sz.w / 2, -sz.h / 2});
+    button->AddNode(p);
 }
 
 void PromptOn(gx::Visual* node, const std::string& gbkText, float y) {

@@ -162,8 +162,6 @@ struct GScreenScene {
 
 namespace GScreenHelper {
 
-constexpr int kSceneUiTag = 10003;
-
 using ButtonFn = std::function<void(gx::Control& sender, gx::TouchKind kind)>;
 
 // Builds a screen under `layer`: registers the sheets, builds the scene file (or the layout), finds
@@ -179,6 +177,13 @@ void BindWidgets(GScreenScene& screen, gx::Control* parent, std::vector<GWidgetB
 // A scene child's skeletal animation by tag into `member` (null, logged, when missing), cleared with
 // the widgets on leaving.
 gx::Puppet* BindArmature(GScreenScene& screen, int tag, gx::Puppet*& member);
+// The opening animation and the two that loop once it has ended, by their scene tags (intro, idle A,
+// idle B), cleared with the widgets on leaving.
+void BindIntroArmatures(GScreenScene& screen, int introTag, int idleATag, int idleBTag, gx::Puppet*& intro,
+                        gx::Puppet*& idleA, gx::Puppet*& idleB);
+// The opening animation has ended: it hides and the idle ones loop (A clip 2, B clip 0), their holder
+// nodes shown too where `showHolders`.
+void PlayIdleArmatures(gx::Puppet* intro, gx::Puppet* idleA, gx::Puppet* idleB, bool showHolders);
 // Leaving the stage: every bound member and the scene's pointers back to null, the scene-file and
 // layout caches purged and the screen's textures dropped. The layer removes its children itself.
 void LeaveScene(GScreenScene& screen);
@@ -194,6 +199,13 @@ gx::Control* FindButton(gx::Control* parent, const std::string& name, const Butt
 bool IsRelease(const gx::Control& sender, gx::TouchKind kind);
 // A scene child's skeletal animation by tag; null when missing.
 gx::Puppet* SceneArmature(gx::Visual* scene, int tag);
+
+// The small picture of a reward type (1 gems, 2 lives, 3 bombs, 4 wingman help, 5 energy); null for
+// any other type.
+const char* RewardIcon(int type);
+// The shared button glow (a looping skeletal animation, clip `clip`) over `button`, its origin on the
+// button's bottom-left corner; its animation file is loaded on first use.
+void DecorateButton(gx::Control* button, int clip);
 
 // Where the cover's floating texts start: they rest between the plane's name and the mode buttons.
 constexpr float kCoverTextY = 110;

@@ -40,11 +40,7 @@ constexpr int kRefillTag = 13;
 constexpr int kGuideUpgrade = eGuideIndex06;  // 32
 const char kLayoutName[] = "layer_selectchkpits_1.ExportJson";
 
-GBaseLayer* CreateSelectLayer() {
-    return GSelectChkPitsLayer::create();
-}
 GAutoRegister g_register([] {
-    GSceneManager::RegisterLayer(eSceneTagSelectCheckPoints, &CreateSelectLayer);
     GVideoManager::SetScreenRefresh(eSceneTagSelectCheckPoints, [](GBaseLayer* screen, int, bool) {
         if (auto* s = dynamic_cast<GSelectChkPitsLayer*>(screen)) {
             s->ShowWipeUpTimes();
@@ -62,10 +58,6 @@ GSaveManager* Save() {
 }
 
 }  // namespace
-
-GSelectChkPitsLayer* GSelectChkPitsLayer::create() {
-    return gx::Make<GSelectChkPitsLayer>();
-}
 
 bool GSelectChkPitsLayer::Init() {
     SetTag(eSceneTagSelectCheckPoints);
@@ -124,9 +116,7 @@ void GSelectChkPitsLayer::BuildScene() {
                 .Texture("layer_selectchkpits0.png"),
             view, std::move(widgets), [this](gx::Control& c, gx::TouchKind k) { OnButton(c, k); }))
         return;
-    GScreenHelper::BindArmature(view, 10004, introArmature);
-    GScreenHelper::BindArmature(view, 10005, idleArmatureA);
-    GScreenHelper::BindArmature(view, 10006, idleArmatureB);
+    GScreenHelper::BindIntroArmatures(view, 10004, 10005, 10006, introArmature, idleArmatureA, idleArmatureB);
     if (introArmature)
         introArmature->OnClip(
             [this](gx::Puppet& p, gx::ClipEvent e, const std::string&) { OnIntroClip(p, e); });
@@ -428,16 +418,7 @@ void GSelectChkPitsLayer::Tick(float) {
 void GSelectChkPitsLayer::OnIntroClip(gx::Puppet& p, gx::ClipEvent e) {
     if (e != gx::ClipEvent::End && e != gx::ClipEvent::LoopEnd) return;
     p.SetShown(false);
-    if (idleArmatureA) {
-        idleArmatureA->SetShown(true);
-        if (idleArmatureA->Parent()) idleArmatureA->Parent()->SetShown(true);
-        idleArmatureA->PlayIndex(2, true);
-    }
-    if (idleArmatureB) {
-        idleArmatureB->SetShown(true);
-        if (idleArmatureB->Parent()) idleArmatureB->Parent()->SetShown(true);
-        idleArmatureB->PlayIndex(0, true);
-    }
+    GScreenHelper::PlayIdleArmatures(introArmature, idleArmatureA, idleArmatureB, true);
     GGameManager* game = GSingleton<GGameManager>::Instance();
     GSaveManager* save = Save();
     const bool strongOnArrival = game->Get_StrongOnArrival();

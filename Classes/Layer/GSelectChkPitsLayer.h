@@ -21,7 +21,7 @@ class GSelectChkPitsLayer : public GBaseLayer {
     static constexpr int kStageCost = 5;
     static constexpr int kRevealMax = 10;
 
-    static GSelectChkPitsLayer* create();
+    static GSelectChkPitsLayer* create() { return gx::Make<GSelectChkPitsLayer>(); }
     bool Init() override;
     void OnEnterStage() override;
     void OnExitStage() override;

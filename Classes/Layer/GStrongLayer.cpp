@@ -71,17 +71,6 @@ GStrongLayer* GStrongLayer::OpenOn(GBaseLayer* owner) {
     return s;
 }
 
-GStrongLayer* GStrongLayer::create() {
-    return gx::Make<GStrongLayer>();
-}
-
-bool GStrongLayer::Init() {
-    SetTag(kTag);
-    return true;
-}
-
-GStrongLayer::~GStrongLayer() = default;
-
 void GStrongLayer::OnEnterStage() {
     GBaseLayer::OnEnterStage();
     Build();

@@ -12,8 +12,8 @@ class GStrongLayer : public GPopupLayer {
     static constexpr int kLines = 7;
     static constexpr int kPips = 10;
 
-    static GStrongLayer* create();
-    bool Init() override;
+    static GStrongLayer* create() { return gx::Make<GStrongLayer>(); }
+    GStrongLayer() { SetTag(kTag); }
     void OnEnterStage() override;
     void OnExitStage() override;
     // The upgrade counters' refresh on this pop-up (called at start-up).
@@ -54,7 +54,7 @@ class GStrongLayer : public GPopupLayer {
     gx::Control* GetNextLevelText() const { return nextLevelText; }
 
   protected:
-    ~GStrongLayer() override;
+    ~GStrongLayer() override = default;
 
   private:
     float nextTextSize = 18;  // the next level's text size in the layout

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdio>
 
-#include "Common/GAutoRegister.h"
 #include "Common/GUsageReport.h"
 #include "Data/GPlayerLimit.h"
 #include "Manager/GAchievementManager.h"
@@ -36,11 +35,6 @@ const std::pair<int, const char*> kLabels[8] = {{0, "harmNum"},      {0, "gemNum
                                                 {2, "highNNum"},     {2, "gemNum"}, {1, "scoreNum"},
                                                 {1, "highScoreNum"}, {1, "gemNum"}};
 constexpr int kGradeTag = 10004;
-
-GBaseLayer* CreateWinLayer() {
-    return GWinLayer::create();
-}
-GAutoRegister g_register([] { GSceneManager::RegisterLayer(eSceneTagWin, &CreateWinLayer); });
 
 void AddRecord(int type, int amount) {
     if (amount < 1) return;
@@ -112,10 +106,6 @@ sWinScore GWinLayer::ComputeScore(const sWinInputs& in) {
 }
 
 // ---------------------------------------------------------------- screen
-
-GWinLayer* GWinLayer::create() {
-    return gx::Make<GWinLayer>();
-}
 
 bool GWinLayer::Init() {
     SetTag(eSceneTagWin);

@@ -42,7 +42,7 @@ class GWinLayer : public GBaseLayer {
         float step = 0;
     };
 
-    static GWinLayer* create();
+    static GWinLayer* create() { return gx::Make<GWinLayer>(); }
     bool Init() override;
     void OnEnterStage() override;
     void OnExitStage() override;

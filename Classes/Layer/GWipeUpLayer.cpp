@@ -11,17 +11,6 @@ const char kLayoutName[] = "layer_sweeping_1.ExportJson";
 
 }  // namespace
 
-GWipeUpLayer* GWipeUpLayer::create() {
-    return gx::Make<GWipeUpLayer>();
-}
-
-bool GWipeUpLayer::Init() {
-    SetTag(kTag);
-    return true;
-}
-
-GWipeUpLayer::~GWipeUpLayer() = default;
-
 int GWipeUpLayer::PictureOfType(int type) {
     // gems 5, lives 4, bombs 1, wingman help 3, energy 2 ("element0N")
     static const int kPicture[6] = {-1, 4, 3, 0, 2, 1};

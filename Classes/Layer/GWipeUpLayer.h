@@ -16,8 +16,8 @@ class GWipeUpLayer : public GPopupLayer {
     static constexpr int kRewards = 5;
     static constexpr int kDecorations = 3;
 
-    static GWipeUpLayer* create();
-    bool Init() override;
+    static GWipeUpLayer* create() { return gx::Make<GWipeUpLayer>(); }
+    GWipeUpLayer() { SetTag(kTag); }
     void OnEnterStage() override;
     void OnExitStage() override;
 
@@ -39,7 +39,7 @@ class GWipeUpLayer : public GPopupLayer {
     gx::Control* GetOkButton() const { return okButton; }
 
   protected:
-    ~GWipeUpLayer() override;
+    ~GWipeUpLayer() override = default;
 
   private:
     void Build();

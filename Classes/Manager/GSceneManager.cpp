@@ -2,15 +2,33 @@
 
 #include <cstdio>
 
-#include "Layer/GBaseLayer.h"
+#include "Layer/GCoverLayer.h"
+#include "Layer/GEndlessRdyLayer.h"
+#include "Layer/GLogoLayer.h"
+#include "Layer/GMainLayer.h"
+#include "Layer/GMatchLayer.h"
+#include "Layer/GSelectChkPitsLayer.h"
+#include "Layer/GWinLayer.h"
 #include "gx/runner.h"
 
 namespace {
 
 constexpr int kTagCount = 7;
 
+template <class T>
+GBaseLayer* Make() {
+    return T::create();
+}
+GBaseLayer* MakeBattle() {
+    return GMainLayer::Create();
+}
+
+// The screen layer of each tag, in eSceneTag order; RegisterLayer puts another in its place.
 GSceneManager::LayerFactory* Factories() {
-    static GSceneManager::LayerFactory factories[kTagCount] = {};
+    static GSceneManager::LayerFactory factories[kTagCount] = {
+        &Make<GLogoLayer>,  &Make<GCoverLayer>,      &Make<GSelectChkPitsLayer>,
+        &Make<GMatchLayer>, &Make<GEndlessRdyLayer>, &Make<GWinLayer>,
+        &MakeBattle};
     return factories;
 }
 

@@ -1,8 +1,9 @@
 // Every change of screen goes through here: one scene per screen, one screen layer per scene.
 //
-// Screen layers are built through factories that each screen registers for its tag
-// (GSceneManager::RegisterLayer, from a GAutoRegister in the screen's own .cpp). A tag with no
-// factory yet is reported like a failed creation and leaves an empty scene.
+// Each tag has its screen layer (the start screen, the cover, the level select, the challenge and
+// endless screens, the results, the battle); RegisterLayer puts another factory in a tag's place
+// (tests do, with screens of their own). A tag whose factory makes nothing is reported like a failed
+// creation and leaves an empty scene.
 #pragma once
 
 #include "Common/GSingleton.h"

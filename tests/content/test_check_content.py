@@ -216,8 +216,8 @@ class BrokenCopies(unittest.TestCase):
             ("Config/EnemyBullet_data_3.csv", lambda t: t.replace("\n1,2,", "\n1,3,", 1), "type 3"),
             ("Config/Ranking_data.csv", lambda t: t.replace(",0,10000\n", ",5,10000\n"), "score 0"),
             # One name per thing: a claim text naming a prop by another word, or the wrong amount.
-            ("Config/DailyReward_data.csv", lambda t: t.replace("爆破X【1】", "核弹X【1】", 1), "核弹"),
-            ("Config/DailyReward_data.csv", lambda t: t.replace("能量X【2】", "能量X【3】", 1), "能量X【2】"),
+            ("Config/DailyReward_data.csv", lambda t: t.replace("生命X【2】", "核弹X【2】", 1), "核弹"),
+            ("Config/DailyReward_data.csv", lambda t: t.replace("能量X【4】", "能量X【3】", 1), "能量X【4】"),
             ("Config/Mission_data.csv", lambda t: t.replace("使用1次援助", "呼叫1次僚机支援", 1), "援助"),
             ("Config/Achievement_data.csv", lambda t: t.replace("累计使用爆破20次", "累计投下20次", 1),
              "about 爆破"),

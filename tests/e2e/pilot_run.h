@@ -13,6 +13,7 @@
 #include "GReplay.h"
 #include "Manager/GSceneManager.h"
 #include "gx/rig.h"
+#include "support/world.h"
 
 namespace pilot_run {
 
@@ -22,8 +23,15 @@ inline bool HaveContent() {
            fs::exists(fs::path(SKYBOLT_ASSETS) / "Config/CheckPoints_data.csv");
 }
 
-class PilotRun : public ::testing::Test {
+class PilotRun : public test_support::World {
   protected:
+    PilotRun() : World(Options()) {}
+    // The generated content with the clock fixed at 2025-12-29 09:20 UTC.
+    static test_support::WorldOptions Options() {
+        test_support::WorldOptions o = test_support::WorldOptions::Content();
+        o.clock = 1767000000;
+        return o;
+    }
     void SetUp() override {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
         Fresh();
@@ -32,22 +40,13 @@ class PilotRun : public ::testing::Test {
         GAutoPilot::Get().Stop();
         GReplay::Get().Stop();
         Common::SetSeedHook(nullptr);
-        rig.reset();
-        GSingletonRegistry::ResetForTests();
-        Common::UseSystemClock();
-        GDevSwitches::Get() = GDevSwitches{};
+        World::TearDown();
     }
     // A new director, registry and in-memory save; the tutorial done, the clock fixed.
     void Fresh() {
         GAutoPilot::Get().Stop();
-        rig.reset();
-        GSingletonRegistry::ResetForTests();
-        Common::SetFixedClock(1767000000);
-        GDevSwitches::Get() = GDevSwitches{};
-        gx::RigOptions o;
-        o.assetRoot = SKYBOLT_ASSETS;
-        o.searchPaths = GGameApp::SearchPaths();
-        rig = std::make_unique<gx::TestRig>(o);
+        World::TearDown();
+        World::SetUp();
         rig->Store().SetInt("game_guide", 63);
     }
     int Tag() const {
@@ -63,7 +62,6 @@ class PilotRun : public ::testing::Test {
         GAutoPilot::Get().onDone = nullptr;
         return done;
     }
-    std::unique_ptr<gx::TestRig> rig;
 };
 
 // Long runs are left to the optimised build: the sanitizer build plays one stage of each kind.

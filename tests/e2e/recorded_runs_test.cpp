@@ -3,7 +3,7 @@
 // that a change of structure changed no behaviour, so they are re-recorded only for a deliberate change
 // of the game's content or rules, on a tree without other changes:
 //
-//   SKYBOLT_RECORD_RUNS=$PWD/tests/fixtures/replays build/ci/tests/e2e_tests --gtest_filter='RecordedRuns*'
+//   SKYBOLT_RECORD_RUNS=$PWD/tests/fixtures/replays build/ci/tests/e2e_tests --gtest_filter='*RecordedRuns*'
 //
 // Each recording starts from the same in-memory save (tutorial done, a fixed clock, the stages before
 // the recorded one passed) and is played by the sharp pilot, mortal, by touch like a player.

@@ -19,6 +19,7 @@
 #include "Manager/GStrengthManager.h"
 #include "gx/rig.h"
 #include "Manager/GDailyRewardManager.h"
+#include "support/world.h"
 
 namespace {
 
@@ -30,21 +31,18 @@ bool HaveContent() {
            fs::exists(fs::path(SKYBOLT_ASSETS) / "Config/CheckPoints_data.csv");
 }
 
-class ScreenFlow : public ::testing::Test {
+class ScreenFlow : public test_support::World {
   protected:
+    ScreenFlow() : World(Options()) {}
+    // The generated content with the clock at kNow.
+    static test_support::WorldOptions Options() {
+        test_support::WorldOptions o = test_support::WorldOptions::Content();
+        o.clock = kNow;
+        return o;
+    }
     void SetUp() override {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-        GSingletonRegistry::ResetForTests();
-        Common::SetFixedClock(kNow);
-        gx::RigOptions o;
-        o.assetRoot = SKYBOLT_ASSETS;
-        o.searchPaths = GGameApp::SearchPaths();
-        rig = std::make_unique<gx::TestRig>(o);
-    }
-    void TearDown() override {
-        rig.reset();
-        GSingletonRegistry::ResetForTests();
-        Common::UseSystemClock();
+        World::SetUp();
     }
     int Tag() const { return rig->Current() ? rig->Current()->Tag() : -1; }
     // Steps until the current scene has the tag (at most `frames` frames); whether it got there.
@@ -57,7 +55,6 @@ class ScreenFlow : public ::testing::Test {
     T* Screen() const {
         return dynamic_cast<T*>(GSingleton<GSceneManager>::Instance()->Get_CurMainLayer());
     }
-    std::unique_ptr<gx::TestRig> rig;
 };
 
 TEST_F(ScreenFlow, StartCoverLevelSelectBattleResultsAndBack) {

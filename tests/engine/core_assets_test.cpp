@@ -45,6 +45,7 @@ class AssetsTest : public CoreTest {
         gx::Assets::SetSearchPaths({"Bullet", "Common", "Scene"});
     }
     void TearDown() override {
+        gx::FlipbookStore::Purge();  // the animations keep cells of their own
         gx::ImageStore::Purge();
         gx::CellBook::Purge();
         gx::Assets::SetSource(nullptr);
@@ -293,7 +294,6 @@ TEST_F(AssetsTest, CellsOutliveTheirSheet) {
     gx::FlipbookStore::Put("gem_1", book);
     gx::CellBook::Purge();
     EXPECT_EQ(gx::FlipbookStore::Find("gem_1")->At(0)->rect.w, 8);
-    gx::FlipbookStore::Purge();
 }
 
 TEST_F(AssetsTest, CaptionMetricsAndDigitStrips) {

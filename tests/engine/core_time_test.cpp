@@ -225,15 +225,24 @@ TEST_F(CoreTest, TargetedTweenRunsOnTheOtherNode) {
     EXPECT_FALSE(b->Shown());
 }
 
-// A node that records its destruction, to prove it outlives its own callback.
+// A node that records its destruction, to prove it outlives its own callback (into the log of the test
+// that runs, and nowhere once it has ended).
 std::vector<std::string>* g_log = nullptr;
 struct Mortal : Visual {
-    ~Mortal() override { g_log->push_back("gone"); }
+    ~Mortal() override {
+        if (g_log) g_log->push_back("gone");
+    }
+};
+struct MortalLog {
+    explicit MortalLog(std::vector<std::string>& log) { g_log = &log; }
+    ~MortalLog() { g_log = nullptr; }
+    MortalLog(const MortalLog&) = delete;
+    MortalLog& operator=(const MortalLog&) = delete;
 };
 
 TEST_F(CoreTest, NodeDetachingItselfSurvivesUntilItsCallbackReturns) {
     std::vector<std::string> log;
-    g_log = &log;
+    MortalLog logTo(log);
     const std::vector<std::pair<const char*, std::function<void(Mortal*)>>> cases = {
         {"tick",
          [&](Mortal* m) {
@@ -261,7 +270,6 @@ TEST_F(CoreTest, NodeDetachingItselfSurvivesUntilItsCallbackReturns) {
         Frames(2);
         EXPECT_EQ(log, (std::vector<std::string>{"detached", "gone"}));
     }
-    g_log = nullptr;
 }
 
 }  // namespace
@@ -310,7 +318,7 @@ namespace {
 // What a tick holds is let go when the tick is stopped, not at some later clean-up of the ticker.
 TEST_F(CoreTest, StoppedTicksReleaseWhatTheyHoldAtOnce) {
     std::vector<std::string> log;
-    g_log = &log;
+    MortalLog logTo(log);
     Visual* owner = gx::Make<Visual>();
     stage->Attach(owner);
     gx::Ptr<Mortal> held(gx::Make<Mortal>());
@@ -327,7 +335,6 @@ TEST_F(CoreTest, StoppedTicksReleaseWhatTheyHoldAtOnce) {
     EXPECT_EQ(log, (std::vector<std::string>{"alive", "gone"}));
     owner->StopTick(outside);
     EXPECT_EQ(log, (std::vector<std::string>{"alive", "gone", "gone"}));
-    g_log = nullptr;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "gx/assets.h"
 #include "gx/core.h"
 #include "gx/mixer.h"
+#include "support/assets_scope.h"
 
 namespace {
 
@@ -399,10 +400,8 @@ TEST(SoundFiles, OnlyTheLeadingPlainPagesOfAnOggAreDecoded) {
 
 // The sound facility on the mixer: a missing or broken file is logged once, then silent on every play.
 TEST(MixerSound, AFileThatFailsIsLoggedOnceAndSilentAfter) {
-    const std::string root = gx::Assets::Root();
-    const std::vector<std::string> paths = gx::Assets::SearchPaths();
-    gx::Assets::SetRoot("/nonexistent-sound-root");
-    gx::Assets::SetSearchPaths({"Music"});
+    AssetsScope assets("/nonexistent-sound-root", {"Music"});
+    VirtualFilesScope files;
     gx::Assets::PutVirtual("Music/broken.ogg", "OggS" + std::string(300, '\x01'));
     gx::Assets::PutVirtual("Music/good.wav", Wav(22050, 1, std::vector<float>(3000, 0.25f)));
     gx::Assets::PutVirtual("Music/song.wav", Wav(22050, 1, std::vector<float>(3000, -0.25f)));
@@ -429,9 +428,6 @@ TEST(MixerSound, AFileThatFailsIsLoggedOnceAndSilentAfter) {
         EXPECT_EQ(s.PlayCue("good.wav", false), 0);
         EXPECT_EQ(log.lines.size(), 2u) << log.lines.back();
     }
-    gx::Assets::ClearVirtual();
-    gx::Assets::SetRoot(root);
-    gx::Assets::SetSearchPaths(paths);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "Manager/GDailyRewardManager.h"
 #include "Manager/GStrengthManager.h"
 #include "rel_world.h"
+#include "support/scopes.h"
 
 namespace rel {
 namespace {
@@ -311,7 +312,6 @@ TEST_P(Clock, MovingTheClockBackAndForthPaysTheDayOnce) {
         EXPECT_GE(daily->ComputeConLandingDay(), 1) << "locked out the day after the clock was put right";
         EXPECT_TRUE(daily->ClaimDailyReward(1));
     }
-    Common::UseSystemClock();
 }
 
 // faketime preloads its library ahead of the sanitizer runtime of a sanitized player; the sanitizer
@@ -377,8 +377,8 @@ TEST(ClockDuringABattle, ABattlePlaysOnWhenTheClockJumpsDuringIt) {
     if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
     for (const Move& m : kMoves) {
         SCOPED_TRACE(m.what);
-        GSingletonRegistry::ResetForTests();
-        Common::SetFixedClock(Local(2026, 6, 1, 10, 0), 250000);
+        test_support::ClockScope clock(Local(2026, 6, 1, 10, 0), 250000);
+        test_support::SingletonsScope singletons;
         {
             gx::TestRig rig(ContentRig());
             LoadEverything();
@@ -390,9 +390,7 @@ TEST(ClockDuringABattle, ABattlePlaysOnWhenTheClockJumpsDuringIt) {
             EXPECT_EQ(GSingleton<GSaveManager>::Instance()->GetPassCheckPoints(), 3);
             EXPECT_EQ(gx::Prefs::Get().GetInt("passCheckPoints"), 3);
         }
-        GSingletonRegistry::ResetForTests();
     }
-    Common::UseSystemClock();
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, Clock, ::testing::Values("UTC", "Asia/Shanghai", "America/New_York"),

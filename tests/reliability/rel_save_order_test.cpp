@@ -10,6 +10,7 @@
 #include "Manager/GMissionManager.h"
 #include "Manager/GPayManager.h"
 #include "rel_world.h"
+#include "support/world.h"
 
 namespace rel {
 namespace {
@@ -28,17 +29,16 @@ struct Operation {
     std::function<void(const Progress& before, const Progress& now)> also = {};
 };
 
-class SaveOrder : public ::testing::Test {
+class SaveOrder : public test_support::World {
   protected:
+    SaveOrder() : World(test_support::WorldOptions::Content()) {}
     void SetUp() override {
-        GSingletonRegistry::ResetForTests();
-        rig_ = std::make_unique<gx::TestRig>(ContentRig());
+        World::SetUp();
         costs_ = std::make_unique<UpgradeCosts>();  // (it starts from an empty store)
     }
     void TearDown() override {
         gx::Prefs::Get().SetWriteObserver(nullptr);
-        GSingletonRegistry::ResetForTests();
-        rig_.reset();
+        World::TearDown();
     }
     // Runs `op` and checks the store at every write it makes.
     void Check(const Operation& op) {
@@ -64,7 +64,6 @@ class SaveOrder : public ::testing::Test {
         EXPECT_GE(writes, 1);
         EXPECT_EQ(WentBack(before, OnDisk(), costs, op.price), "");
     }
-    std::unique_ptr<gx::TestRig> rig_;
     std::unique_ptr<UpgradeCosts> costs_;
 };
 

@@ -8,6 +8,7 @@
 #include <cctype>
 
 #include "rel_world.h"
+#include "support/scopes.h"
 
 namespace rel {
 namespace {
@@ -75,7 +76,7 @@ void ExpectFlat(const std::vector<Sample>& s, const char* what) {
 TEST(Soak, AnEndlessRunStaysFlat) {
     if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
     const int frames = Long() ? 60 * 60 * 60 : 10 * 60 * 60;  // one hour, or ten minutes, of game time
-    GSingletonRegistry::ResetForTests();
+    test_support::SingletonsScope singletons;
     {
         gx::TestRig rig(ContentRig());
         LoadEverything();
@@ -97,7 +98,6 @@ TEST(Soak, AnEndlessRunStaysFlat) {
         auto errors = ErrorLines(rig.Logs());
         EXPECT_TRUE(errors.empty()) << errors.front();
     }
-    GSingletonRegistry::ResetForTests();
 }
 
 // Battle after battle the way a player goes, each stage to its pass point and out through the results:
@@ -105,7 +105,7 @@ TEST(Soak, AnEndlessRunStaysFlat) {
 TEST(Soak, ManyBattlesStayFlat) {
     if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
     const int battles = Long() ? 240 : (kSanitized ? 10 : 45);  // 45: every stage once
-    GSingletonRegistry::ResetForTests();
+    test_support::SingletonsScope singletons;
     {
         gx::TestRig rig(ContentRig());
         LoadEverything();
@@ -127,13 +127,12 @@ TEST(Soak, ManyBattlesStayFlat) {
         auto errors = ErrorLines(rig.Logs());
         EXPECT_TRUE(errors.empty()) << errors.size() << " error lines, the first: " << errors.front();
     }
-    GSingletonRegistry::ResetForTests();
 }
 
 TEST(Soak, ScreenSwitchesStayFlat) {
     if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
     const int switches = Long() ? 10000 : 400;
-    GSingletonRegistry::ResetForTests();
+    test_support::SingletonsScope singletons;
     {
         gx::TestRig rig(ContentRig());
         LoadEverything();
@@ -165,7 +164,6 @@ TEST(Soak, ScreenSwitchesStayFlat) {
         auto errors = ErrorLines(rig.Logs());
         EXPECT_TRUE(errors.empty()) << errors.size() << " error lines, the first: " << errors.front();
     }
-    GSingletonRegistry::ResetForTests();
 }
 
 }  // namespace

@@ -23,3 +23,11 @@ struct AssetsScope {
     std::string oldRoot;
     std::vector<std::string> oldPaths;
 };
+
+// The in-memory files a test put (Assets::PutVirtual) gone when it ends.
+struct VirtualFilesScope {
+    VirtualFilesScope() = default;
+    ~VirtualFilesScope() { gx::Assets::ClearVirtual(); }
+    VirtualFilesScope(const VirtualFilesScope&) = delete;
+    VirtualFilesScope& operator=(const VirtualFilesScope&) = delete;
+};

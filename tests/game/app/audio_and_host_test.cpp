@@ -13,6 +13,7 @@
 #include "gx/core.h"
 #include "gx/rig.h"
 #include "gx/sound.h"
+#include "support/scopes.h"
 
 namespace {
 
@@ -191,14 +192,13 @@ TEST(HostBridge, CallsAreLoggedAndFallBack) {
 // The whole exit flow (the prompt, the host's answer, the end) runs on the start screen in the goods
 // prompt's tests; here the host answers when no exit prompt is open.
 TEST(HostBridge, AnExitAnswerWithoutAnOpenExitPromptEndsNothing) {
-    GSingletonRegistry::ResetForTests();
+    test_support::SingletonsScope singletons;
     SetHostPort(nullptr);
     FromJavaZulExitGame(true);  // before any goods prompt was made
     GSingleton<GPayManager>::Instance();
     ToJava_ReadyEndZulGame();  // without a host the confirmation answers at once
     FromJavaZulExitGame(true);
     EXPECT_FALSE(GSingleton<GGameManager>::Instance()->IsGameEnded());
-    GSingletonRegistry::ResetForTests();
 }
 
 }  // namespace

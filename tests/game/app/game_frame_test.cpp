@@ -21,6 +21,7 @@
 #include "game/battle/battle_core_rig.h"
 #include "Manager/GStrongManager.h"
 #include "gx/rig.h"
+#include "support/world.h"
 
 namespace {
 
@@ -43,27 +44,16 @@ GBaseLayer* MakeNothing() {
     return nullptr;
 }
 
-gx::RigOptions Options() {
-    gx::RigOptions o;
-    o.assetRoot = SKYBOLT_FIXTURES "/small_game";
-    o.searchPaths = GGameApp::SearchPaths();
+// The small game of the fixtures with the game's search paths.
+test_support::WorldOptions Options() {
+    test_support::WorldOptions o = test_support::WorldOptions::Fixtures("small_game");
+    o.gameSearchPaths = true;
     return o;
 }
 
-class GameFrame : public ::testing::Test {
+class GameFrame : public test_support::World {
   protected:
-    void SetUp() override {
-        GSingletonRegistry::ResetForTests();
-        for (int t = 0; t <= 6; ++t) saved[t] = GSceneManager::GetLayerFactory(t);
-        rig = std::make_unique<gx::TestRig>(Options());
-    }
-    void TearDown() override {
-        rig.reset();
-        GSingletonRegistry::ResetForTests();
-        for (int t = 0; t <= 6; ++t) GSceneManager::RegisterLayer(t, saved[t]);
-        Common::UseSystemClock();
-        gx::PuppetStore::Purge();
-    }
+    GameFrame() : World(Options()) {}
     GLogoLayer* Logo() const {
         GBaseLayer* l = GSingleton<GSceneManager>::Instance()->Get_CurMainLayer();
         return dynamic_cast<GLogoLayer*>(l);
@@ -82,8 +72,6 @@ class GameFrame : public ::testing::Test {
             if (l.rfind("Game_Init step ", 0) == 0) out.push_back(l.substr(0, l.find(' ', 15)));
         return out;
     }
-    GSceneManager::LayerFactory saved[7] = {};
-    std::unique_ptr<gx::TestRig> rig;
 };
 
 TEST_F(GameFrame, LaunchLoadsInOrderAndOneTapLeavesForTheCover) {

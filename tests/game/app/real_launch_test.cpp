@@ -10,13 +10,14 @@
 #include "Manager/GSceneManager.h"
 #include "gx/assets.h"
 #include "gx/rig.h"
+#include "support/scopes.h"
 
 namespace {
 
 TEST(RealLaunch, LaunchLoadsAndOneTapOpensTheCover) {
     if (!gx::Assets::Exists(std::string(SKYBOLT_ASSETS) + "/Scene/scene_logo.json"))
         GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-    GSingletonRegistry::ResetForTests();
+    test_support::SingletonsScope singletons;
     {
         gx::RigOptions o;
         o.assetRoot = SKYBOLT_ASSETS;
@@ -52,7 +53,6 @@ TEST(RealLaunch, LaunchLoadsAndOneTapOpensTheCover) {
             EXPECT_EQ(l.find("DBCStorage"), std::string::npos) << l;
         }
     }
-    GSingletonRegistry::ResetForTests();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "Object/GSelfPlane.h"
 #include "support/assets_scope.h"
 #include "support/battle_state.h"
+#include "support/world.h"
 
 namespace battle_core {
 
@@ -93,15 +94,21 @@ class TestEnemy : public GBaseObj {
     std::function<void(TestEnemy*)> onDie, onTick;
 };
 
-class BattleTest : public ::testing::Test {
+class BattleTest : public test_support::World {
   protected:
+    BattleTest() : World(Options()) {}
+    // A bare rig with a running stage and a save past the tutorial, without upgrades.
+    static test_support::WorldOptions Options() {
+        test_support::WorldOptions o = test_support::WorldOptions::Bare();
+        o.tutorialDone = true;
+        o.stage = true;
+        return o;
+    }
     void SetUp() override {
-        GSingletonRegistry::ResetForTests();
-        // The battle core alone: managers of other rooms left registered by earlier tests do not tick here.
+        World::SetUp();
+        // The battle core alone: only the object and bullet registries tick here.
         for (auto slot : {eBattleSlotEffect, eBattleSlotRefresh, eBattleSlotDrop, eBattleSlotItem})
             GGameManager::UnregisterBattleManager(slot, GGameManager::GetBattleManager(slot));
-        rig = std::make_unique<gx::TestRig>();
-        gx::Runner::Get().SetDesign(gx::Extent{480, 800});
         for (int t = 1; t <= 4; ++t) gx::PuppetStore::Put(GSelfPlane::ArmatureName(t), PuppetOf("plane", 8));
         gx::PuppetStore::Put("enemy", PuppetOf("enemy", 11));
         for (const char* n : {"ani_bullet_tailing", "Pl_Eruption_01", "Pl_Eruption_02", "pl_aid"})
@@ -115,14 +122,6 @@ class BattleTest : public ::testing::Test {
             c.rect = gx::Box{0, 0, 8, 16};
             gx::CellBook::AddCell(name, c);
         }
-        // A save with the tutorial done and no upgrades.
-        test_support::FinishTutorial();
-        stage = gx::Stage::Create();
-        gx::Runner::Get().Start(stage);
-        rig->Step(1);
-        root = new gx::Visual();
-        stage->Attach(root, 0);
-        root->Release();
         for (auto*& p : parents) {
             p = new gx::Visual();
             root->Attach(p, 1);
@@ -141,12 +140,9 @@ class BattleTest : public ::testing::Test {
     void TearDown() override {
         if (GBulletManager* bm = GSingleton<GBulletManager>::Peek()) bm->Reset();
         if (GObjManager* om = GSingleton<GObjManager>::Peek()) om->Reset();
-        rig.reset();
-        GSingletonRegistry::ResetForTests();
-        gx::CellBook::Purge();
-        gx::PuppetStore::Purge();
         sparkRecorder.reset();
         sparkAssets.reset();
+        World::TearDown();
     }
     // From now on the hit sparks are recorded (every other file is then out of reach).
     void RecordSparks() {
@@ -180,9 +176,6 @@ class BattleTest : public ::testing::Test {
         Objs()->SetSelfPlane(p);
         return p;
     }
-    std::unique_ptr<gx::TestRig> rig;
-    gx::Stage* stage = nullptr;
-    gx::Visual* root = nullptr;
     gx::Visual* parents[3] = {};
     gx::Visual* sparkLayer = nullptr;
     std::unique_ptr<AssetsScope> sparkAssets;

@@ -31,6 +31,7 @@
 #include "Object/GSelfPlaneWeapon.h"
 #include "Manager/GStrongManager.h"
 #include "support/battle_state.h"
+#include "support/world.h"
 
 namespace battle_world {
 
@@ -111,23 +112,21 @@ class Target : public GBaseObj {
     bool dead = false;
 };
 
-class World : public ::testing::Test {
+class World : public test_support::World {
   protected:
+    World() : test_support::World(Options()) {}
+    // The battle sheets of the fixtures, seed 11, a running stage.
+    static test_support::WorldOptions Options() {
+        test_support::WorldOptions o = test_support::WorldOptions::Fixtures("battle_sheets");
+        o.seed = 11;
+        o.stage = true;
+        return o;
+    }
     void SetUp() override {
-        GSingletonRegistry::ResetForTests();
-        gx::RigOptions opts;
-        opts.assetRoot = SKYBOLT_FIXTURES "/battle_sheets";
-        rig = std::make_unique<gx::TestRig>(opts);
-        gx::Runner::Get().SetDesign(gx::Extent{480, 800});
-        srand48(11);
+        test_support::World::SetUp();
         PutContent();
         game()->Game_Init(eLoadStepTables);
         test_support::FinishTutorial();  // a save past the tutorial, without upgrades
-
-        stage = gx::Stage::Create();
-        gx::Runner::Get().Start(stage);
-        rig->Step(1);
-        root = Node(stage, 0);
         enemyLayer = Node(root, 2);
         bulletNodeLayer = Node(root, 3);
         bulletBatch = Node(root, 4);
@@ -141,15 +140,6 @@ class World : public ::testing::Test {
         effects()->SetParents(effectLayer, fireBatch);
         drops()->SetParent(propBatch);
         rig->ClearLogs();
-    }
-
-    void TearDown() override {
-        GSingletonRegistry::ResetForTests();
-        rig.reset();
-        gx::Assets::ClearVirtual();
-        gx::CellBook::Purge();
-        gx::PuppetStore::Purge();
-        gx::FlipbookStore::Purge();
     }
 
     static void PutContent() {
@@ -236,9 +226,7 @@ class World : public ::testing::Test {
         return false;
     }
 
-    std::unique_ptr<gx::TestRig> rig;
-    gx::Stage* stage = nullptr;
-    gx::Visual *root = nullptr, *enemyLayer = nullptr, *bulletNodeLayer = nullptr, *bulletBatch = nullptr,
+    gx::Visual *enemyLayer = nullptr, *bulletNodeLayer = nullptr, *bulletBatch = nullptr,
                *particleBatch = nullptr, *fireBatch = nullptr, *propBatch = nullptr, *effectLayer = nullptr,
                *playerLayer = nullptr;
 };

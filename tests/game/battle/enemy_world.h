@@ -17,6 +17,7 @@
 #include "Object/GEnemyPlane.h"
 #include "gx/gx.h"
 #include "gx/rig.h"
+#include "support/world.h"
 
 namespace enemy_world {
 
@@ -90,14 +91,17 @@ inline MapObject Event(const std::string& name, float y) {
     return MapObject{name, 0, y, {}};
 }
 
-class World : public ::testing::Test {
+class World : public test_support::World {
   protected:
+    World() : test_support::World(Options()) {}
+    // The stage maps of the fixtures, seed 7.
+    static test_support::WorldOptions Options() {
+        test_support::WorldOptions o = test_support::WorldOptions::Fixtures("stage_maps");
+        o.seed = 7;
+        return o;
+    }
     void SetUp() override {
-        GSingletonRegistry::ResetForTests();
-        gx::RigOptions opts;
-        opts.assetRoot = SKYBOLT_FIXTURES "/stage_maps";
-        rig = std::make_unique<gx::TestRig>(opts);
-        srand48(7);
+        test_support::World::SetUp();
         PutPuppet("b2_plane");
         PutPuppet("tx_miaozhunquan");
         PutTables();
@@ -112,12 +116,6 @@ class World : public ::testing::Test {
         objs()->SetObjLayer(layer);
         rig->Step(1);  // the stage enters
         rig->ClearLogs();
-    }
-
-    void TearDown() override {
-        GSingletonRegistry::ResetForTests();
-        rig.reset();
-        gx::Assets::ClearVirtual();
     }
 
     static void PutPuppet(const std::string& name) {
@@ -196,8 +194,6 @@ class World : public ::testing::Test {
         gx::Assets::PutVirtual(name, MakeTmx(objs_));
     }
 
-    std::unique_ptr<gx::TestRig> rig;
-    gx::Stage* stage = nullptr;
     gx::Visual* layer = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include "Manager/GRefreshManager.h"
 #include "Manager/GSceneManager.h"
 #include "game/battle/battle_world.h"
+#include "support/scopes.h"
 
 namespace battle_world {
 namespace {
@@ -25,12 +26,12 @@ gx::Pt Centre(const gx::Box& b) {
 
 TEST(BattleScreen, ThePropButtonsUseEnergyBombAndSupport) {
     if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-    GSingletonRegistry::ResetForTests();
-    Common::SetFixedClock(1766000000, 250000);
+    test_support::ClockScope clock(1766000000, 250000);
     gx::RigOptions opts;
     opts.assetRoot = SKYBOLT_ASSETS;
     opts.searchPaths = GGameApp::SearchPaths();
     gx::TestRig rig(opts);
+    test_support::SingletonsScope singletons;
     GSaveManager* save = GSingleton<GSaveManager>::Instance();
     save->SavePropNum(ITEM_NUM_ENERGY, 5);
     save->SavePropNum(ITEM_NUM_BLAST, 2);
@@ -66,8 +67,6 @@ TEST(BattleScreen, ThePropButtonsUseEnergyBombAndSupport) {
     rig.Step(300);
     EXPECT_FALSE(player->CheckPropState(ePropStateBlast));
     EXPECT_FALSE(player->CheckPropState(ePropStatePlaneHelp));
-    GSingletonRegistry::ResetForTests();
-    Common::UseSystemClock();
 }
 
 }  // namespace

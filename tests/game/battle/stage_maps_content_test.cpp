@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "game/battle/enemy_world.h"
+#include "support/scopes.h"
 
 namespace enemy_world {
 namespace {
@@ -13,11 +14,11 @@ TEST(SpawnerContent, EveryGeneratedMapParsesAndNamesKnownMonsters) {
     if (!fs::is_directory(maps) || !fs::exists(fs::path(SKYBOLT_ASSETS) / "Config/Monster_data.csv"))
         GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
 
-    GSingletonRegistry::ResetForTests();
     gx::RigOptions opts;
     opts.assetRoot = SKYBOLT_ASSETS;
     opts.searchPaths = {"Map", "Config"};
     gx::TestRig rig(opts);
+    test_support::SingletonsScope singletons;
     GGameManager* game = GSingleton<GGameManager>::Instance();
     game->Game_Init(eLoadStepTables);
 
@@ -38,7 +39,6 @@ TEST(SpawnerContent, EveryGeneratedMapParsesAndNamesKnownMonsters) {
         }
     }
     EXPECT_EQ(stages, 45);
-    GSingletonRegistry::ResetForTests();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
 #include "game/battle/enemy_world.h"
+#include "support/scopes.h"
 
 namespace enemy_world {
 namespace {
@@ -18,11 +19,6 @@ bool OnScreen(gx::Pt p) {
 }
 
 // The game's draws (map picks, decoration) seed from the clock; a fixed clock makes a run repeatable.
-struct FixedClock {
-    FixedClock() { Common::SetFixedClock(1766000000, 250000); }
-    ~FixedClock() { Common::UseSystemClock(); }
-};
-
 bool HaveContent() {
     namespace fs = std::filesystem;
     return fs::exists(fs::path(SKYBOLT_ASSETS) / "Scene/scene_main.json") &&
@@ -45,8 +41,9 @@ GGameManager* LoadEverything() {
 
 TEST(WholeStage, StageThreePlaysFromItsFirstGroupToItsPassPoint) {
     if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-    FixedClock clock;
+    test_support::ClockScope clock(1766000000, 250000);
     gx::TestRig rig(ContentRig());
+    test_support::SingletonsScope singletons;
     GGameManager* game = LoadEverything();
     game->Set_GameMode(eGameModeNormal);
     game->Set_SctCheckPointsIndex(100003);
@@ -112,13 +109,13 @@ TEST(WholeStage, StageThreePlaysFromItsFirstGroupToItsPassPoint) {
         rig.Step(1);
     ASSERT_NE(rig.Current(), nullptr);
     EXPECT_EQ(rig.Current()->Tag(), eSceneTagWin);
-    GSingletonRegistry::ResetForTests();
 }
 
 TEST(WholeStage, TheBossBarShowsTwoHalvesOneAfterTheOther) {
     if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-    FixedClock clock;
+    test_support::ClockScope clock(1766000000, 250000);
     gx::TestRig rig(ContentRig());
+    test_support::SingletonsScope singletons;
     GGameManager* game = LoadEverything();
     game->Set_GameMode(eGameModeNormal);
     game->Set_SctCheckPointsIndex(100003);
@@ -161,13 +158,13 @@ TEST(WholeStage, TheBossBarShowsTwoHalvesOneAfterTheOther) {
     EXPECT_FALSE(bars[0]->Shown());
     EXPECT_FALSE(bars[1]->Shown());
     EXPECT_FALSE(GSingleton<GBulletManager>::Instance()->IsStopBullet());  // it died transforming
-    GSingletonRegistry::ResetForTests();
 }
 
 TEST(WholeStage, AnEndlessRunChainsGeneratedMapsLevelByLevel) {
     if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-    FixedClock clock;
+    test_support::ClockScope clock(1766000000, 250000);
     gx::TestRig rig(ContentRig());
+    test_support::SingletonsScope singletons;
     GGameManager* game = LoadEverything();
     game->Set_GameMode(eGameModeEndless);
     game->Set_SctCheckPointsEndless();
@@ -200,7 +197,6 @@ TEST(WholeStage, AnEndlessRunChainsGeneratedMapsLevelByLevel) {
     }
     EXPECT_EQ(levels, "12222233");  // the chained maps' levels 0, 1, 1, 1, 1, 1, 2, 2
     EXPECT_FALSE(spawner->IsPassed());
-    GSingletonRegistry::ResetForTests();
 }
 
 }  // namespace

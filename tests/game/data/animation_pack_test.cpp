@@ -1,6 +1,7 @@
 // Animation packs: what a pack defines, text taken literally, missing frames, and damaged packs that
 // define nothing.
 #include "game/battle/battle_world.h"
+#include "support/scopes.h"
 
 namespace battle_world {
 namespace {
@@ -105,19 +106,17 @@ TEST_F(Pack, ADamagedPackDefinesNothingAndNeverCrashes) {
 TEST(PackContent, TheGamesPackDefinesTheFivePickups) {
     if (!gx::Assets::Exists(std::string(SKYBOLT_ASSETS) + "/Prop/Prop.xml"))
         GTEST_SKIP() << "no generated content";
-    GSingletonRegistry::ResetForTests();
+    test_support::EngineStoresScope stores;
     gx::RigOptions opts;
     opts.assetRoot = SKYBOLT_ASSETS;
     gx::TestRig rig(opts);
+    test_support::SingletonsScope singletons;
     GSingleton<GAnimatePacker>::Instance()->loadAnimations("Prop/Prop.xml");
     for (int t = DROP_GEM_1; t <= DROP_BULLET_UP; ++t) {
         gx::Flipbook* book = gx::FlipbookStore::Find(GItemManager::PropAniName(t));
         ASSERT_NE(book, nullptr) << t;
         EXPECT_GT(book->Count(), 0u) << t;
     }
-    GSingletonRegistry::ResetForTests();
-    gx::FlipbookStore::Purge();
-    gx::CellBook::Purge();
 }
 
 }  // namespace

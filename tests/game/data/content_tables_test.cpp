@@ -9,6 +9,7 @@
 #include "gx/assets.h"
 #include "support/assets_scope.h"
 #include "gx/core.h"
+#include "support/scopes.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ void ExpectFits(const std::string& path, std::vector<std::string>& problems) {
 TEST(ContentTables, EveryGeneratedTableFitsItsRecord) {
     if (!gx::Assets::Exists(std::string(SKYBOLT_ASSETS) + "/Config/Monster_data.csv"))
         GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+    test_support::PlayerLimitScope limits;
     AssetsScope assets(SKYBOLT_ASSETS, {});
     std::vector<std::string> problems;
     char path[64];
@@ -59,7 +61,6 @@ TEST(ContentTables, EveryGeneratedTableFitsItsRecord) {
     EXPECT_GT(GPlayerLimit::Get().wipeUpDailyLimit, 0);
     EXPECT_GT(GPlayerLimit::Get().freeDrawDailyLimit, 0);
     EXPECT_GT(GPlayerLimit::Get().missionRefreshDailyLimit, 0);
-    GPlayerLimit::Reload();
 }
 
 }  // namespace

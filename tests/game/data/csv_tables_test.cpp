@@ -10,6 +10,7 @@
 #include "gx/assets.h"
 #include "support/assets_scope.h"
 #include "gx/core.h"
+#include "support/scopes.h"
 
 namespace {
 
@@ -236,6 +237,7 @@ TEST(CsvTables, PlayerLimitRowRule) {
 
 TEST(CsvTables, GameManagerLookupsStayInTheirRanges) {
     AssetsScope assets(SKYBOLT_FIXTURES "/small_game", {"Config"});
+    test_support::SingletonsScope singletons;
     GGameManager* gm = GSingleton<GGameManager>::Instance();
     gm->Game_Init(eLoadStepTables);
     EXPECT_EQ(gm->Get_BossBltUnionDataByIndex(0), nullptr);
@@ -270,7 +272,6 @@ TEST(CsvTables, GameManagerLookupsStayInTheirRanges) {
     EXPECT_EQ(gm->Get_EnemyPlaneData(1001)->hpPerLevel, 10);
     EXPECT_STREQ(gm->Get_EnemyPlaneData(1001)->armatureName, "enemypl_01");
     EXPECT_EQ(gm->Get_EnemyPlaneData(9), nullptr);
-    GSingletonRegistry::ResetForTests();
 }
 
 }  // namespace

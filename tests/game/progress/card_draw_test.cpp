@@ -14,26 +14,24 @@
 #include "Manager/GPokerManager.h"
 #include "Manager/GSaveManager.h"
 #include "gx/rig.h"
+#include "support/world.h"
 
 namespace {
 
-class CardDraw : public ::testing::Test {
+class CardDraw : public test_support::World {
   protected:
+    CardDraw() : World(Options()) {}
+    // The generated content (its player limits).
+    static test_support::WorldOptions Options() { return test_support::WorldOptions::Content(); }
     void SetUp() override {
-        GSingletonRegistry::ResetForTests();
-        gx::RigOptions o;
-        o.assetRoot = SKYBOLT_ASSETS;  // the generated player limits
-        o.searchPaths = GGameApp::SearchPaths();
-        rig = std::make_unique<gx::TestRig>(o);
+        World::SetUp();
         GPlayerLimit::Reload();
         srand48(12345);
     }
     void TearDown() override {
-        rig.reset();
-        GSingletonRegistry::ResetForTests();
+        World::TearDown();
         GPlayerLimit::Reload();
     }
-    std::unique_ptr<gx::TestRig> rig;
 };
 
 TEST_F(CardDraw, CardsSumTo250000AndThePlayerGetsASmallCard) {

@@ -370,10 +370,7 @@ TEST_F(ChallengeRanking, WithoutBandsThePlayerStandsAloneAt9999) {
 TEST_F(ChallengeRanking, ShippedTablesLoadFromTheAssets) {
     if (!gx::Assets::Exists(std::string(SKYBOLT_ASSETS) + "/Config/Ranking_data.csv"))
         GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-    const std::string oldRoot = gx::Assets::Root();
-    const auto oldPaths = gx::Assets::SearchPaths();
-    gx::Assets::SetRoot(SKYBOLT_ASSETS);
-    gx::Assets::SetSearchPaths({});
+    AssetsScope assets(SKYBOLT_ASSETS, {});
     GRankingManager* m = GSingleton<GRankingManager>::Instance();
     EXPECT_GE(m->NameCount(), 7u);
     Save()->SetPkName("Me");
@@ -381,8 +378,6 @@ TEST_F(ChallengeRanking, ShippedTablesLoadFromTheAssets) {
     m->InitAllRankingData();
     EXPECT_EQ(m->Entries().size(), 6u);
     EXPECT_EQ(m->GetUiRankingDataByUiIndex(5)->state, 1);
-    gx::Assets::SetRoot(oldRoot);
-    gx::Assets::SetSearchPaths(oldPaths);
 }
 
 }  // namespace

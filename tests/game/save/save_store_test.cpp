@@ -17,6 +17,7 @@
 #include "Manager/GSaveManager.h"
 #include "gx/assets.h"
 #include "gx/data.h"
+#include "support/scopes.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ TEST_F(SaveStore, GemsRaiseTheBestEverAndReportSpending) {
 }
 
 TEST_F(SaveStore, DailyCountersRespectTheLimits) {
+    test_support::PlayerLimitScope limits;
     AssetsScope assets(SKYBOLT_FIXTURES "/small_game", {});
     GPlayerLimit::Reload();  // wipe-ups 5, draws 1, refreshes 3
     GSaveManager* s = Save();
@@ -139,7 +141,6 @@ TEST_F(SaveStore, DailyCountersRespectTheLimits) {
     EXPECT_EQ(s->freeRewardTimes, 0);
     EXPECT_EQ(s->SetMisRefTms(1), 1);
     EXPECT_EQ(Store().GetInt("value_misRefTms"), 1);
-    GPlayerLimit::Reload();
 }
 
 TEST_F(SaveStore, ReadsAreBounded) {

@@ -33,6 +33,7 @@
 #include "Object/GSelfPlaneWeapon.h"
 #include "gx/gx.h"
 #include "gx/rig.h"
+#include "support/world.h"
 #include "game/screen_links.h"
 
 namespace battle_screens {
@@ -57,31 +58,30 @@ inline std::string LabelText(gx::Control* c) {
     return "<none>";
 }
 
-class Content : public ::testing::Test {
+class Content : public test_support::World {
   protected:
+    Content() : World(Options()) {}
+    // The generated content after every loading step, the tutorials done: every prop button acts.
+    static test_support::WorldOptions Options() {
+        test_support::WorldOptions o = test_support::WorldOptions::Content();
+        o.tutorialDone = true;
+        for (int step = eLoadStepTables; step <= eLoadStepSceneAnimations; ++step)
+            o.loadSteps.push_back(step);
+        return o;
+    }
     void SetUp() override {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-        GSingletonRegistry::ResetForTests();
-        gx::RigOptions opts;
-        opts.assetRoot = SKYBOLT_ASSETS;
-        opts.searchPaths = GGameApp::SearchPaths();
-        rig = std::make_unique<gx::TestRig>(opts);
         InstallAllLinks();
+        World::SetUp();
         game = GSingleton<GGameManager>::Instance();
-        for (int step = eLoadStepTables; step <= eLoadStepSceneAnimations; ++step) game->Game_Init(step);
         save = GSingleton<GSaveManager>::Instance();
         pay = GSingleton<GPayManager>::Instance();
-        save->AddGuideByIndex(eGuideIndexAll);               // the tutorials are done: every prop button acts
         save->conRewardTime = Common::GetCurTimeBySecond();  // today's login reward is taken
         rig->ClearLogs();
     }
     void TearDown() override {
-        rig.reset();
+        World::TearDown();
         InstallAllLinks();
-        GSingletonRegistry::ResetForTests();
-        gx::Assets::ClearVirtual();
-        gx::SceneLoader::Purge();
-        gx::LayoutLoader::Purge();
     }
 
     // The screens' links, as at start-up (other tests clear them).
@@ -146,7 +146,6 @@ class Content : public ::testing::Test {
         return false;
     }
 
-    std::unique_ptr<gx::TestRig> rig;
     GGameManager* game = nullptr;
     GSaveManager* save = nullptr;
     GPayManager* pay = nullptr;

@@ -29,6 +29,7 @@
 #include "gx/rig.h"
 #include "support/assets_scope.h"
 #include "game/screens/screen_overlap.h"
+#include "support/world.h"
 
 namespace {
 
@@ -50,16 +51,18 @@ int CountPrompts(gx::Visual* node, const std::string& utf8) {
     return n;
 }
 
-class ChallengeScreens : public ::testing::Test {
+class ChallengeScreens : public test_support::World {
   protected:
+    ChallengeScreens() : World(Options()) {}
+    // The generated content with the clock at kNow.
+    static test_support::WorldOptions Options() {
+        test_support::WorldOptions o = test_support::WorldOptions::Content();
+        o.clock = kNow;
+        return o;
+    }
     void SetUp() override {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-        GSingletonRegistry::ResetForTests();
-        Common::SetFixedClock(kNow);
-        gx::RigOptions o;
-        o.assetRoot = SKYBOLT_ASSETS;
-        o.searchPaths = GGameApp::SearchPaths();
-        rig = std::make_unique<gx::TestRig>(o);
+        World::SetUp();
         GPlayerLimit::Reload();
         Game();
         Save()->AddGuideByIndex(eGuideIndexAll);  // the other modes open after the tutorial
@@ -67,10 +70,8 @@ class ChallengeScreens : public ::testing::Test {
         Save()->conRewardTime = Common::GetCurTimeBySecond();
     }
     void TearDown() override {
-        rig.reset();
-        GSingletonRegistry::ResetForTests();
+        World::TearDown();
         GPlayerLimit::Reload();
-        Common::UseSystemClock();
     }
     GGameManager* Game() {
         GGameManager* g = GSingleton<GGameManager>::Instance();
@@ -115,7 +116,6 @@ class ChallengeScreens : public ::testing::Test {
         Save()->SetPkScore(Ranking()->GetScroeByRankingIndex(rank));
     }
 
-    std::unique_ptr<gx::TestRig> rig;
     bool loaded = false;
 };
 

@@ -33,12 +33,7 @@ class Fixture : public progress_world::Fixture {
         LoadTables();
         GSingleton<GGameManager>::Instance()->Game_Init(eLoadStepTables);
     }
-    void TearDown() override {
-        if (!rig) return;
-        progress_world::Fixture::TearDown();
-        GSceneManager::RegisterLayer(eSceneTagCover, savedCover);
-    }
-    static void At(int64_t t) { Common::SetFixedClock(t, 250000); }
+    void At(int64_t t) { clock->MoveTo(t, 250000); }
     static GDailyRewardManager* Daily() { return GSingleton<GDailyRewardManager>::Instance(); }
     static int Stock(int index) { return GSingleton<GItemManager>::Instance()->GetItemNum(index); }
     static void SetStock(int index, int n) {

@@ -34,6 +34,7 @@
 #include "gx/rig.h"
 #include "support/assets_scope.h"
 #include "game/screen_links.h"
+#include "support/world.h"
 
 namespace {
 
@@ -47,18 +48,21 @@ bool OnScreen(gx::Pt p) {
     return p.x >= 0 && p.x <= 480 && p.y >= 0 && p.y <= 800;
 }
 
-class ModeFlow : public ::testing::Test {
+class ModeFlow : public test_support::World {
   protected:
+    ModeFlow() : World(Options()) {}
+    // The generated content, the clock fixed (the map draws seed from it).
+    static test_support::WorldOptions Options() {
+        test_support::WorldOptions o = test_support::WorldOptions::Content();
+        o.clock = 1767000000;
+        o.clockMicros = 250000;
+        return o;
+    }
     void SetUp() override {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-        GSingletonRegistry::ResetForTests();
-        Common::SetFixedClock(1767000000, 250000);  // the map draws seed from the clock
-        gx::RigOptions o;
-        o.assetRoot = SKYBOLT_ASSETS;
-        o.searchPaths = GGameApp::SearchPaths();
-        rig = std::make_unique<gx::TestRig>(o);
+        World::SetUp();
         GPlayerLimit::Reload();
-        // Other suites of this program may have cleared the battle's links.
+        // Other suites of this program may have cleared the screens' links.
         InstallScreenLinks();
         GGameManager* game = GSingleton<GGameManager>::Instance();
         for (int step = eLoadStepTables; step <= eLoadStepSceneAnimations; ++step) game->Game_Init(step);
@@ -70,10 +74,8 @@ class ModeFlow : public ::testing::Test {
         save->SavePropNum(ITEM_NUM_LIFE, 0);
     }
     void TearDown() override {
-        rig.reset();
-        GSingletonRegistry::ResetForTests();
+        World::TearDown();
         GPlayerLimit::Reload();
-        Common::UseSystemClock();
     }
     int Tag() const { return rig->Current() ? rig->Current()->Tag() : -1; }
     // A number of the results screen's middle panel, -1 when the label is missing.
@@ -129,8 +131,6 @@ class ModeFlow : public ::testing::Test {
     T* Screen() const {
         return dynamic_cast<T*>(GSingleton<GSceneManager>::Instance()->Get_CurMainLayer());
     }
-
-    std::unique_ptr<gx::TestRig> rig;
 };
 
 TEST_F(ModeFlow, AnEndlessRunChainsMapsThroughTheThreeLevelsAndKeepsItsBestScore) {

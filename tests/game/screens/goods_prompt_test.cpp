@@ -452,7 +452,6 @@ TEST_F(Goods, APromptLayoutMissingAButtonStillOpensAndCloses) {
     ASSERT_TRUE(TapIn(Prompt(), "close"));
     EXPECT_FALSE(PromptOpen());
     EXPECT_EQ(Stock(ITEM_NUM_GEM), 100000) << "the missing confirm button buys nothing";
-    gx::Assets::ClearVirtual();
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "Object/GSelfPlaneWeapon.h"
 #include "gx/gx.h"
 #include "gx/rig.h"
+#include "support/world.h"
 #include "game/screen_links.h"
 
 namespace menu_world {
@@ -61,17 +62,19 @@ T* FindKid(gx::Visual* node) {
     return nullptr;
 }
 
-class Fixture : public ::testing::Test {
+class Fixture : public test_support::World {
   protected:
+    Fixture() : World(Options()) {}
+    // The generated content, a fresh save in memory, the clock at kNow.
+    static test_support::WorldOptions Options() {
+        test_support::WorldOptions o = test_support::WorldOptions::Content();
+        o.clock = kNow;
+        o.clockMicros = 250000;
+        return o;
+    }
     void SetUp() override {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-        GSingletonRegistry::ResetForTests();
-        Common::SetFixedClock(kNow, 250000);
-        gx::RigOptions o;
-        o.assetRoot = SKYBOLT_ASSETS;
-        o.searchPaths = GGameApp::SearchPaths();
-        rig = std::make_unique<gx::TestRig>(o);
-        gx::Prefs::Get().UseMemory();
+        World::SetUp();
         GPlayerLimit::Reload();
         // What start-up fills, in case an earlier suite of this program emptied it.
         InstallScreenLinks();
@@ -80,14 +83,9 @@ class Fixture : public ::testing::Test {
     }
     void TearDown() override {
         if (!rig) return;
-        rig.reset();
-        GSingletonRegistry::ResetForTests();
-        gx::Assets::ClearVirtual();
-        gx::SceneLoader::Purge();
-        gx::LayoutLoader::Purge();
+        World::TearDown();
         GPlayerLimit::Reload();
         gx::Prefs::Get().UseMemory();
-        Common::UseSystemClock();
     }
 
     GGameManager* Game() {
@@ -134,7 +132,6 @@ class Fixture : public ::testing::Test {
         GPlayerLimit::Reload();
     }
 
-    std::unique_ptr<gx::TestRig> rig;
     bool loaded = false;
 };
 

@@ -21,6 +21,7 @@
 #include "gx/data.h"
 #include "gx/puppet.h"
 #include "gx/rig.h"
+#include "support/world.h"
 
 namespace progress_world {
 
@@ -41,29 +42,26 @@ inline bool HaveContent() {
     return gx::Assets::Exists(std::string(SKYBOLT_ASSETS) + "/Config/Achievement_data.csv");
 }
 
-class Fixture : public ::testing::Test {
+class Fixture : public test_support::World {
   protected:
+    Fixture() : World(Options()) {}
+    // The generated content, a save in memory, the clock at 2025-12-29 09:20 UTC.
+    static test_support::WorldOptions Options() {
+        test_support::WorldOptions o = test_support::WorldOptions::Content();
+        o.clock = 1767000000;
+        o.clockMicros = 250000;
+        return o;
+    }
     void SetUp() override {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-        GSingletonRegistry::ResetForTests();
-        savedFactory = GSceneManager::GetLayerFactory(kHostTag);
-        gx::RigOptions o;
-        o.assetRoot = SKYBOLT_ASSETS;
-        o.searchPaths = GGameApp::SearchPaths();
-        rig = std::make_unique<gx::TestRig>(o);
-        gx::Prefs::Get().UseMemory();
+        World::SetUp();
         GPlayerLimit::Reload();
-        Common::SetFixedClock(1767000000, 250000);
     }
     void TearDown() override {
         if (!rig) return;
-        GSingletonRegistry::ResetForTests();
-        rig.reset();
-        gx::Assets::ClearVirtual();
+        World::TearDown();
         GPlayerLimit::Reload();
-        GSceneManager::RegisterLayer(kHostTag, savedFactory);
         gx::Prefs::Get().UseMemory();
-        Common::UseSystemClock();
     }
 
     // Loads the three tables as load step 0 does and restores the daily slots from the save.
@@ -102,8 +100,6 @@ class Fixture : public ::testing::Test {
     }
 
     static constexpr int kHostTag = eSceneTagCover;
-    std::unique_ptr<gx::TestRig> rig;
-    GSceneManager::LayerFactory savedFactory = nullptr;
 };
 
 }  // namespace progress_world

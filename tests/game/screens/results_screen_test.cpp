@@ -37,6 +37,7 @@
 #include "gx/rig.h"
 #include "game/screens/screen_overlap.h"
 #include "support/assets_scope.h"
+#include "support/world.h"
 
 namespace {
 
@@ -55,25 +56,25 @@ bool FindPrompt(gx::Visual* node, const std::string& utf8) {
     return false;
 }
 
-class MenuScreens : public ::testing::Test {
+class MenuScreens : public test_support::World {
   protected:
+    MenuScreens() : World(Options()) {}
+    // The generated content with the clock at kNow.
+    static test_support::WorldOptions Options() {
+        test_support::WorldOptions o = test_support::WorldOptions::Content();
+        o.clock = kNow;
+        return o;
+    }
     void SetUp() override {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-        GSingletonRegistry::ResetForTests();
-        Common::SetFixedClock(kNow);
-        gx::RigOptions o;
-        o.assetRoot = SKYBOLT_ASSETS;
-        o.searchPaths = GGameApp::SearchPaths();
-        rig = std::make_unique<gx::TestRig>(o);
+        World::SetUp();
         GPlayerLimit::Reload();  // the generated player limits, not what an earlier test cached
         // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
         Save()->conRewardTime = Common::GetCurTimeBySecond();
     }
     void TearDown() override {
-        rig.reset();
-        GSingletonRegistry::ResetForTests();
+        World::TearDown();
         GPlayerLimit::Reload();
-        Common::UseSystemClock();
     }
     GGameManager* Game() {
         GGameManager* g = GSingleton<GGameManager>::Instance();
@@ -109,7 +110,6 @@ class MenuScreens : public ::testing::Test {
         return d ? std::atoi(d->Text().c_str()) : -1;
     }
 
-    std::unique_ptr<gx::TestRig> rig;
     bool loaded = false;
 };
 
@@ -299,7 +299,6 @@ TEST_F(ResultsScreen, AMissingWidgetDisablesOnlyItsFeature) {
     rig->Back();  // and the back key still leaves
     rig->Step(2);
     EXPECT_EQ(Tag(), eSceneTagSelectCheckPoints);
-    gx::Assets::ClearVirtual();
 }
 
 TEST_F(ResultsScreen, ABrokenSceneFileStillGrantsAndRecords) {
@@ -317,7 +316,6 @@ TEST_F(ResultsScreen, ABrokenSceneFileStillGrantsAndRecords) {
     rig->Back();
     rig->Step(2);
     EXPECT_EQ(Tag(), eSceneTagSelectCheckPoints);
-    gx::Assets::ClearVirtual();
 }
 
 // ---------------------------------------------------------------- level select
