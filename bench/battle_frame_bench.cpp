@@ -109,7 +109,9 @@ struct Battle {
             c.source = gx::Extent{8, 16};
             gx::CellBook::AddCell(n, c);
         }
-        GSingleton<GSaveManager>::Instance()->AddGuideByIndex(eGuideIndexAll);  // past the tutorial
+        // Past the tutorial, without a spare life: a plane out of charges is lost at its next hit.
+        GSingleton<GSaveManager>::Instance()->AddGuideByIndex(eGuideIndexAll);
+        GSingleton<GSaveManager>::Instance()->SavePropNum(ITEM_NUM_LIFE, 0);
         gx::Stage* stage = gx::Stage::Create();
         gx::Runner::Get().Start(stage);
         rig->Step(1);

@@ -55,14 +55,8 @@ double PeakRssMb() {
     return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-// The screens' links that start-up fills (another benchmark of this program may have emptied them).
-void InstallAllLinks() {
-    GStrongLayer::InstallLinks();
-}
-
 std::unique_ptr<gx::TestRig> NewRig() {
     GSingletonRegistry::ResetForTests();
-    InstallAllLinks();
     Common::SetFixedClock(1767000000);
     gx::RigOptions o;
     o.assetRoot = SKYBOLT_ASSETS;

@@ -102,11 +102,14 @@ inline void GBaseBullet::CrashAt(gx::Pt w, GBulletManager* bm, GObjManager* om) 
 }
 
 void GBaseBullet::AddDisappearParticle(gx::Pt w) {
+    // Sparks only where the battle has a place for them (nothing to name otherwise).
+    GEffectManager* effects = GSingleton<GEffectManager>::Peek();
+    if (!effects || !effects->GetParticleParent()) return;
     size_t cut = textureName.find(".png");
     if (cut == std::string::npos) cut = textureName.find(".plist");
     std::string name = cut == std::string::npos ? std::string() : textureName.substr(0, cut);
     name += "_Blast";
-    GSingleton<GEffectManager>::Instance()->CreateParticle(name, w);
+    effects->CreateParticle(name, w);
 }
 
 void GBaseBullet::MakeHurt(gx::Pt w, GBaseObj* target) {

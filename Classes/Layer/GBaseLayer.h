@@ -21,6 +21,9 @@ class GBaseLayer : public gx::InputNode {
     virtual bool BackPreviousScene() = 0;
     // Refresh the displays named by the eUpdateInfo bits; the base version does nothing.
     virtual void UpdateInformation(int updateInfo);
+    // A video counter this screen stepped (`done`: it reached its goal) shows its new state; the base
+    // version does nothing.
+    virtual void RefreshAfterVideo(int videoIndex, bool done) {}
 
     static bool IsScreenTag(int tag) { return tag >= 0 && tag <= 6; }
 

@@ -1,6 +1,5 @@
 #include "Layer/GCoverLayer.h"
 
-#include "Common/GAutoRegister.h"
 #include "Layer/GModuleMoveBakGrd.h"
 #include "Manager/GBulletManager.h"
 #include "Manager/GDailyRewardManager.h"
@@ -26,15 +25,6 @@ const char kLayoutName[] = "layer_cover_1.ExportJson";
 constexpr int kExitTag = 15;
 const int kIntroTags[] = {10004, 10005, 10006, 10030, 10038};
 const int kHiddenTags[] = {10007, 10010, 10015, 10018, 10019, 10020, 10021, 10022, 10024, 10025};
-
-GAutoRegister g_register([] {
-    GVideoManager::SetScreenRefresh(eSceneTagCover, [](GBaseLayer* screen, int, bool) {
-        if (auto* c = dynamic_cast<GCoverLayer*>(screen)) {
-            c->UpdataUnlockPlaneBt();
-            c->ShowGemNum();
-        }
-    });
-});
 
 GEffectManager* Effects() {
     return GSingleton<GEffectManager>::Instance();
@@ -389,6 +379,11 @@ void GCoverLayer::ShowRedRemind() {
                         save->CanReceiveAnyDailyMission()};
     for (int i = 0; i < 3; ++i)
         if (reminderDots[i]) reminderDots[i]->SetShown(on[i]);
+}
+
+void GCoverLayer::RefreshAfterVideo(int, bool) {
+    UpdataUnlockPlaneBt();
+    ShowGemNum();
 }
 
 void GCoverLayer::UpdateInformation(int updateInfo) {

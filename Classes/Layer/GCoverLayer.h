@@ -21,6 +21,7 @@ class GCoverLayer : public GBaseLayer {
     bool EnterNextScene() override { return true; }
     bool BackPreviousScene() override;
     void UpdateInformation(int updateInfo) override;
+    void RefreshAfterVideo(int videoIndex, bool done) override;  // unlocked planes and gems
 
     void OpenRandRwdLayer();
     void OpenStrongLayer();

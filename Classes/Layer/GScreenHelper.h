@@ -150,8 +150,13 @@ struct GScreenSpec {
     int z = 0;          // of the scene under the layer
 };
 
-// What LoadScene built for a screen, and what it clears again when the screen leaves the stage.
+// What LoadScene built for a screen, and what it clears again when the screen leaves the stage. It
+// points into the screen that holds it, so it is never copied.
 struct GScreenScene {
+    GScreenScene() = default;
+    GScreenScene(const GScreenScene&) = delete;
+    GScreenScene& operator=(const GScreenScene&) = delete;
+
     gx::Visual* scene = nullptr;    // the scene file's node tree, a child of the layer
     gx::UiRoot* uiLayer = nullptr;  // the scene child's "UI" (or the pop-up's own touch layer)
     gx::Control* rootLayout = nullptr;

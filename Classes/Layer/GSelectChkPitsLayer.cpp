@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "Common/Common.h"
-#include "Common/GAutoRegister.h"
 #include "Data/GPlayerLimit.h"
 #include "Layer/GModuleMoveBakGrd.h"
 #include "Layer/GWipeUpLayer.h"
@@ -39,16 +38,6 @@ const char* const kRewardTexts[5] = {
 constexpr int kRefillTag = 13;
 constexpr int kGuideUpgrade = eGuideIndex06;  // 32
 const char kLayoutName[] = "layer_selectchkpits_1.ExportJson";
-
-GAutoRegister g_register([] {
-    GVideoManager::SetScreenRefresh(eSceneTagSelectCheckPoints, [](GBaseLayer* screen, int, bool) {
-        if (auto* s = dynamic_cast<GSelectChkPitsLayer*>(screen)) {
-            s->ShowWipeUpTimes();
-            s->ShowGemNum();
-            s->UpdateStrengthValue();
-        }
-    });
-});
 
 GStrengthManager* Strength() {
     return GSingleton<GStrengthManager>::Instance();
@@ -451,6 +440,12 @@ bool GSelectChkPitsLayer::BackPreviousScene() {
     GScreenHelper::ClosePromptPay(this);
     GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagCover, eChangeSceneEffectNone);
     return true;
+}
+
+void GSelectChkPitsLayer::RefreshAfterVideo(int, bool) {
+    ShowWipeUpTimes();
+    ShowGemNum();
+    UpdateStrengthValue();
 }
 
 void GSelectChkPitsLayer::UpdateInformation(int updateInfo) {

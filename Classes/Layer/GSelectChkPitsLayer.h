@@ -29,6 +29,7 @@ class GSelectChkPitsLayer : public GBaseLayer {
     bool EnterNextScene() override;
     bool BackPreviousScene() override;
     void UpdateInformation(int updateInfo) override;
+    void RefreshAfterVideo(int videoIndex, bool done) override;  // wipe-ups, gems and stamina
 
     void OpenStrongLayer();
     void OpenWipeUpLayer();

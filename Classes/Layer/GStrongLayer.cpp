@@ -3,7 +3,6 @@
 #include <string>
 
 #include "Common/Common.h"
-#include "Common/GAutoRegister.h"
 #include "Layer/GMainLayer.h"
 #include "Manager/GMusicManager.h"
 #include "Manager/GPayManager.h"
@@ -39,19 +38,13 @@ GStrongManager* Strong() {
     return GSingleton<GStrongManager>::Instance();
 }
 
-GAutoRegister s_reg([] { GStrongLayer::InstallLinks(); });
-
 }  // namespace
 
-void GStrongLayer::InstallLinks() {
+void GStrongLayer::RefreshAfterVideo(int, bool) {
     // An upgrade counter that stepped on this pop-up shows its new level.
-    GVideoManager::SetScreenRefresh(kTag, [](GBaseLayer* screen, int, bool) {
-        auto* s = dynamic_cast<GStrongLayer*>(screen);
-        if (!s) return;
-        for (int line = 0; line < kLines; ++line) s->SetLevelPips(line);
-        if (Valid(s->GetSelectedLine())) s->UpdataByStrongIndex(s->GetSelectedLine());
-        s->UpdataCanLvPrompt();
-    });
+    for (int line = 0; line < kLines; ++line) SetLevelPips(line);
+    if (Valid(GetSelectedLine())) UpdataByStrongIndex(GetSelectedLine());
+    UpdataCanLvPrompt();
 }
 
 GStrongLayer* GStrongLayer::Of(gx::Visual* owner) {

@@ -16,8 +16,6 @@ class GStrongLayer : public GPopupLayer {
     GStrongLayer() { SetTag(kTag); }
     void OnEnterStage() override;
     void OnExitStage() override;
-    // The upgrade counters' refresh on this pop-up (called at start-up).
-    static void InstallLinks();
     // Opens the pop-up over `owner`, creating it on first use; null when it cannot be built.
     static GStrongLayer* OpenOn(GBaseLayer* owner);
     static GStrongLayer* Of(gx::Visual* owner);
@@ -25,6 +23,7 @@ class GStrongLayer : public GPopupLayer {
     bool EnterNextScene() override { return true; }
     bool BackPreviousScene() override { return true; }
     void UpdateInformation(int updateInfo) override;
+    void RefreshAfterVideo(int videoIndex, bool done) override;
 
     void Open() override;
     void Close() override;

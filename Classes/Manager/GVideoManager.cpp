@@ -1,7 +1,6 @@
 #include "Manager/GVideoManager.h"
 
 #include <cstdio>
-#include <map>
 
 #include "Layer/GBaseLayer.h"
 #include "Manager/GGameManager.h"
@@ -13,11 +12,6 @@
 namespace {
 
 const int kMax[VIDEO_COUNT] = {10, 20, 40, 60, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 1, 2, 1, 5, 3};
-
-std::map<int, GVideoManager::Refresh>& Refreshers() {
-    static std::map<int, GVideoManager::Refresh> r;
-    return r;
-}
 
 GSaveManager* Save() {
     return GSingleton<GSaveManager>::Instance();
@@ -42,13 +36,6 @@ int GVideoManager::OwnerTagOf(int index) {
     if (index == VIDEO_REWARD) return 8;                                    // the lottery pop-up
     if (index >= VIDEO_PROP_LIFE && index <= VIDEO_PROP_RELIVE) return 16;  // the goods prompt
     return -1;
-}
-
-void GVideoManager::SetScreenRefresh(int ownerTag, Refresh fn) {
-    if (fn)
-        Refreshers()[ownerTag] = std::move(fn);
-    else
-        Refreshers().erase(ownerTag);
 }
 
 // ---------------------------------------------------------------- limits
@@ -204,6 +191,5 @@ void GVideoManager::UpdataInterfaceAfterDone(int index) {
 void GVideoManager::RefreshOwner(int index, bool done) {
     const int owner = OwnerTagOf(index);
     if (owner < 0 || !pendingScreen || pendingScreen->Tag() != owner) return;
-    auto it = Refreshers().find(owner);
-    if (it != Refreshers().end() && it->second) it->second(pendingScreen, index, done);
+    pendingScreen->RefreshAfterVideo(index, done);
 }

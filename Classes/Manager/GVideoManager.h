@@ -24,10 +24,9 @@ class GVideoManager : public gx::Counted {
     static bool ValidIndex(int i) { return i >= 0 && i <= kLastIndex; }
     // The screen tag whose button drives a counter (cover, upgrade pop-up, level select, lottery, goods
     // prompt); -1 for the gem counter, whose gem shop never opens.
+    // A step reaches the screen that asked for it only while that screen is the counter's owner
+    // (GBaseLayer::RefreshAfterVideo).
     static int OwnerTagOf(int index);
-    // A screen's refresh after one of its counters stepped; screens register theirs by layer tag.
-    using Refresh = std::function<void(GBaseLayer* screen, int index, bool done)>;
-    static void SetScreenRefresh(int ownerTag, Refresh fn);
 
     // ---- one step
     void StartOnlineVideo(GBaseLayer* screen, int index);

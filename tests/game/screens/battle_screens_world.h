@@ -34,7 +34,6 @@
 #include "gx/gx.h"
 #include "gx/rig.h"
 #include "support/world.h"
-#include "game/screen_links.h"
 
 namespace battle_screens {
 
@@ -71,7 +70,6 @@ class Content : public test_support::World {
     }
     void SetUp() override {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-        InstallAllLinks();
         World::SetUp();
         game = GSingleton<GGameManager>::Instance();
         save = GSingleton<GSaveManager>::Instance();
@@ -79,13 +77,7 @@ class Content : public test_support::World {
         save->conRewardTime = Common::GetCurTimeBySecond();  // today's login reward is taken
         rig->ClearLogs();
     }
-    void TearDown() override {
-        World::TearDown();
-        InstallAllLinks();
-    }
 
-    // The screens' links, as at start-up (other tests clear them).
-    static void InstallAllLinks() { InstallScreenLinks(); }
     static GItemManager* Items() { return GSingleton<GItemManager>::Instance(); }
     void SetStock(int index, int n) { Items()->AddItemNum(index, n - Items()->GetItemNum(index), true); }
     int Stock(int index) const { return GPayManager::GetItemNum(index); }

@@ -33,7 +33,6 @@
 #include "Object/GSelfPlaneWeapon.h"
 #include "gx/rig.h"
 #include "support/assets_scope.h"
-#include "game/screen_links.h"
 #include "support/world.h"
 
 namespace {
@@ -62,8 +61,6 @@ class ModeFlow : public test_support::World {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
         World::SetUp();
         GPlayerLimit::Reload();
-        // Other suites of this program may have cleared the screens' links.
-        InstallScreenLinks();
         GGameManager* game = GSingleton<GGameManager>::Instance();
         for (int step = eLoadStepTables; step <= eLoadStepSceneAnimations; ++step) game->Game_Init(step);
         GSaveManager* save = GSingleton<GSaveManager>::Instance();

@@ -33,7 +33,6 @@
 #include "gx/gx.h"
 #include "gx/rig.h"
 #include "support/world.h"
-#include "game/screen_links.h"
 
 namespace menu_world {
 
@@ -76,8 +75,6 @@ class Fixture : public test_support::World {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
         World::SetUp();
         GPlayerLimit::Reload();
-        // What start-up fills, in case an earlier suite of this program emptied it.
-        InstallScreenLinks();
         // Today's login reward is taken, so the cover shows no login pop-up over these screens.
         GSingleton<GSaveManager>::Instance()->conRewardTime = kNow;
     }
