@@ -4,12 +4,10 @@
 // the two, and the heap allocations per steady-state frame. Headless: nothing is drawn.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include <gx/rig.h>
 
 #include "Bullet/GLineBullet.h"
+#include "bench_alloc.h"
 #include "bench_enemy.h"
 #include "soa_reference.h"
 #include "Common/GSingleton.h"
@@ -24,23 +23,6 @@
 #include "Manager/GObjManager.h"
 #include "Manager/GSaveManager.h"
 #include "Object/GSelfPlane.h"
-
-namespace {
-std::atomic<long> g_allocs{0};
-bool g_counting = false;
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (g_counting) g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -221,11 +203,10 @@ SideBySide TimeSideBySide(benchmark::State& state, PeerFrame&& peerFrame) {
     SideBySide t;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        g_allocs = 0;
-        g_counting = true;
+        bench::CountMallocs(true);
         Battle::Frame();
-        g_counting = false;
-        t.allocs += g_allocs.load();
+        bench::CountMallocs(false);
+        t.allocs += bench::Mallocs();
         auto t1 = Clock::now();
         benchmark::DoNotOptimize(peerFrame());
         auto t2 = Clock::now();
@@ -314,12 +295,11 @@ void BM_FiringBattle(benchmark::State& state) {
     for (int i = 0; i < 600; ++i) Battle::Frame();  // pools, lists and the dead list reach their sizes
     long frames = 0, allocs = 0;
     for (auto _ : state) {
-        g_allocs = 0;
-        g_counting = true;
+        bench::CountMallocs(true);
         Battle::Frame();
         gx::DeferPool::Drain();
-        g_counting = false;
-        allocs += g_allocs.load();
+        bench::CountMallocs(false);
+        allocs += bench::Mallocs();
         ++frames;
     }
     state.counters["live"] = static_cast<double>(bm->GetBulletList().size());

@@ -1,5 +1,6 @@
-// Heap allocations counted at malloc (operator new ends up there too, so the engine's and the standard
-// library's allocations are included). One counter for the whole benchmark program.
+// Heap allocations counted at every entry of the C library's heap: malloc, calloc, realloc and the
+// aligned ones (operator new ends there too, so the engine's and the standard library's allocations are
+// included). One counter for the whole benchmark program.
 #pragma once
 
 namespace bench {

@@ -431,10 +431,13 @@ void Common::GetBezierPath4Points(gx::Pt start, gx::Pt end, gx::Pt control1, gx:
     }
 }
 
+// The names made once: a bullet fired with the highlight builds no string.
 void Common::AddTextureHighLight(gx::Visual* node) {
-    if (node) node->SetShader("ShaderPositionTextureHighLight");
+    static const std::string kHighLight = "ShaderPositionTextureHighLight";
+    if (node) node->SetShader(kHighLight);
 }
 
 void Common::RemoveTextureHighLight(gx::Visual* node) {
-    if (node) node->SetShader("ShaderPositionTextureColor");
+    static const std::string kColor = "ShaderPositionTextureColor";
+    if (node) node->SetShader(kColor);
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "Bullet/GBezierBullet.h"
 #include "Bullet/GLineBullet.h"
@@ -315,7 +314,6 @@ void GBulletManager::Tick(float dt) {
     Candidates(12);
     FlightTests tests;
     auto lookUp = [&](FlightTests& t) {
-        std::memset(&t, 0, sizeof t);         // compared byte for byte below
         const gx::Affine& m = xf[0].toWorld;  // the sprite parent's
         t.a = m.a, t.b = m.b, t.c = m.c, t.d = m.d, t.tx = m.tx, t.ty = m.ty;
         const gx::Box k0 = KeepBox(false);
@@ -354,14 +352,18 @@ void GBulletManager::Tick(float dt) {
     // The walk compacts the list in place: dying bullets leave, every other bullet is ticked; a flown
     // bullet the tests passed has nothing to do. The rest are kept and hit-tested where the walk reaches
     // them, so the order of hits is the list's. After anything that may change what the tests compared
-    // against (a hit test, a bullet's own frame, a bullet leaving), the world is looked at again; once it
-    // differs, every flown bullet after that gets the closer look.
+    // against (a hit test, a bullet's own frame, a bullet leaving) the walk asks whether it did: the pass
+    // cache refreshed or a candidate list rebuilt (the epoch), a plane come or gone, the shield raised or
+    // lowered. Once one did, every flown bullet after that gets the closer look.
     bool testsHold = true;
-    FlightTests now;
+    const unsigned testedEpoch = passEpoch, testedPlanes = om->GetListVersion();
+    const int32_t testedShield = tests.shield;
     auto recheck = [&] {
         if (!testsHold) return;
-        lookUp(now);
-        testsHold = std::memcmp(&now, &tests, sizeof now) == 0;
+        const GSelfPlane* self = om->GetSelfPlane();
+        const int32_t shield = self && self->CheckPropState(ePropStatePlaneHelp) ? 1 : 0;
+        testsHold =
+            passEpoch == testedEpoch && om->GetListVersion() == testedPlanes && shield == testedShield;
     };
     size_t w = 0;
     for (size_t r = 0; r < bulletList.size(); ++r) {
@@ -574,6 +576,7 @@ void GBulletManager::DestroyBullet(GBaseBullet* b, bool removeNode) {
 
 void GBulletManager::RefreshPassCache() {
     passCache = true;
+    ++passEpoch;
     gx::Extent v = gx::Runner::Get().VisibleSize();
     keep = gx::Box{-400, -200, v.w + 800, v.h + 400};
     keepTailing = gx::Box{0, 0, 3 * v.w, 3 * v.h};
@@ -599,6 +602,7 @@ const std::vector<GBulletManager::Candidate>& GBulletManager::Candidates(int mas
         cand1Valid = cand12Valid = false;
         cacheVersion = om->GetListVersion();
     }
+    ++passEpoch;  // a list (and its grid) made again
     om->FindObjByCrashType(mask, scratch);
     out->clear();
     for (GBaseObj* o : scratch) {

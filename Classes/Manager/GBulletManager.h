@@ -301,6 +301,7 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
     std::vector<std::unique_ptr<GBezierBullet2[]>> bezier2Blocks;
 
     bool passCache = false;
+    unsigned passEpoch = 0;  // grows whenever the pass cache is refreshed or a candidate list made
     unsigned cacheVersion = ~0u;
     std::vector<Candidate> cand1, cand12, candOther;
     CandidateGrid grid1, grid12;
