@@ -24,7 +24,8 @@ class GBattleContext {
     // ---- the pop-ups of the running battle (nothing outside a battle)
     static bool PauseShown();
     static bool UpgradeShown();
-    // The HUD's counters (and an open pop-up's) after a change in `mask` (eUpdateInfo bits).
+    // An open pause or upgrade pop-up refreshes the displays named by `mask` (eUpdateInfo bits); the
+    // battle screen refreshes its own HUD.
     static void UpdateInformation(int mask);
 
   private:

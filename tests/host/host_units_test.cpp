@@ -15,6 +15,7 @@
 #include "sample_scene.h"
 #if SKYBOLT_HAVE_SDL
 #include "gx/sdl.h"
+#include "support/engine_scopes.h"
 #endif
 
 using namespace skybolt::desktop;
@@ -205,7 +206,8 @@ TEST(SampleScene, BuildsHeadlessWithEveryPart) {
 
 TEST(HostRun, HeadlessScriptedRunLogsScenesAndSkipsMissingWidgets) {
     AssetsScope assets;  // the run sets the content folder as the asset root
-    gx::Runner::ResetForTests();
+    RunnerScope runner;
+    LogSinkScope logs;
     auto dir = std::filesystem::temp_directory_path() / ("skybolt_host_run_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "input.txt")
@@ -225,8 +227,6 @@ TEST(HostRun, HeadlessScriptedRunLogsScenesAndSkipsMissingWidgets) {
     // Three ticks in the background run no frame: 12 ticks, 9 frames.
     EXPECT_EQ(gx::Runner::Get().FrameCount(), 9u + 1u);  // + the quit frame at shutdown
     std::filesystem::remove_all(dir);
-    gx::SetLogToStderr(false);
-    gx::Runner::ResetForTests();
 }
 
 TEST(HostRun, MissingInputScriptIsAnError) {

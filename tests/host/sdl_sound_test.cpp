@@ -21,6 +21,7 @@
 #include "gx/mixer.h"
 #include "gx/sdl.h"
 #include "support/assets_scope.h"
+#include "support/engine_scopes.h"
 
 namespace {
 
@@ -30,9 +31,10 @@ TEST(SdlSound, MusicAndEffectsFollowTheRulesOfTheAudioFacility) {
     std::string effect = std::string(SKYBOLT_ASSETS) + "/Music/Eft_button.ogg";
     if (!std::filesystem::exists(music) || !std::filesystem::exists(effect))
         GTEST_SKIP() << "no content built";
-    gx::Runner::ResetForTests();
+    RunnerScope runner;
+    LogSinkScope logs;
     AssetsScope assets(SKYBOLT_ASSETS, {"Music"});
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EnvScope driver("SDL_AUDIODRIVER", "dummy");
     gx::sdl::PlatformOptions po;
     po.offscreen = true;
     po.sound = true;
@@ -80,9 +82,6 @@ TEST(SdlSound, MusicAndEffectsFollowTheRulesOfTheAudioFacility) {
         for (const auto& l : log) audioLines += l.find("no audio device") != std::string::npos;
         EXPECT_EQ(audioLines, 1);
     }
-    gx::SetLogSink({});
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    gx::Runner::ResetForTests();
 }
 
 // Through the whole desktop path, with SDL writing what the device would play into a file: the effect
@@ -98,10 +97,10 @@ TEST(SdlSound, TheDeviceGetsTheMixedEffect) {
     std::string raw = (std::filesystem::temp_directory_path() /
                        ("skybolt_disk_audio_" + std::to_string(::getpid()) + ".raw"))
                           .string();
-    gx::Runner::ResetForTests();
+    RunnerScope runner;
     AssetsScope assets(SKYBOLT_ASSETS, {"Music"});
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    EnvScope driver("SDL_AUDIODRIVER", "disk");
+    EnvScope diskFile("SDL_DISKAUDIOFILE", raw);
     gx::sdl::PlatformOptions po;
     po.offscreen = true;
     po.sound = true;
@@ -138,7 +137,6 @@ TEST(SdlSound, TheDeviceGetsTheMixedEffect) {
     double heard = static_cast<double>(last - first) / 2 / rate;
     EXPECT_NEAR(heard, seconds, 0.05);  // the whole effect, once
     EXPECT_LE(peak, gx::mix::kLimiterCeiling);
-    gx::Runner::ResetForTests();
 }
 
 // In the background the device stops pulling blocks from the mixer (a phone's audio path may sleep;
@@ -149,10 +147,10 @@ TEST(SdlSound, TheDeviceSleepsWhileEverythingIsPaused) {
     std::string raw = (std::filesystem::temp_directory_path() /
                        ("skybolt_disk_sleep_" + std::to_string(::getpid()) + ".raw"))
                           .string();
-    gx::Runner::ResetForTests();
+    RunnerScope runner;
     AssetsScope assets(SKYBOLT_ASSETS, {"Music"});
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    EnvScope driver("SDL_AUDIODRIVER", "disk");
+    EnvScope diskFile("SDL_DISKAUDIOFILE", raw);
     gx::sdl::PlatformOptions po;
     po.offscreen = true;
     po.sound = true;
@@ -201,7 +199,6 @@ TEST(SdlSound, TheDeviceSleepsWhileEverythingIsPaused) {
     }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::filesystem::remove(raw);
-    gx::Runner::ResetForTests();
 }
 
 }  // namespace

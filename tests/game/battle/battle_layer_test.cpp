@@ -1,5 +1,6 @@
 // The battle layer driven by touch on the headless rig: the opening, the drag with its offset, a second
 // finger, a cancelled touch, parallax, pause, the props and the way out to the results.
+#include "Layer/GBattleContext.h"
 #include "Layer/GMainLayer.h"
 #include "Layer/GPromptPayLayer.h"
 #include "Manager/GPayManager.h"
@@ -226,6 +227,24 @@ class LayerStage4Test : public LayerTest {
 class LayerStage46Test : public LayerTest {
     int StageId() const override { return 100046; }
 };
+
+TEST_F(LayerTest, TheBattleContextLastsAsLongAsTheBattleScreen) {
+    GBattleContext* c = GBattleContext::Current();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Layer(), layer);
+    EXPECT_EQ(c->Player(), layer->GetPlayer());
+    EXPECT_FALSE(GBattleContext::PauseShown());  // no pop-up made yet
+    EXPECT_EQ(c->Pause(), nullptr);
+    // Giving up for the level select ends it at once; once the battle screen is gone nothing points at it.
+    layer->GotoSctChkPitsLayer();
+    EXPECT_EQ(GBattleContext::Current(), nullptr);
+    EXPECT_EQ(GMainLayer::Current(), nullptr);
+    rig->Step(3);
+    EXPECT_EQ(GBattleContext::Current(), nullptr);
+    EXPECT_FALSE(GBattleContext::PauseShown());
+    EXPECT_FALSE(GBattleContext::UpgradeShown());
+    GBattleContext::UpdateInformation(-1);  // outside a battle: nothing to refresh
+}
 
 TEST_F(LayerTest, MissionBannerAtFrame40PlaysItsStageThenGoes) {
     ToFrame(40);
