@@ -10,14 +10,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/font_files.h"
 #include "gx/assets.h"
 
 namespace gx::gles {
 namespace {
 
-constexpr const char* kContentFont = "Common/Fonts/wqy-zenhei.ttc";  // the game's font in the assets
-constexpr const char* kCjkFont = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
-constexpr const char* kLatinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kMaxPages = 8;  // beyond this the atlas starts over on the next frame
 constexpr int kMaxPixelSize = 400;
 
@@ -72,30 +70,10 @@ Glyphs::~Glyphs() {
     if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
 }
 
-std::string Glyphs::FontFileFor(const std::string& name) {
-    std::vector<std::string> tries;
-    auto ext = std::filesystem::path(name).extension().string();
-    if (ext == ".ttf" || ext == ".ttc" || ext == ".otf") {
-        tries.push_back(name);
-    } else if (!name.empty()) {
-        for (const char* dir : {"", "fonts/", "Fonts/", "Font/"})
-            for (const char* e : {".ttf", ".ttc", ".otf"}) tries.push_back(dir + name + e);
-    }
-    tries.push_back(kContentFont);  // any other name ("Arial") is the game's own font
-    for (const auto& t : tries) {
-        std::string found = Assets::Resolve(t);
-        if (!found.empty()) return found;
-    }
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(kCjkFont, ec)) return kCjkFont;
-    if (std::filesystem::is_regular_file(kLatinFont, ec)) return kLatinFont;
-    return "";
-}
-
 int Glyphs::FaceFor(const std::string& name) {
     if (auto it = faceByName_.find(name); it != faceByName_.end()) return it->second;
     int index = -1;
-    std::string file = FontFileFor(name);
+    std::string file = gx::FontFileFor(name);
     bool known = false;  // another name led to the same file (or to none) before
     for (size_t i = 0; i < faces_.size(); ++i)
         if (faces_[i]->file == file) {

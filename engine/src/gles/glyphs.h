@@ -50,8 +50,6 @@ class Glyphs {
     // Called at the start of a frame: when the pages overflowed, every glyph is made again.
     void BeginFrame();
     bool Overflowed() const { return overflowed_; }  // BeginFrame will drop every page but the first
-    // Why the last font failed, for tests.
-    static std::string FontFileFor(const std::string& name);
 
     struct Face;
 

@@ -6,51 +6,15 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "core/quad_geometry.h"
+#include "core/scene_walk.h"
 #include "gles/glyphs.h"
-#include "gx/draw.h"
 #include "gx/gles.h"
-#include "gx/puppet.h"
-#include "gx/ui.h"
 
 namespace gx::gles {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr int kQuadsPerCall = 16384;  // 16-bit indices: 65,536 vertices per draw call
 constexpr Rgb kMargin{14, 15, 22};    // the frame around the picture on screens of another shape
-
-Affine Translate(float x, float y) {
-    Affine t;
-    t.tx = x;
-    t.ty = y;
-    return t;
-}
-
-Affine ScaleBy(float sx, float sy) {
-    Affine t;
-    t.a = sx;
-    t.d = sy;
-    return t;
-}
-
-Affine RotateCw(float deg) {  // clockwise degrees in a y-up space
-    float r = deg * kPi / 180.0f;
-    Affine t;
-    t.a = std::cos(r);
-    t.b = -std::sin(r);
-    t.c = std::sin(r);
-    t.d = std::cos(r);
-    return t;
-}
-
-uint8_t Mul8(int a, int b) {
-    return static_cast<uint8_t>((a * b + 127) / 255);
-}
-
-Rgb MulRgb(Rgb a, Rgb b) {
-    return {Mul8(a.r, b.r), Mul8(a.g, b.g), Mul8(a.b, b.b)};
-}
 
 using Color = quad::Colour;
 
@@ -61,9 +25,7 @@ struct Vertex {
 
 using UV = quad::TexPoint;
 
-struct IRect {
-    int x = 0, y = 0, w = 0, h = 0;  // pixels, top-left origin
-};
+using IRect = walk::PixelRect;  // pixels, top-left origin
 
 IRect Intersect(IRect a, IRect b) {
     int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -158,14 +120,14 @@ Extent MeasureHook(const std::string& utf8, const std::string& font, float size)
 
 }  // namespace
 
-struct Renderer::Impl {
+struct Renderer::Impl : walk::SceneWalk<Renderer::Impl, GLuint> {
     struct Batch {
         GLuint tex;
         bool add;
         int clip;
         uint32_t first, quads;  // first quad, quad count
     };
-    using Paint = quad::Paint;
+    static constexpr UV kSolidUv{0.5f, 0.5f};  // the middle of the white texture
 
     GLuint prog = 0, vbo = 0, ibo = 0, white = 0;
     GLint maxSide = 2048;  // the context's texture limit
@@ -178,8 +140,6 @@ struct Renderer::Impl {
     std::vector<IRect> clips;    // clip rectangles of this frame; 0 is the picture
     std::vector<int> clipStack;  // indices into clips
     Glyphs glyphs;
-    std::vector<Puppet::Pose> poses, poseScratch;
-    std::unordered_set<std::string> missing;  // names already reported
     FrameStats stats;
 
     bool MakeGl();
@@ -190,22 +150,12 @@ struct Renderer::Impl {
     GLuint PageTex(int page);
     void Flush();
 
-    void Walk(Visual* v, const Affine& parentToScreen);
-    void DrawSelf(Visual* v, const Affine& childSpace);
-    void DrawControl(Control* c, const Affine& m, const Paint& p);
-    void DrawCell(const Cell* cell, const Affine& m, float w, float h, const Paint& p, bool mx = false,
-                  bool my = false, float maxX = 1e30f);
-    void DrawTexture(ImageTex* t, const Affine& m, Box local, Box src, const Paint& p);
+    // The shared walk's backend side.
+    bool Texture(Image* img, TexRef& out);
+    GLuint Solid() const { return white; }
+    bool Quad(GLuint tex, const Affine& m, const Pt local[4], const UV uv[4], Color col, bool add);
     void DrawText(const std::string& text, const std::string& font, float size, const Affine& m, float w,
                   float h, const Paint& p);
-    void DrawGlyphs(Image* img, const std::string& text, const std::string& glyphs, int cw, int ch,
-                    const Affine& m, const Paint& p);
-    void FillBox(const Affine& m, Box local, Rgb c, uint8_t alpha);
-    bool Quad(GLuint tex, const Affine& m, const Pt local[4], const UV uv[4], Color col, bool add);
-    // A quad in the paint's colour, and again added for the highlight.
-    void PaintQuad(GLuint tex, const Affine& m, const quad::Corners& k, const Paint& p);
-    Image* ImageNamed(const std::string& file);
-    const Cell* CellNamed(const std::string& name);
     void PushClip(const Affine& m, Box local);
     void PopClip();
 };
@@ -378,16 +328,10 @@ void Renderer::Draw(Stage* stage, float fadeAlpha, Rgb fadeColor) {
     d.glyphs.BeginFrame();
 
     // The design area scaled uniformly into the surface and centred (inside the host's safe insets);
-    // the rest is a dark frame. Design y points up.
-    Runner& run = Runner::Get();
-    Extent design = run.VisibleSize();
-    if (design.w <= 0 || design.h <= 0) design = {480, 800};
-    Box pic = run.PictureRect();
-    Extent frame = run.FrameSize();
-    // The host's frame size may count points while the surface counts pixels (high-density screens).
-    float fx = frame.w > 0 ? d.outW / frame.w : 1, fy = frame.h > 0 ? d.outH / frame.h : 1;
-    Box px{pic.x * fx, pic.y * fy, pic.w * fx, pic.h * fy};
-    d.scale = px.w / design.w;
+    // the rest is a dark frame.
+    walk::FrameLayout f = walk::LayOutFrame(d.outW, d.outH);
+    const Box& px = f.picture;
+    d.scale = f.scale;
     IRect picture{static_cast<int>(std::lround(px.x)), static_cast<int>(std::lround(px.y)),
                   static_cast<int>(std::lround(px.w)), static_cast<int>(std::lround(px.h))};
     picture = Intersect(picture, IRect{0, 0, d.outW, d.outH});
@@ -405,16 +349,8 @@ void Renderer::Draw(Stage* stage, float fadeAlpha, Rgb fadeColor) {
         glClear(GL_COLOR_BUFFER_BIT);
     }
 
-    Affine screen;
-    screen.a = d.scale;
-    screen.d = -d.scale;
-    screen.tx = px.x;
-    screen.ty = px.y + design.h * d.scale;
-    if (stage) d.Walk(stage, screen);
-    if (fadeAlpha > 0) {  // 0..255
-        int a = std::clamp(static_cast<int>(std::lround(fadeAlpha)), 0, 255);
-        d.FillBox(screen, Box{0, 0, design.w, design.h}, fadeColor, static_cast<uint8_t>(a));
-    }
+    if (stage) d.Walk(stage, f.screen);
+    d.DrawFade(f, fadeAlpha, fadeColor);
     d.Flush();
     stats_ = d.stats;
 }
@@ -539,16 +475,9 @@ void Renderer::Impl::Flush() {
 
 bool Renderer::Impl::Quad(GLuint tex, const Affine& m, const Pt local[4], const UV uv[4], Color col,
                           bool add) {
-    Vertex v[4];
-    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-    for (int i = 0; i < 4; ++i) {
-        Pt s = m.Apply(local[i]);
-        v[i] = Vertex{s.x, s.y, uv[i].u, uv[i].v, col.r, col.g, col.b, col.a};
-        minX = std::min(minX, s.x);
-        maxX = std::max(maxX, s.x);
-        minY = std::min(minY, s.y);
-        maxY = std::max(maxY, s.y);
-    }
+    Pt s[4];
+    walk::Bounds bb = walk::Project(m, local, s);
+    float minX = bb.minX, minY = bb.minY, maxX = bb.maxX, maxY = bb.maxY;
     // Off the picture (or outside the scroller being drawn): skip.
     int clip = clipStack.back();
     const IRect& c = clips[static_cast<size_t>(clip)];
@@ -562,211 +491,17 @@ bool Renderer::Impl::Quad(GLuint tex, const Affine& m, const Pt local[4], const 
         batches.push_back(Batch{tex, add, clip, static_cast<uint32_t>(verts.size() / 4), 0});
     }
     ++batches.back().quads;
-    verts.insert(verts.end(), v, v + 4);
+    for (int i = 0; i < 4; ++i)
+        verts.push_back(Vertex{s[i].x, s[i].y, uv[i].u, uv[i].v, col.r, col.g, col.b, col.a});
     ++stats.drawn;
     return true;
 }
 
-void Renderer::Impl::Walk(Visual* v, const Affine& parentToScreen) {
-    if (!v->Shown()) return;
-    Affine m = parentToScreen * v->LocalToParent();
-    const auto& kids = v->Kids();
-    size_t i = 0;
-    bool clip = false;
-    if (v->Kind() == DrawKind::Control && static_cast<Control*>(v)->Type() == ControlKind::Scroller) {
-        Pt o = v->ChildOrigin();
-        PushClip(m, Box{-o.x, -o.y, v->Size().w, v->Size().h});
-        clip = true;
-    }
-    // Children below zero draw under their parent.
-    for (; i < kids.size() && kids[i]->Z() < 0; ++i) Walk(kids[i], m);
-    DrawSelf(v, m);
-    for (; i < kids.size(); ++i) Walk(kids[i], m);
-    if (clip) PopClip();
-}
-
-void Renderer::Impl::DrawSelf(Visual* v, const Affine& childSpace) {
-    DrawKind kind = v->Kind();
-    if (kind == DrawKind::None) return;
-    // The node's box is [0, w] × [0, h]; its child space starts at ChildOrigin() inside it.
-    Pt o = v->ChildOrigin();
-    const Affine m = (o.x != 0 || o.y != 0) ? childSpace * Translate(-o.x, -o.y) : childSpace;
-    Paint p;
-    p.tint = v->Tint();
-    p.alpha = v->Alpha();
-    p.additive = v->Additive();
-    if (!v->Shader().empty())
-        if (const ShaderSpec* s = ShaderBook::Find(v->Shader())) p.rgbScale = s->rgbScale;
-    if (p.alpha == 0) return;
-    Extent size = v->Size();
-    switch (kind) {
-        case DrawKind::Picture: {
-            auto* pic = static_cast<Picture*>(v);
-            DrawCell(pic->CurrentCell(), m, size.w, size.h, p, pic->MirrorX(), pic->MirrorY());
-            break;
-        }
-        case DrawKind::Caption: {
-            auto* cap = static_cast<Caption*>(v);
-            DrawText(cap->Text(), cap->Font(), cap->FontSize(), m, size.w, size.h, p);
-            break;
-        }
-        case DrawKind::Glyphs: {
-            auto* g = static_cast<GlyphStrip*>(v);
-            DrawGlyphs(g->Strip(), g->Text(), g->Glyphs(), g->CellW(), g->CellH(), m, p);
-            break;
-        }
-        case DrawKind::Fill:
-            FillBox(m, Box{0, 0, size.w, size.h}, p.tint, p.alpha);
-            break;
-        case DrawKind::Sparks: {
-            auto* sp = static_cast<Sparks*>(v);
-            ImageTex* t = TexOf(sp->Texture());
-            GLuint tex = t ? t->id : white;
-            static const UV uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-            for (const Spark& s : sp->Live()) {
-                float k = s.life > 0 ? std::clamp(s.age / s.life, 0.0f, 1.0f) : 1.0f;
-                float half = (s.size0 + (s.size1 - s.size0) * k) * 0.5f;
-                if (half <= 0) continue;
-                uint8_t rgba[4];
-                sp->ColorAt(s, rgba);
-                Color col{Mul8(rgba[0], p.tint.r), Mul8(rgba[1], p.tint.g), Mul8(rgba[2], p.tint.b),
-                          Mul8(rgba[3], p.alpha)};
-                if (col.a == 0) continue;
-                const Pt q[4] = {{s.pos.x - half, s.pos.y - half},
-                                 {s.pos.x + half, s.pos.y - half},
-                                 {s.pos.x + half, s.pos.y + half},
-                                 {s.pos.x - half, s.pos.y + half}};
-                Quad(tex, m, q, uv, col, true);  // sparks are light: they always add to what is below
-            }
-            break;
-        }
-        case DrawKind::Puppet: {
-            auto* pup = static_cast<Puppet*>(v);
-            pup->PoseInto(poses, poseScratch);
-            // By z, bones of equal z in their order (an insertion sort: a handful of bones, no buffer).
-            for (size_t i = 1; i < poses.size(); ++i)
-                for (size_t j = i; j > 0 && poses[j].z < poses[j - 1].z; --j)
-                    std::swap(poses[j], poses[j - 1]);
-            for (const auto& pose : poses) {
-                if (!pose.shown || !pose.cell || pose.alpha == 0) continue;
-                float w = pose.cell->source.w > 0 ? pose.cell->source.w : pose.cell->rect.w;
-                float h = pose.cell->source.h > 0 ? pose.cell->source.h : pose.cell->rect.h;
-                Affine bone = m * Translate(pose.pos.x, pose.pos.y) * RotateCw(pose.rot) *
-                              ScaleBy(pose.scale.x, pose.scale.y) * Translate(-w / 2, -h / 2);
-                Paint bp = p;
-                bp.tint = MulRgb(p.tint, pose.tint);
-                bp.alpha = Mul8(p.alpha, pose.alpha);
-                DrawCell(pose.cell, bone, w, h, bp);
-            }
-            break;
-        }
-        case DrawKind::Control:
-            DrawControl(static_cast<Control*>(v), m, p);
-            break;
-        case DrawKind::None:
-            break;
-    }
-}
-
-void Renderer::Impl::DrawControl(Control* c, const Affine& m, const Paint& p) {
-    Extent size = c->Size();
-    switch (c->Type()) {
-        case ControlKind::Pane: {
-            auto* pane = static_cast<Pane*>(c);
-            if (pane->HasFill())
-                FillBox(m, Box{0, 0, size.w, size.h}, MulRgb(pane->Fill(), p.tint),
-                        Mul8(pane->FillAlpha(), p.alpha));
-            break;
-        }
-        case ControlKind::Button: {
-            auto* b = static_cast<PushButton*>(c);
-            const std::string* name = &b->NormalCell();
-            Paint bp = p;
-            if (!b->Bright()) {
-                if (!b->DisabledCell().empty()) {
-                    name = &b->DisabledCell();
-                } else {
-                    bp.tint = MulRgb(p.tint, Rgb{128, 128, 128});
-                }
-            } else if (b->pressed) {
-                if (!b->PressedCell().empty()) {
-                    name = &b->PressedCell();
-                } else {
-                    bp.tint = MulRgb(p.tint, Rgb{200, 200, 200});
-                }
-            }
-            DrawCell(CellNamed(*name), m, size.w, size.h, bp);
-            break;
-        }
-        case ControlKind::Still: {
-            auto* s = static_cast<Still*>(c);
-            if (!s->CellName().empty()) {
-                DrawCell(CellNamed(s->CellName()), m, size.w, size.h, p);
-            } else if (!s->ImageFile().empty()) {
-                if (ImageTex* t = TexOf(ImageNamed(s->ImageFile()))) {
-                    auto pw = static_cast<float>(t->px.w), ph = static_cast<float>(t->px.h);
-                    float w = size.w > 0 ? size.w : pw, h = size.h > 0 ? size.h : ph;
-                    DrawTexture(t, m, Box{0, 0, w, h}, Box{0, 0, pw, ph}, p);
-                }
-            }
-            break;
-        }
-        case ControlKind::Text: {
-            auto* t = static_cast<TextLabel*>(c);
-            Paint tp = p;
-            tp.tint = MulRgb(t->Color(), p.tint);
-            DrawText(t->Text(), "Arial", t->FontSize(), m, size.w, size.h, tp);
-            break;
-        }
-        case ControlKind::Digits: {
-            auto* dl = static_cast<DigitLabel*>(c);
-            DrawGlyphs(ImageNamed(dl->ImageFile()), dl->Text(), dl->Glyphs(), dl->CellW(), dl->CellH(), m, p);
-            break;
-        }
-        case ControlKind::Gauge: {
-            auto* g = static_cast<Gauge*>(c);
-            float w = size.w;
-            const Cell* cell = CellNamed(g->CellName());
-            if (w <= 0 && cell) w = cell->source.w;
-            DrawCell(cell, m, size.w, size.h, p, false, false, w * static_cast<float>(g->Percent()) / 100.0f);
-            break;
-        }
-        case ControlKind::Scroller:
-            break;  // its children draw, clipped to its box (see Walk)
-        case ControlKind::Entry: {
-            auto* e = static_cast<EntryField*>(c);
-            FillBox(m, Box{0, 0, size.w, size.h}, Rgb{20, 24, 40}, Mul8(160, p.alpha));
-            float fontSize = std::max(12.0f, size.h * 0.6f);
-            if (e->Focused() && (Runner::Get().FrameCount() / 30) % 2 == 0) {
-                DrawText(e->Text() + "|", "Arial", fontSize, m, size.w, size.h, p);
-            } else {
-                DrawText(e->Text(), "Arial", fontSize, m, size.w, size.h, p);
-            }
-            break;
-        }
-    }
-}
-
-void Renderer::Impl::DrawCell(const Cell* cell, const Affine& m, float w, float h, const Paint& p, bool mx,
-                              bool my, float maxX) {
-    if (!cell || !cell->image) return;
-    ImageTex* t = TexOf(cell->image.get());
-    quad::Corners k;
-    if (!t || !quad::CellCorners(*cell, static_cast<float>(t->px.w), static_cast<float>(t->px.h), w, h, mx,
-                                 my, maxX, k))
-        return;
-    PaintQuad(t->id, m, k, p);
-}
-
-void Renderer::Impl::DrawTexture(ImageTex* t, const Affine& m, Box local, Box src, const Paint& p) {
-    quad::Corners k;
-    if (quad::RegionCorners(local, src, static_cast<float>(t->px.w), static_cast<float>(t->px.h), k))
-        PaintQuad(t->id, m, k, p);
-}
-
-void Renderer::Impl::PaintQuad(GLuint tex, const Affine& m, const quad::Corners& k, const Paint& p) {
-    if (!Quad(tex, m, k.q, k.uv, quad::BaseColour(p), p.additive)) return;
-    if (Color add; quad::HighlightColour(p, add)) Quad(tex, m, k.q, k.uv, add, true);
+bool Renderer::Impl::Texture(Image* img, TexRef& out) {
+    ImageTex* t = TexOf(img);
+    if (!t) return false;
+    out = TexRef{t->id, static_cast<float>(t->px.w), static_cast<float>(t->px.h)};
+    return true;
 }
 
 void Renderer::Impl::DrawText(const std::string& text, const std::string& font, float size, const Affine& m,
@@ -847,66 +582,8 @@ void Renderer::Impl::DrawText(const std::string& text, const std::string& font, 
     }
 }
 
-void Renderer::Impl::DrawGlyphs(Image* img, const std::string& text, const std::string& glyphSet, int cw,
-                                int ch, const Affine& m, const Paint& p) {
-    if (!img || cw <= 0 || ch <= 0 || text.empty()) return;
-    ImageTex* t = TexOf(img);
-    if (!t) return;
-    int perRow = std::max(1, t->px.w / cw);
-    for (size_t k = 0; k < text.size(); ++k) {
-        size_t idx = glyphSet.find(text[k]);
-        if (idx == std::string::npos) continue;  // unknown characters draw nothing
-        int col = static_cast<int>(idx) % perRow, row = static_cast<int>(idx) / perRow;
-        Box src{static_cast<float>(col * cw), static_cast<float>(row * ch), static_cast<float>(cw),
-                static_cast<float>(ch)};
-        DrawTexture(t, m, Box{static_cast<float>(k) * cw, 0, static_cast<float>(cw), static_cast<float>(ch)},
-                    src, p);
-    }
-}
-
-void Renderer::Impl::FillBox(const Affine& m, Box local, Rgb c, uint8_t alpha) {
-    if (alpha == 0 || local.w <= 0 || local.h <= 0) return;
-    const Pt q[4] = {{local.x, local.y},
-                     {local.x + local.w, local.y},
-                     {local.x + local.w, local.y + local.h},
-                     {local.x, local.y + local.h}};
-    static const UV uv[4] = {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
-    Quad(white, m, q, uv, Color{c.r, c.g, c.b, alpha}, false);
-}
-
-Image* Renderer::Impl::ImageNamed(const std::string& file) {
-    if (file.empty()) return nullptr;
-    if (Image* img = ImageStore::Find(file)) return img;
-    if (missing.count(file)) return nullptr;
-    Image* img = ImageStore::Load(file);
-    if (!img) missing.insert(file);  // ImageStore logs the miss once; do not ask again every frame
-    return img;
-}
-
-const Cell* Renderer::Impl::CellNamed(const std::string& name) {
-    if (name.empty()) return nullptr;
-    const Cell* c = CellBook::Find(name);
-    if (!c && missing.insert("cell:" + name).second) Log("draw: no sheet cell named %s", name.c_str());
-    return c;
-}
-
 void Renderer::Impl::PushClip(const Affine& m, Box local) {
-    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-    const Pt q[4] = {{local.x, local.y},
-                     {local.x + local.w, local.y},
-                     {local.x + local.w, local.y + local.h},
-                     {local.x, local.y + local.h}};
-    for (const Pt& l : q) {
-        Pt s = m.Apply(l);
-        minX = std::min(minX, s.x);
-        maxX = std::max(maxX, s.x);
-        minY = std::min(minY, s.y);
-        maxY = std::max(maxY, s.y);
-    }
-    IRect r{static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)), 0, 0};
-    r.w = std::max(0, static_cast<int>(std::ceil(maxX)) - r.x);
-    r.h = std::max(0, static_cast<int>(std::ceil(maxY)) - r.y);
-    r = Intersect(r, clips[static_cast<size_t>(clipStack.back())]);
+    IRect r = Intersect(walk::CoveredPixels(m, local), clips[static_cast<size_t>(clipStack.back())]);
     clipStack.push_back(static_cast<int>(clips.size()));
     clips.push_back(r);
 }

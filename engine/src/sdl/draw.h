@@ -2,14 +2,12 @@
 // the design area stretched over the output (exact fit, design y up).
 #pragma once
 
-#include "core/quad_geometry.h"
-
 #include <SDL.h>
 
 #include <string>
-#include <unordered_set>
 #include <vector>
 
+#include "core/scene_walk.h"
 #include "gx/assets.h"
 #include "gx/runner.h"
 #include "gx/sdl.h"
@@ -17,7 +15,7 @@
 
 namespace gx::sdl {
 
-class Drawer : public Backend {
+class Drawer : public Backend, private walk::SceneWalk<Drawer, SDL_Texture*> {
   public:
     explicit Drawer(SDL_Renderer* r);
     ~Drawer() override;
@@ -29,28 +27,16 @@ class Drawer : public Backend {
     int CulledLastFrame() const { return culled_; }
 
   private:
-    using Paint = quad::Paint;
-    void Walk(Visual* v, const Affine& parentToScreen);
-    void DrawSelf(Visual* v, const Affine& childSpace);
-    void DrawControl(Control* c, const Affine& m, const Paint& p);
-    // A sheet cell filling the box [0,w]×[0,h] of local space (the cell's untrimmed size maps onto the
-    // box); only the part left of maxX is drawn (gauges).
-    void DrawCell(const Cell* cell, const Affine& m, float w, float h, const Paint& p, bool mx = false,
-                  bool my = false, float maxX = 1e30f);
-    // A texture region (pixels, top-left origin) onto a local rectangle.
-    void DrawTexture(SDL_Texture* tex, const Affine& m, Box local, SDL_FRect src, const Paint& p);
+    friend class walk::SceneWalk<Drawer, SDL_Texture*>;
+    static constexpr quad::TexPoint kSolidUv{0, 0};  // untextured: the coordinates are not read
+
+    bool Texture(Image* img, TexRef& out);
+    SDL_Texture* Solid() { return nullptr; }
+    // Draws the two triangles of a quad; corners in local space, UVs normalised. False when culled.
+    bool Quad(SDL_Texture* tex, const Affine& m, const Pt local[4], const quad::TexPoint uv[4],
+              quad::Colour col, bool additive);
     void DrawText(const std::string& text, const std::string& font, float size, const Affine& m, float w,
                   float h, const Paint& p);
-    void DrawGlyphs(Image* img, const std::string& text, const std::string& glyphs, int cw, int ch,
-                    const Affine& m, const Paint& p);
-    void FillBox(const Affine& m, Box local, Rgb c, uint8_t alpha);
-    // Draws the two triangles of a quad; corners in local space, UVs normalised. False when culled.
-    // A quad in the paint's colour, and again added for the highlight.
-    void PaintQuad(SDL_Texture* tex, const Affine& m, const quad::Corners& k, const Paint& p);
-    bool Quad(SDL_Texture* tex, const Affine& m, const Pt local[4], const SDL_FPoint uv[4], SDL_Color col,
-              SDL_BlendMode blend);
-    Image* ImageNamed(const std::string& file);
-    const Cell* CellNamed(const std::string& name);
     void PushClip(const Affine& m, Box local);
     void PopClip();
 
@@ -59,7 +45,6 @@ class Drawer : public Backend {
     int outW_ = 480, outH_ = 800;
     int drawn_ = 0, culled_ = 0;
     std::vector<SDL_Rect> clips_;
-    std::unordered_set<std::string> missing_;  // names already reported
 };
 
 }  // namespace gx::sdl

@@ -10,15 +10,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/font_files.h"
 #include "gx/assets.h"
 #include "gx/draw.h"
 
 namespace gx::sdl {
 namespace {
 
-constexpr const char* kContentFont = "Common/Fonts/wqy-zenhei.ttc";  // the game's font in the assets
-constexpr const char* kCjkFont = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
-constexpr const char* kLatinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr uint64_t kKeepFrames = 180;  // a text texture unused this long is dropped
 constexpr size_t kMaxTextures = 4096;
 
@@ -140,23 +138,7 @@ void TextBank::Bind(SDL_Renderer* r) {
 std::string TextBank::FontFile(const std::string& name) {
     State& s = S();
     if (auto it = s.fileByName.find(name); it != s.fileByName.end()) return it->second;
-    std::vector<std::string> tries;
-    auto ext = std::filesystem::path(name).extension().string();
-    if (ext == ".ttf" || ext == ".ttc" || ext == ".otf") {
-        tries.push_back(name);
-    } else if (!name.empty()) {
-        for (const char* dir : {"", "fonts/", "Fonts/", "Font/"})
-            for (const char* e : {".ttf", ".ttc", ".otf"}) tries.push_back(dir + name + e);
-    }
-    tries.push_back(kContentFont);  // any other name ("Arial") is the game's own font
-    std::string found;
-    for (const auto& t : tries) {
-        found = Assets::Resolve(t);
-        if (!found.empty()) break;
-    }
-    std::error_code ec;
-    if (found.empty() && std::filesystem::is_regular_file(kCjkFont, ec)) found = kCjkFont;
-    if (found.empty() && std::filesystem::is_regular_file(kLatinFont, ec)) found = kLatinFont;
+    std::string found = FontFileFor(name);
     s.fileByName[name] = found;
     return found;
 }
