@@ -364,9 +364,11 @@ TEST(ClockUnderFaketime, MovingTheClockBackAndForthBetweenRunsPaysTheDayOnce) {
         // later (faketime moves the boot clock too) a claim is due again.
         fs::remove_all(dir);
         fs::create_directories(dir);
-        ASSERT_EQ(visit(zone, "+365d", false).due, 1);
-        EXPECT_EQ(visit(zone, "+0", false).due, 0);
-        EXPECT_GE(visit(zone, "+1d", true).due, 1) << "locked out after the clock was put right";
+        ASSERT_EQ(visit(zone, "+365d", false).due, 1) << Slurp(dir + "/player.log");
+        EXPECT_EQ(visit(zone, "+0", false).due, 0) << Slurp(dir + "/player.log");
+        EXPECT_GE(visit(zone, "+1d", true).due, 1) << "locked out after the clock was put right (-1: the run "
+                                                      "failed)\n"
+                                                   << Slurp(dir + "/player.log");
     }
     fs::remove_all(dir);
 }

@@ -1,5 +1,6 @@
 // The straight bullets' flight from the registry's arrays: every bullet ends where its own frame would
 // have put it, and a hit that moves the battle mid-walk moves the hit tests of the bullets after it.
+#include <algorithm>
 #include <cmath>
 
 #include "game/battle/battle_core_rig.h"
@@ -95,6 +96,53 @@ TEST_F(BattleTest, AHitThatMovesTheBattleMidWalkMovesTheLaterBulletsHitTests) {
     EXPECT_EQ(second->hits, 1);  // the second shot stood at (300, 500) when the walk reached it
     EXPECT_TRUE(shots[0]->IsDieOut());
     EXPECT_TRUE(shots[1]->IsDieOut());
+}
+
+// A kill during the walk: the dead plane's bullets, before and after the killing shot in the list, are
+// only marked there (the list keeps them until the walk's flush, which takes them out node and all), and
+// a shot fired from inside the walk is appended and flown by the same walk.
+TEST_F(BattleTest, BulletsRemovedOrFiredDuringTheWalkChangeTheListAtTheFlush) {
+    GSelfPlane* player = MakePlayer(1, {240, 100});
+    Bullets()->RemoveFromBulletUnionList(player);
+    TestEnemy* target = TestEnemy::Make(root, {240, 500}, 1);
+    auto shot = [](GBaseObj* owner, gx::Pt at, gx::Pt aim, float speed) {
+        const bool mine = owner->IsSelfPlane();
+        GBaseBullet* b = GLineBullet::Create(mine ? "Bullet_11.png" : "Bullet_101.png", owner,
+                                             mine ? BULLET_11 : BULLET_101);
+        b->GetTextureNode()->SetPos(at);
+        b->SetNextPoint(aim);
+        b->SetSpeed(speed);
+        b->SetAtk(5);
+        return b;
+    };
+    std::vector<GBaseBullet*> theirs;
+    std::vector<gx::Ptr<gx::Visual>> theirNodes;
+    for (int i = 0; i < 3; ++i)
+        theirs.push_back(shot(target, {100.0f + 20 * i, 650}, {100.0f + 20 * i, 650}, 0));
+    // Reaches the target's box (y 460 … 540) on its second frame, the first one flown from the arrays.
+    GBaseBullet* killer = shot(player, {240, 440}, {240, 500}, 10);
+    for (int i = 0; i < 2; ++i)
+        theirs.push_back(shot(target, {300.0f + 20 * i, 650}, {300.0f + 20 * i, 650}, 0));
+    for (GBaseBullet* b : theirs) theirNodes.emplace_back(b->GetTextureNode());
+    GBaseBullet* fired = nullptr;
+    size_t listedDuringWalk = 0;
+    target->onDie = [&](TestEnemy* e) {
+        Bullets()->RemoveFromBulletList(e, BULLET_INDEX_ALL, true);
+        fired = shot(Objs()->GetSelfPlane(), {400, 300}, {400, 800}, 5);
+        listedDuringWalk = Bullets()->GetBulletList().size();
+    };
+    BattleFrame();
+    ASSERT_FALSE(target->IsDead());
+    BattleFrame();
+    ASSERT_TRUE(target->IsDead());
+    EXPECT_EQ(listedDuringWalk, 7u);  // the killer, the target's five and the new shot: none gone yet
+    ASSERT_NE(fired, nullptr);
+    EXPECT_EQ(fired->GetTextureNode()->Pos(), gx::Pt(400, 305));  // flown in the walk it was fired in
+    EXPECT_TRUE(killer->IsDieOut());
+    const auto& list = Bullets()->GetBulletList();
+    EXPECT_EQ(list, (std::vector<GBaseBullet*>{killer, fired}));
+    for (const auto& n : theirNodes) EXPECT_EQ(n->Parent(), nullptr);  // out with their nodes
+    for (GBaseBullet* b : Bullets()->GetDeadList()) EXPECT_EQ(std::count(theirs.begin(), theirs.end(), b), 0);
 }
 
 }  // namespace
