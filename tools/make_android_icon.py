@@ -6,10 +6,12 @@ PNGs for older devices.
 Usage: make_android_icon.py OUT_RES_DIR   (writes mipmap-*/ and mipmap-anydpi-v26/ below it)
 """
 import os
-import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from art import icon  # noqa: E402
+
 # Launcher density buckets: the adaptive layers are 108 dp, the legacy icon 48 dp.
 DENSITIES = {"mdpi": 1.0, "hdpi": 1.5, "xhdpi": 2.0, "xxhdpi": 3.0, "xxxhdpi": 4.0}
 
@@ -23,23 +25,11 @@ ADAPTIVE_XML = """<?xml version="1.0" encoding="utf-8"?>
 
 
 def sky(c, size):
-    from art.common import vgrad, glow, rgb
     c.rectangle(0, 0, size, size)
-    c.set_source(vgrad(0, size, [(0, rgb("#1b2a6b")), (0.6, rgb("#3c6fd1")), (1, rgb("#f2a65a"))]))
-    c.fill()
-    glow(c, size / 2, size * 0.55, size * 0.45, rgb("#9ff0ff"), 0.35)
-
-
-def plane(c, size, box):
-    from art import craft
-    c.save()
-    c.translate((size - box) / 2, (size - box) / 2)
-    craft.draw_craft(c, craft.PLAYERS[0], box)
-    c.restore()
+    icon.sky(c, size)
 
 
 def draw(out):
-    sys.path.insert(0, HERE)
     from art.common import surface, ctx_of, rrect, save_png
     for name, scale in DENSITIES.items():
         d = os.path.join(out, "mipmap-" + name)
@@ -49,7 +39,7 @@ def draw(out):
         sky(ctx_of(bg), layer)
         save_png(bg, os.path.join(d, "ic_launcher_background.png"))
         fg = surface(layer, layer)  # transparent; the plane inside the 66 dp the launcher always shows
-        plane(ctx_of(fg), layer, layer * 60 / 108)
+        icon.plane(ctx_of(fg), layer, layer * 60 / 108)
         save_png(fg, os.path.join(d, "ic_launcher_foreground.png"))
         legacy = int(round(48 * scale))
         s = surface(legacy, legacy)
@@ -57,7 +47,7 @@ def draw(out):
         rrect(c, 0, 0, legacy, legacy, legacy * 0.18)
         c.clip()
         sky(c, legacy)
-        plane(c, legacy, legacy * 0.8)
+        icon.plane(c, legacy, legacy * 0.8)
         save_png(s, os.path.join(d, "ic_launcher.png"))
     d = os.path.join(out, "mipmap-anydpi-v26")
     os.makedirs(d, exist_ok=True)
@@ -69,13 +59,9 @@ def main():
     if len(sys.argv) != 2:
         print(__doc__)
         return 2
-    try:
-        import cairo  # noqa: F401
-    except ImportError:
-        if os.path.exists("/usr/bin/python3") and os.path.realpath(sys.executable) != "/usr/bin/python3":
-            return subprocess.run(["/usr/bin/python3", os.path.abspath(__file__)] + sys.argv[1:]).returncode
-        print("make_android_icon: python3-cairo is missing (run scripts/setup.sh)", file=sys.stderr)
-        return 1
+    code = icon.without_cairo(__file__, "make_android_icon")
+    if code is not None:
+        return code
     draw(os.path.abspath(sys.argv[1]))
     return 0
 

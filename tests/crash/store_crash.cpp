@@ -31,6 +31,7 @@
 #include <thread>
 
 #include "gx/data.h"
+#include "support/damaged_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -206,11 +207,7 @@ int Parent(int rounds, double seconds, unsigned seed, std::string dir) {
             const bool oneFile =
                 stat(file.c_str(), &fa) == 0 && stat(bak.c_str(), &fb) == 0 && fa.st_ino == fb.st_ino;
             if (r % 5 == 4 && !oneFile) {
-                std::string cut = bytes;
-                if (rng() % 2)
-                    cut[rng() % cut.size()] ^= static_cast<char>(1 << (rng() % 8));
-                else
-                    cut.resize(rng() % cut.size());
+                const std::string cut = test_support::DamagedBytes(bytes, rng);
                 std::map<std::string, std::string> still;
                 if (!gx::Prefs::Decode(cut, still)) {
                     std::ofstream(file, std::ios::binary | std::ios::trunc) << cut;

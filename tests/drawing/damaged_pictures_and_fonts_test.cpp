@@ -14,6 +14,7 @@
 #include "gx/draw.h"
 #include "gx/gles.h"
 #include "gx/rig.h"
+#include "support/engine_scopes.h"
 
 namespace {
 
@@ -126,16 +127,6 @@ class DamagedAssets : public ::testing::Test {
     std::unique_ptr<gx::TestRig> rig;
     std::unique_ptr<gx::gles::Renderer> renderer;
     std::vector<std::string> log;
-};
-
-class OneStage : public gx::AppHooks {
-  public:
-    std::function<void(gx::Stage*)> build;
-    void OnLaunched() override {
-        gx::Stage* s = gx::Stage::Create();
-        build(s);
-        gx::Runner::Get().Start(s);
-    }
 };
 
 // On screen: the hostile picture is one log line naming it and a blank sprite, frame after frame,

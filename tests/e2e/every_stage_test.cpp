@@ -16,11 +16,7 @@ TEST_P(EveryStage, PlaysFromTheLevelSelectToTheResults) {
     if (pilot_run::Sanitized() && stage != 3)
         GTEST_SKIP() << "long stage runs are left to the optimised build";
     rig->Store().SetInt("passCheckPoints", stage - 1);
-    GDevSwitches::Get().invulnerable = true;
-    GAutoPilot::Options o;
-    o.coverMode = 0;
-    o.battles = 1;
-    GAutoPilot::Get().Start(o);
+    StartOneBattle(0);
     ASSERT_TRUE(PlayUntilDone(60 * 60 * 30)) << "the pilot did not reach the results of stage " << stage;
     ASSERT_EQ(GAutoPilot::Get().Battles().size(), 1u);
     const GPilotBattle& b = GAutoPilot::Get().Battles()[0];
@@ -53,13 +49,7 @@ TEST_P(ChainedModes, ChainsSeveralMapsThenEndsOnTheResults) {
     const int mode = GetParam();
     const int maps = pilot_run::Sanitized() ? 2 : 3;
     rig->Store().SetInt("passCheckPoints", 10);
-    GDevSwitches::Get().invulnerable = true;
-    GAutoPilot::Options o;
-    o.coverMode = mode;
-    o.battles = 1;
-    o.useProps = false;
-    GAutoPilot& pilot = GAutoPilot::Get();
-    pilot.Start(o);
+    GAutoPilot& pilot = StartOneBattle(mode, false);
     bool done = false;
     pilot.onDone = [&done] { done = true; };
     rig->Launch(GGameApp::Get());

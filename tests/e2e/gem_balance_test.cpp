@@ -17,13 +17,7 @@ TEST_P(GemBalance, PickedUpGemsAreSavedWhenTheResultsAppearWithABonusOfZero) {
     const int mode = GetParam();
     rig->Store().SetInt("passCheckPoints", mode == eGameModeNormal ? 2 : 10);
     rig->Store().SetInt("PN_gem", 1000);
-    GDevSwitches::Get().invulnerable = true;
-    GAutoPilot::Options o;
-    o.coverMode = mode;
-    o.battles = 1;
-    o.useProps = false;
-    GAutoPilot& pilot = GAutoPilot::Get();
-    pilot.Start(o);
+    GAutoPilot& pilot = StartOneBattle(mode, false);
     // The pilot stops on the results screen; the test stops the frame the results screen is there.
     rig->Launch(GGameApp::Get());
     int maps = 0;

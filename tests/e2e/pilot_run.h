@@ -49,6 +49,18 @@ class PilotRun : public test_support::World {
         World::SetUp();
         rig->Store().SetInt("game_guide", 63);
     }
+    // The pilot started for one battle through the cover's mode button, the plane invulnerable until
+    // the test lets it fall.
+    static GAutoPilot& StartOneBattle(int coverMode, bool useProps = true) {
+        GDevSwitches::Get().invulnerable = true;
+        GAutoPilot::Options o;
+        o.coverMode = coverMode;
+        o.battles = 1;
+        o.useProps = useProps;
+        GAutoPilot& pilot = GAutoPilot::Get();
+        pilot.Start(o);
+        return pilot;
+    }
     int Tag() const {
         GSceneManager* sm = GSingleton<GSceneManager>::Peek();
         return sm ? sm->Get_CurMainLayerTag() : -1;

@@ -19,7 +19,7 @@
 #include "Manager/GStrengthManager.h"
 #include "gx/rig.h"
 #include "Manager/GDailyRewardManager.h"
-#include "support/world.h"
+#include "support/screen_world.h"
 
 namespace {
 
@@ -31,29 +31,19 @@ bool HaveContent() {
            fs::exists(fs::path(SKYBOLT_ASSETS) / "Config/CheckPoints_data.csv");
 }
 
-class ScreenFlow : public test_support::World {
+class ScreenFlow : public test_support::ScreenWorld {
   protected:
-    ScreenFlow() : World(Options()) {}
-    // The generated content with the clock at kNow.
-    static test_support::WorldOptions Options() {
-        test_support::WorldOptions o = test_support::WorldOptions::Content();
-        o.clock = kNow;
-        return o;
-    }
+    // The generated content with the clock at kNow; the flow loads the game and meets the login itself.
+    ScreenFlow() : ScreenWorld(test_support::WorldOptions::ContentAt(kNow), {}) {}
     void SetUp() override {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-        World::SetUp();
+        ScreenWorld::SetUp();
     }
-    int Tag() const { return rig->Current() ? rig->Current()->Tag() : -1; }
     // Steps until the current scene has the tag (at most `frames` frames); whether it got there.
     bool StepUntilScene(int tag, int frames) {
         for (int i = 0; i < frames && Tag() != tag; ++i) rig->Step();
         rig->Step();
         return Tag() == tag;
-    }
-    template <class T>
-    T* Screen() const {
-        return dynamic_cast<T*>(GSingleton<GSceneManager>::Instance()->Get_CurMainLayer());
     }
 };
 

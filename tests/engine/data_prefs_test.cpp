@@ -18,6 +18,7 @@
 
 #include "gx/core.h"
 #include "gx/data.h"
+#include "support/engine_scopes.h"
 
 namespace fs = std::filesystem;
 
@@ -31,12 +32,8 @@ class PrefsFile : public ::testing::Test {
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         path_ = (dir_ / "skybolt" / "prefs.json").string();
-        gx::SetLogSink([this](const std::string& l) { logs_.push_back(l); });
     }
-    void TearDown() override {
-        gx::SetLogSink({});
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { fs::remove_all(dir_); }
     static std::string Slurp(const std::string& p) {
         std::ifstream f(p, std::ios::binary);
         std::stringstream ss;
@@ -48,14 +45,9 @@ class PrefsFile : public ::testing::Test {
         std::ofstream f(p, std::ios::binary);
         f << bytes;
     }
-    bool Logged(const std::string& needle) const {
-        for (auto& l : logs_)
-            if (l.find(needle) != std::string::npos) return true;
-        return false;
-    }
     fs::path dir_;
     std::string path_;
-    std::vector<std::string> logs_;
+    LogCapture log_;  // every line the engine logs during the test
 };
 
 TEST(Prefs, AbsentKeysGiveTheCallersDefault) {
@@ -131,7 +123,7 @@ TEST_F(PrefsFile, ANewInstanceReadsWhatWasSetIncludingGbkBytes) {
     EXPECT_EQ(q.GetText("rivals"), "3,1,\xb0\xa1,900");
     EXPECT_FALSE(q.Has("gone"));
     EXPECT_EQ(q.All().size(), 5u);
-    EXPECT_TRUE(logs_.empty());
+    EXPECT_TRUE(log_.lines.empty());
     EXPECT_FALSE(fs::exists(path_ + ".tmp"));
 }
 
@@ -179,7 +171,7 @@ TEST_F(PrefsFile, ABrokenFileIsMovedAsideAndTheStoreStartsEmpty) {
     for (const auto& bytes : broken) {
         ++n;
         Spit(path_, bytes);
-        logs_.clear();
+        log_.lines.clear();
         gx::Prefs p;
         p.UseFile(path_);
         EXPECT_TRUE(p.All().empty()) << n;
@@ -187,8 +179,8 @@ TEST_F(PrefsFile, ABrokenFileIsMovedAsideAndTheStoreStartsEmpty) {
         std::string aside = path_ + ".broken-" + std::to_string(n);
         ASSERT_TRUE(fs::exists(aside)) << n;
         EXPECT_EQ(Slurp(aside), bytes) << n;  // kept byte for byte, never deleted
-        EXPECT_TRUE(Logged("moved it aside")) << n;
-        EXPECT_TRUE(Logged(aside)) << n;
+        EXPECT_TRUE(log_.Has("moved it aside")) << n;
+        EXPECT_TRUE(log_.Has(aside)) << n;
         p.SetInt("PN_gem", 5);  // the store works on from defaults
         gx::Prefs q;
         q.UseFile(path_);
@@ -208,7 +200,7 @@ TEST_F(PrefsFile, AStaleTemporaryFromACrashIsIgnored) {
     q.UseFile(path_);
     EXPECT_EQ(q.GetInt("PN_gem"), 7);
     EXPECT_FALSE(fs::exists(path_ + ".tmp"));
-    EXPECT_TRUE(logs_.empty());
+    EXPECT_TRUE(log_.lines.empty());
 }
 
 TEST_F(PrefsFile, AFailedWriteIsLoggedAndTheValueStaysInMemory) {
@@ -218,7 +210,7 @@ TEST_F(PrefsFile, AFailedWriteIsLoggedAndTheValueStaysInMemory) {
     fs::create_directory(path_ + ".tmp");  // the temporary cannot be created (even as root)
     p.SetInt("PN_gem", 2);
     fs::remove(path_ + ".tmp");
-    EXPECT_TRUE(Logged("could not save"));
+    EXPECT_TRUE(log_.Has("could not save"));
     EXPECT_EQ(p.GetInt("PN_gem"), 2);
     p.SetInt("PN_gem", 2);  // same value, but the disk is behind: written now
     gx::Prefs q;
@@ -264,7 +256,7 @@ TEST_F(PrefsFile, DamageLoadsTheLastGoodCopy) {
     for (size_t i = 0; i < damaged.size(); ++i) {
         Spit(path_, damaged[i]);
         Spit(path_ + ".bak", bak);
-        logs_.clear();
+        log_.lines.clear();
         gx::Prefs p;
         p.UseFile(path_);
         // A flip that the reader cannot see (hex 'a' read as 'A') leaves the very same values.
@@ -273,7 +265,7 @@ TEST_F(PrefsFile, DamageLoadsTheLastGoodCopy) {
         ++fromCopy;
         EXPECT_EQ(p.TakeNotice(), gx::Prefs::Notice::Recovered) << i;
         EXPECT_EQ(p.TakeNotice(), gx::Prefs::Notice::None) << i;  // told once
-        EXPECT_TRUE(Logged("loaded the last good copy")) << i;
+        EXPECT_TRUE(log_.Has("loaded the last good copy")) << i;
         std::map<std::string, std::string> onDisk;
         ASSERT_TRUE(gx::Prefs::Decode(Slurp(path_), onDisk)) << i;
         EXPECT_EQ(onDisk, t.before) << i;
@@ -305,7 +297,7 @@ TEST_F(PrefsFile, BothCopiesDamagedKeepsEveryEntryThatStillReads) {
     EXPECT_EQ(p.GetInt("passCheckPoints"), 20);  // from the copy too (it sorts after the cut)
     EXPECT_EQ(p.GetText("pk_name"), "\xd5\xc5\xc8\xfd");
     EXPECT_EQ(p.TakeNotice(), gx::Prefs::Notice::Salvaged);
-    EXPECT_TRUE(Logged("salvaged 4 entries"));
+    EXPECT_TRUE(log_.Has("salvaged 4 entries"));
     gx::Prefs q;  // written back whole
     q.UseFile(path_);
     EXPECT_EQ(q.All(), p.All());
@@ -331,7 +323,7 @@ TEST_F(PrefsFile, AReadErrorNeverResetsTheSave) {
     const TwoStates t = WriteTwoStates(path_);
     const std::string file = Slurp(path_), bak = Slurp(path_ + ".bak");
     for (int err : {EMFILE, EIO, EACCES}) {
-        logs_.clear();
+        log_.lines.clear();
         gx::Prefs::InjectReadErrors(3, err);
         gx::Prefs p;
         p.UseFile(path_);
@@ -346,8 +338,8 @@ TEST_F(PrefsFile, AReadErrorNeverResetsTheSave) {
         EXPECT_FALSE(q.Saving()) << err;
         EXPECT_TRUE(q.All().empty());
         EXPECT_EQ(q.TakeNotice(), gx::Prefs::Notice::Unreadable);
-        EXPECT_TRUE(Logged("cannot be read (" + std::string(std::strerror(err)))) << err;
-        EXPECT_TRUE(Logged("without saving"));
+        EXPECT_TRUE(log_.Has("cannot be read (" + std::string(std::strerror(err)))) << err;
+        EXPECT_TRUE(log_.Has("without saving"));
         q.SetInt("PN_gem", 0);
         { gx::PrefsBatch batch; }
         EXPECT_EQ(Slurp(path_), file) << err;  // not touched
@@ -362,7 +354,7 @@ TEST_F(PrefsFile, AReadErrorNeverResetsTheSave) {
     f.UseFile(path_);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
     EXPECT_FALSE(f.Saving());
-    EXPECT_TRUE(Logged("not a regular file"));
+    EXPECT_TRUE(log_.Has("not a regular file"));
     EXPECT_TRUE(fs::is_fifo(path_));
 }
 
@@ -371,17 +363,17 @@ TEST_F(PrefsFile, AFailedWriteIsToldOnceAndRetried) {
     p.UseFile(path_);
     p.SetInt("PN_gem", 1);
     fs::create_directory(path_ + ".tmp");  // the temporary cannot be created (even as root)
-    logs_.clear();
+    log_.lines.clear();
     for (int i = 2; i < 6; ++i) p.SetInt("PN_gem", i);
     EXPECT_EQ(p.TakeNotice(), gx::Prefs::Notice::Unwritable);
     EXPECT_EQ(p.TakeNotice(), gx::Prefs::Notice::None);
-    EXPECT_EQ(logs_.size(), 1u);  // one line for the whole run of failures
+    EXPECT_EQ(log_.lines.size(), 1u);  // one line for the whole run of failures
     EXPECT_TRUE(p.Unsaved());
     EXPECT_FALSE(p.RetrySave());
     fs::remove(path_ + ".tmp");
     EXPECT_TRUE(p.RetrySave());
     EXPECT_EQ(p.TakeNotice(), gx::Prefs::Notice::SavingAgain);
-    EXPECT_TRUE(Logged("saved again"));
+    EXPECT_TRUE(log_.Has("saved again"));
     gx::Prefs q;
     q.UseFile(path_);
     EXPECT_EQ(q.GetInt("PN_gem"), 5);

@@ -6,6 +6,7 @@
 
 #include "gx/assets.h"
 #include "support/assets_scope.h"
+#include "support/engine_scopes.h"
 #include "gx/core.h"
 
 namespace {
@@ -35,26 +36,11 @@ std::string Sheet(const std::string& frames, const std::string& texture = "") {
 
 class Sheets : public ::testing::Test {
   protected:
-    AssetsScope assetsScope_;  // the root and search paths come back when the test ends
-    void SetUp() override {
-        gx::Assets::ClearVirtual();
-        gx::Assets::SetRoot("/virtual_sheets");
-        gx::Assets::SetSearchPaths({"Bullet", "Scene"});
-        gx::CellBook::Purge();
-        gx::SetLogSink([this](const std::string& l) { logs_.push_back(l); });
-    }
-    void TearDown() override {
-        gx::SetLogSink({});
-        gx::CellBook::Purge();
-        gx::Assets::ClearVirtual();
-        gx::Assets::SetSearchPaths({});
-    }
-    bool Logged(const std::string& needle) const {
-        for (auto& l : logs_)
-            if (l.find(needle) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> logs_;
+    VirtualAssetsScope assets_{"/virtual_sheets",
+                               {"Bullet", "Scene"}};  // in-memory files under a root of their own
+    void SetUp() override { gx::CellBook::Purge(); }
+    void TearDown() override { gx::CellBook::Purge(); }
+    LogCapture log_;  // every line the engine logs during the test
 };
 
 TEST_F(Sheets, CellsComeWithRectRotationOffsetSourceAndTexture) {
@@ -96,7 +82,7 @@ TEST_F(Sheets, CellsComeWithRectRotationOffsetSourceAndTexture) {
     ASSERT_TRUE(c);
     EXPECT_EQ(c->source, (gx::Extent{8, 8}));
     EXPECT_EQ(c->offset, (gx::Pt{0, 0}));
-    EXPECT_TRUE(logs_.empty());
+    EXPECT_TRUE(log_.lines.empty());
 
     gx::CellBook::RemoveSheet("bullets.plist");
     EXPECT_EQ(gx::CellBook::Find("Bullet_01.png"), nullptr);
@@ -131,16 +117,16 @@ TEST_F(Sheets, BrokenSheetsGiveFalseAndALogLineAndAddNothing) {
         {"missing texture", Sheet(Frame("x.png", "{{0,0},{1,1}}"), "nowhere.png"), "nowhere.png"},
     };
     for (const auto& c : cases) {
-        logs_.clear();
+        log_.lines.clear();
         gx::Assets::PutVirtual("Scene/bad.plist", c.bytes);
         EXPECT_FALSE(gx::CellBook::AddSheet("Scene/bad.plist")) << c.what;
-        EXPECT_TRUE(Logged(c.log)) << c.what;
+        EXPECT_TRUE(log_.Has(c.log)) << c.what;
         EXPECT_FALSE(gx::CellBook::HasSheet("Scene/bad.plist")) << c.what;
         EXPECT_EQ(gx::CellBook::Find("x.png"), nullptr) << c.what;
     }
-    logs_.clear();
+    log_.lines.clear();
     EXPECT_FALSE(gx::CellBook::AddSheet("Scene/absent.plist"));
-    EXPECT_TRUE(Logged("cannot read the sheet Scene/absent.plist"));
+    EXPECT_TRUE(log_.Has("cannot read the sheet Scene/absent.plist"));
 }
 
 TEST_F(Sheets, BadCellsAreSkippedAndTheRestLoads) {
@@ -158,7 +144,7 @@ TEST_F(Sheets, BadCellsAreSkippedAndTheRestLoads) {
     for (const char* bad :
          {"short.png", "words.png", "negative.png", "huge.png", "badOffset.png", "notADict.png"}) {
         EXPECT_EQ(gx::CellBook::Find(bad), nullptr) << bad;
-        EXPECT_TRUE(Logged(std::string("cell ") + bad)) << bad;
+        EXPECT_TRUE(log_.Has(std::string("cell ") + bad)) << bad;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "gx/core.h"
 #include "gx/mixer.h"
 #include "support/assets_scope.h"
+#include "support/engine_scopes.h"
 
 namespace {
 
@@ -100,19 +101,6 @@ std::vector<float> DecodeAll(const std::string& bytes, int& rate) {
         for (long i = 0; i < n; ++i) all.push_back(buf[static_cast<size_t>(i * s->Channels())]);
     return all;
 }
-
-struct LogCapture {
-    std::vector<std::string> lines;
-    LogCapture() {
-        gx::SetLogSink([this](const std::string& l) { lines.push_back(l); });
-    }
-    ~LogCapture() { gx::SetLogSink({}); }
-    int Naming(const std::string& s) const {
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-            return l.find(s) != std::string::npos;
-        }));
-    }
-};
 
 TEST(Mixer, EffectsAskedDuringAFrameSoundFromTheNextBlockAndSum) {
     Mixer m(22050);

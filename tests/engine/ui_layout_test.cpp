@@ -7,6 +7,7 @@
 
 #include "gx/assets.h"
 #include "support/assets_scope.h"
+#include "support/engine_scopes.h"
 #include "gx/runner.h"
 #include "gx/ui.h"
 
@@ -48,24 +49,18 @@ const char* kPause = R"({
 
 class Layouts : public ::testing::Test {
   protected:
-    AssetsScope assetsScope_;  // the root and search paths come back when the test ends
+    VirtualAssetsScope assets_{"/virtual_layouts", {}};  // in-memory files under a root of their own
     void SetUp() override {
         Runner::ResetForTests();
-        gx::Assets::ClearVirtual();
-        gx::Assets::SetRoot("/virtual_layouts");
-        gx::Assets::SetSearchPaths({});
         gx::LayoutLoader::Purge();
         gx::Assets::PutVirtual("Scene/layer_pause_1.ExportJson", kPause);
-        gx::SetLogSink([this](const std::string& l) { logs_.push_back(l); });
         stage_ = gx::Stage::Create();
         Runner::Get().Start(stage_);
         Frames();
     }
     void TearDown() override {
-        gx::SetLogSink({});
         Runner::ResetForTests();
         gx::LayoutLoader::Purge();
-        gx::Assets::ClearVirtual();
     }
     static void Frames(int n = 1) {
         for (int i = 0; i < n; ++i) Runner::Get().Frame(1.0 / 60);
@@ -79,13 +74,8 @@ class Layouts : public ::testing::Test {
         stage_->Attach(ui);
         return root;
     }
-    bool Logged(const std::string& needle) const {
-        for (auto& l : logs_)
-            if (l.find(needle) != std::string::npos) return true;
-        return false;
-    }
     gx::Stage* stage_ = nullptr;
-    std::vector<std::string> logs_;
+    LogCapture log_;  // every line the engine logs during the test
 };
 
 TEST_F(Layouts, EveryKindAndItsFields) {
@@ -200,12 +190,12 @@ TEST_F(Layouts, MissingOrBrokenLayoutsGiveNullAndALogLine) {
         {"clips of the wrong type", R"({"kind":"layout","root":{"kind":"pane"},"clips":7})", "is not a list"},
     };
     for (const auto& c : cases) {
-        logs_.clear();
+        log_.lines.clear();
         gx::LayoutLoader::Purge();
         gx::Assets::ClearVirtual();
         if (c.bytes) gx::Assets::PutVirtual("Scene/bad_1.ExportJson", c.bytes);
         EXPECT_EQ(gx::LayoutLoader::Load("Scene/bad_1.ExportJson"), nullptr) << c.what;
-        EXPECT_TRUE(Logged(c.log)) << c.what;
+        EXPECT_TRUE(log_.Has(c.log)) << c.what;
     }
     // Fields of the wrong type count as absent; unknown kinds below the root are skipped.
     gx::Assets::PutVirtual("Scene/odd_1.ExportJson", R"({"kind":"layout","root":{"kind":"pane","name":7,
@@ -271,11 +261,11 @@ TEST_F(Layouts, ClipsTargetTheNewestLiveCopy) {
     ASSERT_TRUE(gx::LayoutClips::Play("layer_pause_1.ExportJson", "slide"));
     EXPECT_EQ(first->Pos(), (gx::Pt{0, -100}));
 
-    logs_.clear();
+    log_.lines.clear();
     EXPECT_FALSE(gx::LayoutClips::Play("layer_pause_1", "nope"));
-    EXPECT_TRUE(Logged("has no clip nope"));
+    EXPECT_TRUE(log_.Has("has no clip nope"));
     EXPECT_FALSE(gx::LayoutClips::Play("layer_cover_1", "start"));
-    EXPECT_TRUE(Logged("no live layout layer_cover_1"));
+    EXPECT_TRUE(log_.Has("no live layout layer_cover_1"));
     first->Parent()->Detach();
     Frames();
     EXPECT_FALSE(gx::LayoutClips::Play("layer_pause_1", "slide"));

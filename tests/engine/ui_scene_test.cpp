@@ -7,6 +7,7 @@
 
 #include "gx/assets.h"
 #include "support/assets_scope.h"
+#include "support/engine_scopes.h"
 #include "gx/puppet.h"
 #include "gx/runner.h"
 #include "gx/ui.h"
@@ -38,35 +39,23 @@ const char* kScene = R"({"kind": "scene", "kids": [
 
 class Scenes : public ::testing::Test {
   protected:
-    AssetsScope assetsScope_;  // the root and search paths come back when the test ends
+    VirtualAssetsScope assets_{"/virtual_scenes", {"Scene"}};  // in-memory files under a root of their own
     void SetUp() override {
         Runner::ResetForTests();
-        gx::Assets::ClearVirtual();
-        gx::Assets::SetRoot("/virtual_scenes");
-        gx::Assets::SetSearchPaths({"Scene"});
         gx::LayoutLoader::Purge();
         gx::SceneLoader::Purge();
         gx::PuppetStore::Purge();
         gx::Assets::PutVirtual("Scene/layer_pause_1.ExportJson", kLayout);
         gx::Assets::PutVirtual("Scene/ui_pause_title.ExportJson", kPuppet);
         gx::Assets::PutVirtual("Scene/scene_pause.json", kScene);
-        gx::SetLogSink([this](const std::string& l) { logs_.push_back(l); });
     }
     void TearDown() override {
-        gx::SetLogSink({});
         Runner::ResetForTests();
         gx::SceneLoader::Purge();
         gx::LayoutLoader::Purge();
         gx::PuppetStore::Purge();
-        gx::Assets::ClearVirtual();
-        gx::Assets::SetSearchPaths({});
     }
-    bool Logged(const std::string& needle) const {
-        for (auto& l : logs_)
-            if (l.find(needle) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> logs_;
+    LogCapture log_;  // every line the engine logs during the test
 };
 
 TEST_F(Scenes, KidsByTagWithTheirComponents) {
@@ -112,7 +101,7 @@ TEST_F(Scenes, KidsByTagWithTheirComponents) {
     EXPECT_EQ(broken->Z(), -1);
     EXPECT_EQ(broken->Attached("Puppet"), nullptr);
     EXPECT_EQ(broken->Attached("UI"), nullptr);
-    EXPECT_TRUE(Logged("missing_1.ExportJson"));
+    EXPECT_TRUE(log_.Has("missing_1.ExportJson"));
 
     gx::Visual* untagged = nullptr;
     for (gx::Visual* k : scene->Kids())
@@ -166,12 +155,12 @@ TEST_F(Scenes, MissingOrBrokenSceneFilesGiveNull) {
         {"a layout", R"({"kind": "layout", "root": {"kind": "pane"}})", "not a scene file"},
     };
     for (const auto& c : cases) {
-        logs_.clear();
+        log_.lines.clear();
         gx::SceneLoader::Purge();
         gx::Assets::ClearVirtual();
         if (c.bytes) gx::Assets::PutVirtual("Scene/scene_bad.json", c.bytes);
         EXPECT_EQ(gx::SceneLoader::Load("Scene/scene_bad.json"), nullptr) << c.what;
-        EXPECT_TRUE(Logged(c.log)) << c.what;
+        EXPECT_TRUE(log_.Has(c.log)) << c.what;
     }
     // Odd kids and components are skipped; the scene itself still loads.
     gx::Assets::PutVirtual(
@@ -181,7 +170,7 @@ TEST_F(Scenes, MissingOrBrokenSceneFilesGiveNull) {
     ASSERT_TRUE(odd);
     ASSERT_EQ(odd->Kids().size(), 1u);
     EXPECT_EQ(odd->Kids()[0]->Tag(), -1);
-    EXPECT_TRUE(Logged("unknown component kind \"sofa\""));
+    EXPECT_TRUE(log_.Has("unknown component kind \"sofa\""));
 }
 
 TEST_F(Scenes, ParsedFilesAreCachedUntilPurged) {

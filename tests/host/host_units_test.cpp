@@ -13,27 +13,14 @@
 #include "input_script.h"
 #include "options.h"
 #include "sample_scene.h"
+#include "support/engine_scopes.h"
 #if SKYBOLT_HAVE_SDL
 #include "gx/sdl.h"
-#include "support/engine_scopes.h"
 #endif
 
 using namespace skybolt::desktop;
 
 namespace {
-
-struct LogCapture {
-    std::vector<std::string> lines;
-    LogCapture() {
-        gx::SetLogSink([this](const std::string& l) { lines.push_back(l); });
-    }
-    ~LogCapture() { gx::SetLogSink({}); }
-    bool Has(const std::string& needle) const {
-        for (const auto& l : lines)
-            if (l.find(needle) != std::string::npos) return true;
-        return false;
-    }
-};
 
 TEST(HostOptions, ParsesEveryRowAndRefusesBadInput) {
     struct Case {

@@ -16,6 +16,7 @@
 #include "gx/sdl.h"
 #include "sample_scene.h"
 #include "support/assets_scope.h"
+#include "support/engine_scopes.h"
 
 namespace {
 
@@ -56,16 +57,6 @@ class SdlDraw : public ::testing::Test {
     AssetsScope assets{"", {}};  // the sample's files are virtual, under no root
     gx::TestRig rig;             // a fresh director; the platform installs its backend after it
     std::unique_ptr<gx::sdl::Platform> platform;
-};
-
-class OneStage : public gx::AppHooks {
-  public:
-    std::function<void(gx::Stage*)> build;
-    void OnLaunched() override {
-        gx::Stage* s = gx::Stage::Create();
-        build(s);
-        gx::Runner::Get().Start(s);
-    }
 };
 
 TEST_F(SdlDraw, PicturesOutsideTheScreenAreNotDrawn) {

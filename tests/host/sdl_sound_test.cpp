@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +25,41 @@
 #include "support/engine_scopes.h"
 
 namespace {
+
+// SDL's "disk" driver as the audio device: what it pulls from the mixer goes to a file of float
+// samples (removed at the end), with the game's sound files and a fresh runner.
+struct DiskAudio {
+    explicit DiskAudio(const std::string& name)
+        : raw((std::filesystem::temp_directory_path() /
+               ("skybolt_" + name + "_" + std::to_string(::getpid()) + ".raw"))
+                  .string()),
+          driver("SDL_AUDIODRIVER", "disk"),
+          diskFile("SDL_DISKAUDIOFILE", raw) {
+        options.offscreen = true;
+        options.sound = true;
+    }
+    ~DiskAudio() { std::filesystem::remove(raw); }
+    // Bytes written so far.
+    size_t Size() const {
+        std::error_code ec;
+        auto n = std::filesystem::file_size(raw, ec);
+        return ec ? size_t{0} : static_cast<size_t>(n);
+    }
+    // The samples written from byte `from` to byte `to` (as far as the file goes).
+    std::vector<float> Samples(size_t from = 0, size_t to = SIZE_MAX) const {
+        std::ifstream in(raw, std::ios::binary);
+        std::string b(std::istreambuf_iterator<char>(in), {});
+        std::vector<float> v((std::min(to, b.size()) - std::min(from, b.size())) / sizeof(float));
+        std::memcpy(v.data(), b.data() + std::min(from, b.size()), v.size() * sizeof(float));
+        return v;
+    }
+
+    std::string raw;
+    RunnerScope runner;
+    AssetsScope assets{SKYBOLT_ASSETS, {"Music"}};
+    EnvScope driver, diskFile;
+    gx::sdl::PlatformOptions options;
+};
 
 // The mixer behind gx::Sound, on SDL's dummy audio driver, with the game's own sound files.
 TEST(SdlSound, MusicAndEffectsFollowTheRulesOfTheAudioFacility) {
@@ -94,19 +130,10 @@ TEST(SdlSound, TheDeviceGetsTheMixedEffect) {
     auto pcm = gx::DecodeSound(*bytes, "Eft_enemyDie.ogg");
     ASSERT_TRUE(pcm);
     double seconds = static_cast<double>(pcm->Frames()) / pcm->rate;
-    std::string raw = (std::filesystem::temp_directory_path() /
-                       ("skybolt_disk_audio_" + std::to_string(::getpid()) + ".raw"))
-                          .string();
-    RunnerScope runner;
-    AssetsScope assets(SKYBOLT_ASSETS, {"Music"});
-    EnvScope driver("SDL_AUDIODRIVER", "disk");
-    EnvScope diskFile("SDL_DISKAUDIOFILE", raw);
-    gx::sdl::PlatformOptions po;
-    po.offscreen = true;
-    po.sound = true;
+    DiskAudio disk("disk_audio");
     int rate = 0;
     {
-        auto platform = gx::sdl::Platform::Open(po);
+        auto platform = gx::sdl::Platform::Open(disk.options);
         ASSERT_NE(platform, nullptr);
         auto* mixed = dynamic_cast<gx::MixerSound*>(&gx::Sound::Get());
         ASSERT_NE(mixed, nullptr) << "the disk driver should open";
@@ -115,15 +142,8 @@ TEST(SdlSound, TheDeviceGetsTheMixedEffect) {
         EXPECT_GT(mixed->PlayCue("Eft_enemyDie.ogg", false), 0);
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds + 0.3));
     }
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::ifstream in(raw, std::ios::binary);
-    std::optional<std::string> written;
-    if (in) written = std::string(std::istreambuf_iterator<char>(in), {});
-    in.close();
-    std::filesystem::remove(raw);
-    ASSERT_TRUE(written);
-    std::vector<float> out(written->size() / sizeof(float));
-    std::memcpy(out.data(), written->data(), out.size() * sizeof(float));
+    ASSERT_TRUE(std::filesystem::exists(disk.raw));
+    std::vector<float> out = disk.Samples();
     size_t first = out.size(), last = 0;
     float peak = 0;
     for (size_t i = 0; i < out.size(); ++i) {
@@ -144,32 +164,16 @@ TEST(SdlSound, TheDeviceGetsTheMixedEffect) {
 TEST(SdlSound, TheDeviceSleepsWhileEverythingIsPaused) {
     if (!std::filesystem::exists(std::string(SKYBOLT_ASSETS) + "/Music/Music_layer.ogg"))
         GTEST_SKIP() << "no content built";
-    std::string raw = (std::filesystem::temp_directory_path() /
-                       ("skybolt_disk_sleep_" + std::to_string(::getpid()) + ".raw"))
-                          .string();
-    RunnerScope runner;
-    AssetsScope assets(SKYBOLT_ASSETS, {"Music"});
-    EnvScope driver("SDL_AUDIODRIVER", "disk");
-    EnvScope diskFile("SDL_DISKAUDIOFILE", raw);
-    gx::sdl::PlatformOptions po;
-    po.offscreen = true;
-    po.sound = true;
+    DiskAudio disk("disk_sleep");
     // Whether the samples the device got from byte `from` to byte `to` are all silent.
     auto silent = [&](size_t from, size_t to) {
-        std::ifstream in(raw, std::ios::binary);
-        std::string b(std::istreambuf_iterator<char>(in), {});
-        std::vector<float> v((std::min(to, b.size()) - std::min(from, b.size())) / sizeof(float));
-        std::memcpy(v.data(), b.data() + std::min(from, b.size()), v.size() * sizeof(float));
+        std::vector<float> v = disk.Samples(from, to);
         return std::all_of(v.begin(), v.end(), [](float x) { return x == 0.0f; });
     };
-    auto size = [&] {
-        std::error_code ec;
-        auto n = std::filesystem::file_size(raw, ec);
-        return ec ? size_t{0} : static_cast<size_t>(n);
-    };
+    auto size = [&] { return disk.Size(); };
     auto wait = [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); };
     {
-        auto platform = gx::sdl::Platform::Open(po);
+        auto platform = gx::sdl::Platform::Open(disk.options);
         ASSERT_NE(platform, nullptr);
         auto* mixed = dynamic_cast<gx::MixerSound*>(&gx::Sound::Get());
         ASSERT_NE(mixed, nullptr);
@@ -197,8 +201,6 @@ TEST(SdlSound, TheDeviceSleepsWhileEverythingIsPaused) {
         EXPECT_FALSE(silent(woken, size()));
         EXPECT_GT(mixed->Mix().BlocksRendered(), blocks + 5);
     }
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::filesystem::remove(raw);
 }
 
 }  // namespace

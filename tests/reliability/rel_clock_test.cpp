@@ -10,8 +10,7 @@
 #include "Common/Common.h"
 #include "Manager/GDailyRewardManager.h"
 #include "Manager/GStrengthManager.h"
-#include "rel_world.h"
-#include "support/scopes.h"
+#include "rel_content_world.h"
 
 namespace rel {
 namespace {
@@ -41,8 +40,10 @@ int64_t Local(int year, int month, int day, int h, int m) {
     return static_cast<int64_t>(std::mktime(&t));
 }
 
-class Clock : public ::testing::TestWithParam<const char*> {
+// The time zone of the parameter; the tests that need the content world start one per case (`Restart`).
+class Clock : public ContentWorld, public ::testing::WithParamInterface<const char*> {
   protected:
+    Clock() : ContentWorld(false) {}
     void SetUp() override {
         const char* old = std::getenv("TZ");
         oldTz_ = old ? old : "";
@@ -53,6 +54,7 @@ class Clock : public ::testing::TestWithParam<const char*> {
         gx::Prefs::Get().UseMemory();
     }
     void TearDown() override {
+        ContentWorld::TearDown();
         Common::UseSystemClock();
         GSingletonRegistry::ResetForTests();
         gx::Prefs::Get().UseMemory();
@@ -202,8 +204,7 @@ TEST_P(Clock, TheDailyLoginAndTheRolloverFollowTheClockWhereverItIsMoved) {
     const int64_t t0 = Local(2026, 6, 1, 10, 0);
     for (const Move& m : kMoves) {
         SCOPED_TRACE(m.what);
-        GSingletonRegistry::ResetForTests();
-        gx::TestRig rig(ContentRig());
+        Restart();
         Common::SetFixedClock(t0);
         GSaveManager* save = GSingleton<GSaveManager>::Instance();
         GDailyRewardManager* daily = GSingleton<GDailyRewardManager>::Instance();
@@ -267,8 +268,7 @@ TEST_P(Clock, MovingTheClockBackAndForthPaysTheDayOnce) {
     const int64_t steps[] = {0, -kDay, 0, -kDay, 0, -kDay, 0, -kDay, 0, -2 * kDay, -kDay, 0};
     for (bool reboots : {false, true}) {
         SCOPED_TRACE(reboots ? "a reboot before every visit" : "one boot");
-        GSingletonRegistry::ResetForTests();
-        gx::TestRig rig(ContentRig());
+        Restart();
         GBootClock boot{"boot-1", 1000};
         Common::SetBootClock([&boot] { return boot; });
         GSaveManager* save = GSingleton<GSaveManager>::Instance();
@@ -296,8 +296,7 @@ TEST_P(Clock, MovingTheClockBackAndForthPaysTheDayOnce) {
     }
     for (bool reboot : {false, true}) {
         SCOPED_TRACE(reboot ? "put right after a reboot" : "put right in the same boot");
-        GSingletonRegistry::ResetForTests();
-        gx::TestRig rig(ContentRig());
+        Restart();
         GBootClock boot{"boot-1", 1000};
         Common::SetBootClock([&boot] { return boot; });
         GDailyRewardManager* daily = GSingleton<GDailyRewardManager>::Instance();
@@ -375,23 +374,23 @@ TEST(ClockUnderFaketime, MovingTheClockBackAndForthBetweenRunsPaysTheDayOnce) {
 
 // During a run: the clock jumps in the middle of a battle; the battle plays on to its pass point and the
 // cleared stage is saved.
-TEST(ClockDuringABattle, ABattlePlaysOnWhenTheClockJumpsDuringIt) {
-    if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+class ClockDuringABattle : public ContentWorld {
+  protected:
+    void SetUp() override {  // every move starts its own world
+        if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+    }
+};
+
+TEST_F(ClockDuringABattle, ABattlePlaysOnWhenTheClockJumpsDuringIt) {
     for (const Move& m : kMoves) {
         SCOPED_TRACE(m.what);
-        test_support::ClockScope clock(Local(2026, 6, 1, 10, 0), 250000);
-        test_support::SingletonsScope singletons;
-        {
-            gx::TestRig rig(ContentRig());
-            LoadEverything();
-            SkipTutorial();
-            ASSERT_TRUE(OpenBattle(rig, 3));
-            for (int f = 0; f < 600; ++f) PilotStep(rig);
-            Common::AdvanceFixedClock(static_cast<double>(m.by));
-            EXPECT_TRUE(PlayToPass(rig));
-            EXPECT_EQ(GSingleton<GSaveManager>::Instance()->GetPassCheckPoints(), 3);
-            EXPECT_EQ(gx::Prefs::Get().GetInt("passCheckPoints"), 3);
-        }
+        Restart(Local(2026, 6, 1, 10, 0), 250000);
+        ASSERT_TRUE(OpenBattle(*rig, 3));
+        for (int f = 0; f < 600; ++f) PilotStep(*rig);
+        Common::AdvanceFixedClock(static_cast<double>(m.by));
+        EXPECT_TRUE(PlayToPass(*rig));
+        EXPECT_EQ(GSingleton<GSaveManager>::Instance()->GetPassCheckPoints(), 3);
+        EXPECT_EQ(gx::Prefs::Get().GetInt("passCheckPoints"), 3);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "rel_world.h"
+#include "support/damaged_bytes.h"
 
 namespace rel {
 namespace {
@@ -76,11 +77,7 @@ TEST(KillTest, NothingCountedGoesBackWhenThePlayerIsKilledAtRandomMoments) {
             !fs::equivalent(file, file + ".bak")) {
             std::map<std::string, std::string> copy;
             ASSERT_TRUE(gx::Prefs::Decode(Slurp(file + ".bak"), copy)) << "round " << round;
-            std::string cut = before;
-            if (rng() % 2)
-                cut[rng() % cut.size()] ^= static_cast<char>(1 << (rng() % 8));
-            else
-                cut.resize(rng() % cut.size());
+            const std::string cut = test_support::DamagedBytes(before, rng);
             std::map<std::string, std::string> still;
             if (!gx::Prefs::Decode(cut, still)) {
                 Spit(file, cut);

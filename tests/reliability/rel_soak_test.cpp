@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "rel_world.h"
-#include "support/scopes.h"
+#include "rel_content_world.h"
 
 namespace rel {
 namespace {
@@ -73,97 +72,79 @@ void ExpectFlat(const std::vector<Sample>& s, const char* what) {
         what, b.nodes, b.bullets, b.planes, b.rssKb, a.nodes, a.bullets, a.planes, a.rssKb);
 }
 
-TEST(Soak, AnEndlessRunStaysFlat) {
-    if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+// The content world with every loading step run and the tutorial done.
+class Soak : public ContentWorld {};
+
+TEST_F(Soak, AnEndlessRunStaysFlat) {
     const int frames = Long() ? 60 * 60 * 60 : 10 * 60 * 60;  // one hour, or ten minutes, of game time
-    test_support::SingletonsScope singletons;
-    {
-        gx::TestRig rig(ContentRig());
-        LoadEverything();
-        SkipTutorial();
-        ASSERT_TRUE(OpenBattle(rig, 0));
-        rig.ClearLogs();
-        std::vector<Sample> samples;
-        for (int f = 0; f < frames; ++f) {
-            PilotStep(rig);
-            if (f % 600 == 0) samples.push_back(Take());
-            ASSERT_NE(GMainLayer::Current(), nullptr) << "the endless battle ended at frame " << f;
-            if (f % 6000 == 0) {
-                auto errors = ErrorLines(rig.Logs());
-                ASSERT_TRUE(errors.empty()) << "frame " << f << ": " << errors.front();
-                rig.ClearLogs();
-            }
+    ASSERT_TRUE(OpenBattle(*rig, 0));
+    rig->ClearLogs();
+    std::vector<Sample> samples;
+    for (int f = 0; f < frames; ++f) {
+        PilotStep(*rig);
+        if (f % 600 == 0) samples.push_back(Take());
+        ASSERT_NE(GMainLayer::Current(), nullptr) << "the endless battle ended at frame " << f;
+        if (f % 6000 == 0) {
+            auto errors = ErrorLines(rig->Logs());
+            ASSERT_TRUE(errors.empty()) << "frame " << f << ": " << errors.front();
+            rig->ClearLogs();
         }
-        ExpectFlat(samples, "endless");
-        auto errors = ErrorLines(rig.Logs());
-        EXPECT_TRUE(errors.empty()) << errors.front();
     }
+    ExpectFlat(samples, "endless");
+    auto errors = ErrorLines(rig->Logs());
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 // Battle after battle the way a player goes, each stage to its pass point and out through the results:
 // what one battle leaves behind (audio calls, records, pooled objects) would show as a climb here.
-TEST(Soak, ManyBattlesStayFlat) {
-    if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+TEST_F(Soak, ManyBattlesStayFlat) {
     const int battles = Long() ? 240 : (kSanitized ? 10 : 45);  // 45: every stage once
-    test_support::SingletonsScope singletons;
-    {
-        gx::TestRig rig(ContentRig());
-        LoadEverything();
-        SkipTutorial();
-        rig.ClearLogs();
-        std::vector<Sample> samples;
-        for (int i = 0; i < battles; ++i) {
-            // The sanitized build plays fewer battles: stages 1 and 2 in turn, so both halves hold alike.
-            int stage = kSanitized ? 1 + i % 2 : 1 + i % 45;
-            ASSERT_TRUE(OpenBattle(rig, stage)) << "battle " << i << ", stage " << stage;
-            ASSERT_TRUE(PlayToPass(rig)) << "battle " << i << ", stage " << stage << " not passed";
-            samples.push_back(Take());
-        }
-        ExpectFlat(samples, "battles");
-        // The headless sound saw every cue of every battle and kept only its bounded tail.
-        gx::RecordingSound& audio = rig.Audio();
-        EXPECT_GT(audio.CallCount(), (kSanitized ? 1 : 4) * gx::RecordingSound::kKeptCalls);
-        EXPECT_EQ(audio.Calls().size(), gx::RecordingSound::kKeptCalls);
-        auto errors = ErrorLines(rig.Logs());
-        EXPECT_TRUE(errors.empty()) << errors.size() << " error lines, the first: " << errors.front();
+    rig->ClearLogs();
+    std::vector<Sample> samples;
+    for (int i = 0; i < battles; ++i) {
+        // The sanitized build plays fewer battles: stages 1 and 2 in turn, so both halves hold alike.
+        int stage = kSanitized ? 1 + i % 2 : 1 + i % 45;
+        ASSERT_TRUE(OpenBattle(*rig, stage)) << "battle " << i << ", stage " << stage;
+        ASSERT_TRUE(PlayToPass(*rig)) << "battle " << i << ", stage " << stage << " not passed";
+        samples.push_back(Take());
     }
+    ExpectFlat(samples, "battles");
+    // The headless sound saw every cue of every battle and kept only its bounded tail.
+    gx::RecordingSound& audio = rig->Audio();
+    EXPECT_GT(audio.CallCount(), (kSanitized ? 1 : 4) * gx::RecordingSound::kKeptCalls);
+    EXPECT_EQ(audio.Calls().size(), gx::RecordingSound::kKeptCalls);
+    auto errors = ErrorLines(rig->Logs());
+    EXPECT_TRUE(errors.empty()) << errors.size() << " error lines, the first: " << errors.front();
 }
 
-TEST(Soak, ScreenSwitchesStayFlat) {
-    if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+TEST_F(Soak, ScreenSwitchesStayFlat) {
     const int switches = Long() ? 10000 : 400;
-    test_support::SingletonsScope singletons;
-    {
-        gx::TestRig rig(ContentRig());
-        LoadEverything();
-        SkipTutorial();
-        // Every screen that exists in this build (the list grows as the screens land).
-        std::vector<eSceneTag> tags;
-        for (int t = eSceneTagLogo; t <= eSceneTagMain; ++t)
-            if (GSceneManager::GetLayerFactory(t)) tags.push_back(static_cast<eSceneTag>(t));
-        ASSERT_GE(tags.size(), 2u);
-        GGameManager* game = GSingleton<GGameManager>::Instance();
-        game->Set_SelectPlane(1);
-        rig.ClearLogs();
-        std::vector<Sample> samples;
-        for (int i = 0; i < switches; ++i) {
-            eSceneTag tag = tags[static_cast<size_t>(i) % tags.size()];
-            // Every way out of a battle (the results screen, giving up, a defeat) resets the battle
-            // registries first: they point at the battle's nodes until then.
-            if (GMainLayer::Current()) game->Reset();
-            if (tag == eSceneTagMain) {
-                game->Set_GameMode(eGameModeNormal);
-                game->Set_SctCheckPointsIndex(100001 + i % 45);
-            }
-            GSingleton<GSceneManager>::Instance()->Change_Scene(tag, eChangeSceneEffectNone);
-            for (int f = 0; f < 3; ++f) PilotStep(rig);
-            ASSERT_NE(rig.Current(), nullptr);
-            if (i % 20 == 0) samples.push_back(Take());
+    // Every screen that exists in this build (the list grows as the screens land).
+    std::vector<eSceneTag> tags;
+    for (int t = eSceneTagLogo; t <= eSceneTagMain; ++t)
+        if (GSceneManager::GetLayerFactory(t)) tags.push_back(static_cast<eSceneTag>(t));
+    ASSERT_GE(tags.size(), 2u);
+    GGameManager* game = GSingleton<GGameManager>::Instance();
+    game->Set_SelectPlane(1);
+    rig->ClearLogs();
+    std::vector<Sample> samples;
+    for (int i = 0; i < switches; ++i) {
+        eSceneTag tag = tags[static_cast<size_t>(i) % tags.size()];
+        // Every way out of a battle (the results screen, giving up, a defeat) resets the battle
+        // registries first: they point at the battle's nodes until then.
+        if (GMainLayer::Current()) game->Reset();
+        if (tag == eSceneTagMain) {
+            game->Set_GameMode(eGameModeNormal);
+            game->Set_SctCheckPointsIndex(100001 + i % 45);
         }
-        ExpectFlat(samples, "switches");
-        auto errors = ErrorLines(rig.Logs());
-        EXPECT_TRUE(errors.empty()) << errors.size() << " error lines, the first: " << errors.front();
+        GSingleton<GSceneManager>::Instance()->Change_Scene(tag, eChangeSceneEffectNone);
+        for (int f = 0; f < 3; ++f) PilotStep(*rig);
+        ASSERT_NE(rig->Current(), nullptr);
+        if (i % 20 == 0) samples.push_back(Take());
     }
+    ExpectFlat(samples, "switches");
+    auto errors = ErrorLines(rig->Logs());
+    EXPECT_TRUE(errors.empty()) << errors.size() << " error lines, the first: " << errors.front();
 }
 
 }  // namespace

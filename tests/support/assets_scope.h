@@ -31,3 +31,14 @@ struct VirtualFilesScope {
     VirtualFilesScope(const VirtualFilesScope&) = delete;
     VirtualFilesScope& operator=(const VirtualFilesScope&) = delete;
 };
+
+// A test's own asset folder made of in-memory files: the root and search paths set for the test, no
+// virtual files at the start, and everything as it was at the end.
+struct VirtualAssetsScope {
+    VirtualAssetsScope(const std::string& root, std::vector<std::string> paths)
+        : assets(root, std::move(paths)) {
+        gx::Assets::ClearVirtual();
+    }
+    AssetsScope assets;
+    VirtualFilesScope files;  // goes first: the files are cleared, then the root and paths come back
+};

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 
+#include "Common/Common.h"
 #include "Common/GGameApp.h"
 #include "Common/GSingleton.h"
 #include "Common/GameDefine.h"
+#include "Data/GPlayerLimit.h"
 #include "Manager/GGameManager.h"
 #include "Manager/GSaveManager.h"
 
@@ -23,6 +25,20 @@ WorldOptions WorldOptions::Content() {
     return o;
 }
 
+WorldOptions WorldOptions::ContentAt(int64_t clock, int64_t clockMicros) {
+    WorldOptions o = Content();
+    o.clock = clock;
+    o.clockMicros = clockMicros;
+    return o;
+}
+
+WorldOptions WorldOptions::Screens(int64_t clock, int64_t clockMicros) {
+    WorldOptions o = ContentAt(clock, clockMicros);
+    o.playerLimits = true;
+    o.loginTaken = true;
+    return o;
+}
+
 bool HaveContent(std::initializer_list<const char*> files) {
     namespace fs = std::filesystem;
     for (const char* f : files)
@@ -32,6 +48,8 @@ bool HaveContent(std::initializer_list<const char*> files) {
 
 void World::Build() {
     built = true;
+    if (options.playerLimits)
+        playerLimits.emplace();  // first in, last out: read from the root that comes back
     singletons.emplace();
     devSwitches.emplace();
     screenFactories.emplace();
@@ -50,6 +68,9 @@ void World::Build() {
     if (options.gameSearchPaths) r.searchPaths = GGameApp::SearchPaths();
     r.captureLog = options.captureLog;
     rig = std::make_unique<gx::TestRig>(r);
+    if (options.playerLimits) GPlayerLimit::Reload();  // not what an earlier test cached
+    if (options.loginTaken)
+        GSingleton<GSaveManager>::Instance()->conRewardTime = Common::GetCurTimeBySecond();
     for (int step : options.loadSteps) GSingleton<GGameManager>::Instance()->Game_Init(step);
     if (options.tutorialDone) GSingleton<GSaveManager>::Instance()->AddGuideByIndex(eGuideIndexAll);
     if (options.stage) {
@@ -76,6 +97,7 @@ void World::Clear() {
     assets.reset();
     screenFactories.reset();
     devSwitches.reset();
+    playerLimits.reset();
 }
 
 }  // namespace test_support

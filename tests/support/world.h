@@ -30,11 +30,17 @@ struct WorldOptions {
     bool tutorialDone = false;   // a save with every tutorial step done
     std::vector<int> loadSteps;  // loading steps of the game manager run at set-up, in this order
     bool stage = false;          // a running stage with a root node (`root`) for battle nodes
+    bool playerLimits = false;   // the player limits read from this content, and again at the end
+    bool loginTaken = false;     // today's login reward taken, so no login pop-up covers the screens
 
     // The rig alone; a folder of tests/fixtures; the generated content with the game's search paths.
     static WorldOptions Bare() { return {}; }
     static WorldOptions Fixtures(const std::string& folder);
     static WorldOptions Content();
+    static WorldOptions ContentAt(int64_t clock, int64_t clockMicros = 0);  // with the clock fixed there
+    // The generated content for the screen tests: the clock fixed there, the player limits read from
+    // the content and today's login reward taken.
+    static WorldOptions Screens(int64_t clock, int64_t clockMicros = 0);
 };
 
 // Whether the generated content holds every one of these files (tests skip without it).
@@ -59,6 +65,7 @@ class World : public ::testing::Test {
     std::optional<ClockScope> clock;  // always there once built: MoveTo moves the fixed clock
 
   private:
+    std::optional<PlayerLimitScope> playerLimits;
     std::optional<SingletonsScope> singletons;
     std::optional<DevSwitchesScope> devSwitches;
     std::optional<ScreenFactoriesScope> screenFactories;

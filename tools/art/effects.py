@@ -151,21 +151,9 @@ def battle_effects(out, content=None):
     r.write(out, "Effect/mission")
 
     # weapon level-up and eruption banners
-    sh = Sheet(out, "Effect/Prompt")
-    for nm, label, c1, c2 in (("Prompt_levelup.png", "火力升级", "#8a2a1a", "#ff8a3a"),
-                              ("Prompt_eruption.png", "能量爆发", "#5a1a8a", "#ff5ae0")):
-        def ban(c, w, h, label=label, c1=c1, c2=c2):
-            _banner(c, w, h, rgb(c1), rgb(c2))
-            text(c, label, w / 2, h / 2, 40, (1, 1, 0.85, 1), outline=INK, ow=5)
-        sh.draw(nm, 320, 84, ban)
-    sh.draw("Prompt_shine.png", 60, 84, _shine)
-    sh.write()
-    r = Rig()
-    r.bone("banner", "Prompt_levelup.png", alpha=0)
-    r.bone("shine", "Prompt_shine.png", z=1, shown=False)
-    r.clip("levelup", 90, False, _banner_tracks("Prompt_levelup.png", 90))
-    r.clip("eruption", 90, False, _banner_tracks("Prompt_eruption.png", 90))
-    r.write(out, "Effect/Prompt")
+    _word_banners(out, "Effect/Prompt", (320, 84), 40, (1, 1, 0.85, 1), "Prompt_shine.png", 90,
+                  (("levelup", "Prompt_levelup.png", "火力升级", "#8a2a1a", "#ff8a3a"),
+                   ("eruption", "Prompt_eruption.png", "能量爆发", "#5a1a8a", "#ff5ae0")))
 
     # loaded but not used by the game: a soft selection glow
     sh = Sheet(out, "Effect/Strengthen_Selected")
@@ -197,6 +185,25 @@ def _shine(c, w, h):
     c.set_source(hgrad(0, w, [(0, (1, 1, 1, 0)), (0.5, (1, 1, 1, 0.6)), (1, (1, 1, 1, 0))]))
     poly(c, [(w * 0.4, 0), (w, 0), (w * 0.6, h), (0, h)])
     c.fill()
+
+
+def _word_banners(out, path, size, text_size, text_colour, shine, frames, banners):
+    """A sheet of word banners (clip name, cell, words, dark and light colour) with their shine, and the
+    animation that sweeps each one in: one clip of `frames` frames per banner."""
+    sh = Sheet(out, path)
+    for _, cell, label, c1, c2 in banners:
+        def ban(c, w, h, label=label, c1=c1, c2=c2):
+            _banner(c, w, h, rgb(c1), rgb(c2))
+            text(c, label, w / 2, h / 2, text_size, text_colour, outline=INK, ow=5)
+        sh.draw(cell, size[0], size[1], ban)
+    sh.draw(shine, 60, size[1], _shine)
+    sh.write()
+    r = Rig()
+    r.bone("banner", banners[0][1], alpha=0)
+    r.bone("shine", shine, z=1, shown=False)
+    for name, cell, *_ in banners:
+        r.clip(name, frames, False, _banner_tracks(cell, frames))
+    r.write(out, path)
 
 
 def _banner_tracks(cell, n, hold_from=None):
@@ -258,23 +265,10 @@ def scene_effects(out):
     r.clip("countdownl", 180, False, {"count": ct})
     r.write(out, "Scene/warning_win_countdownl")
 
-    sh = Sheet(out, "Scene/ani_Prompt")
-    for nm, label, c1, c2 in (("aniPrompt_ach.png", "达成成就", "#7a4a08", "#ffc83a"),
-                              ("aniPrompt_mission.png", "完成任务", "#0a5a3a", "#3aff9a"),
-                              ("aniPrompt_reward.png", "获得奖励", "#1a3a8a", "#3aa0ff")):
-        def ban(c, w, h, label=label, c1=c1, c2=c2):
-            _banner(c, w, h, rgb(c1), rgb(c2))
-            text(c, label, w / 2, h / 2, 36, (1, 1, 1, 1), outline=INK, ow=5)
-        sh.draw(nm, 300, 80, ban)
-    sh.draw("aniPrompt_shine.png", 60, 80, _shine)
-    sh.write()
-    r = Rig()
-    r.bone("banner", "aniPrompt_ach.png", alpha=0)
-    r.bone("shine", "aniPrompt_shine.png", z=1, shown=False)
-    for nm, cell in (("achievement", "aniPrompt_ach.png"), ("mission", "aniPrompt_mission.png"),
-                     ("reward", "aniPrompt_reward.png")):
-        r.clip(nm, 120, False, _banner_tracks(cell, 120))
-    r.write(out, "Scene/ani_Prompt")
+    _word_banners(out, "Scene/ani_Prompt", (300, 80), 36, (1, 1, 1, 1), "aniPrompt_shine.png", 120,
+                  (("achievement", "aniPrompt_ach.png", "达成成就", "#7a4a08", "#ffc83a"),
+                   ("mission", "aniPrompt_mission.png", "完成任务", "#0a5a3a", "#3aff9a"),
+                   ("reward", "aniPrompt_reward.png", "获得奖励", "#1a3a8a", "#3aa0ff")))
 
     sh = Sheet(out, "Scene/ani_huanchong_ui")
 

@@ -15,6 +15,21 @@ def _wrap(c, H, y, r, fn):
             fn(y + dy)
 
 
+def _disc(c, x, y, r, source):
+    """A filled circle; source is a cairo pattern or an (r, g, b, a) colour."""
+    if isinstance(source, tuple):
+        c.set_source_rgba(*source)
+    else:
+        c.set_source(source)
+    c.arc(x, y, r, 0, 2 * math.pi)
+    c.fill()
+
+
+def _lit_disc(c, x, y, r, stops):
+    """A circle shaded by a radial gradient lit from its upper left."""
+    _disc(c, x, y, r, rgrad(x - r * 0.3, y - r * 0.3, 0, r, stops))
+
+
 def _blob(c, x, y, r, rnd, n=10):
     pts = []
     for i in range(n):
@@ -66,11 +81,7 @@ def far_desert(c, W, H):
     rnd = Rand(22)
     for i in range(28):  # dunes
         x, y, r = rnd.uni(0, W), rnd.uni(0, H), rnd.uni(40, 110)
-        def f(yy, x=x, r=r):
-            c.set_source(rgrad(x - r * 0.3, yy - r * 0.3, 0, r, [(0, (1, 0.85, 0.6, 0.18)), (1, (1, 0.8, 0.5, 0))]))
-            c.arc(x, yy, r, 0, 2 * math.pi)
-            c.fill()
-        _wrap(c, H, y, r, f)
+        _wrap(c, H, y, r, lambda yy: _lit_disc(c, x, yy, r, [(0, (1, 0.85, 0.6, 0.18)), (1, (1, 0.8, 0.5, 0))]))
     # canyon river
     def river(yy):
         c.set_source_rgba(0.25, 0.14, 0.08, 0.8)
@@ -85,12 +96,8 @@ def far_desert(c, W, H):
         c.stroke()
     river(0)
     for i in range(60):  # rocks
-        x, y = rnd.uni(0, W), rnd.uni(0, H)
-        def f(yy, x=x, r=rnd.uni(3, 8)):
-            c.set_source_rgba(0.35, 0.2, 0.1, 0.6)
-            c.arc(x, yy, r, 0, 2 * math.pi)
-            c.fill()
-        _wrap(c, H, y, 10, f)
+        x, y, r = rnd.uni(0, W), rnd.uni(0, H), rnd.uni(3, 8)
+        _wrap(c, H, y, 10, lambda yy: _disc(c, x, yy, r, (0.35, 0.2, 0.1, 0.6)))
 
 
 def far_forest(c, W, H):
@@ -100,11 +107,7 @@ def far_forest(c, W, H):
     for i in range(260):
         x, y, r = rnd.uni(0, W), rnd.uni(0, H), rnd.uni(8, 22)
         g = rnd.uni(0.0, 0.12)
-        def f(yy, x=x, r=r, g=g):
-            c.set_source(rgrad(x - r * 0.3, yy - r * 0.3, 0, r, [(0, (0.3 + g, 0.6 + g, 0.3, 0.9)), (1, (0.08, 0.25, 0.1, 0.0))]))
-            c.arc(x, yy, r, 0, 2 * math.pi)
-            c.fill()
-        _wrap(c, H, y, r, f)
+        _wrap(c, H, y, r, lambda yy: _lit_disc(c, x, yy, r, [(0, (0.3 + g, 0.6 + g, 0.3, 0.9)), (1, (0.08, 0.25, 0.1, 0.0))]))
     def road(yy):
         c.set_source_rgba(0.55, 0.45, 0.3, 0.55)
         c.set_line_width(10)
@@ -149,19 +152,12 @@ def far_space(c, W, H):
     for i in range(6):  # nebulae
         x, y, r = rnd.uni(0, W), rnd.uni(0, H), rnd.uni(120, 220)
         col = [rgb("#5a2a8a"), rgb("#1a4a8a"), rgb("#8a2a5a")][i % 3]
-        def f(yy, x=x, r=r, col=col):
-            c.set_source(rgrad(x, yy, 0, r, [(0, (col[0], col[1], col[2], 0.45)), (1, (col[0], col[1], col[2], 0))]))
-            c.arc(x, yy, r, 0, 2 * math.pi)
-            c.fill()
-        _wrap(c, H, y, r, f)
+        stops = [(0, (col[0], col[1], col[2], 0.45)), (1, (col[0], col[1], col[2], 0))]
+        _wrap(c, H, y, r, lambda yy: _disc(c, x, yy, r, rgrad(x, yy, 0, r, stops)))
     for i in range(320):
         x, y, r = rnd.uni(0, W), rnd.uni(0, H), rnd.uni(0.4, 1.5)
         a = rnd.uni(0.3, 0.9)
-        def f(yy, x=x, r=r, a=a):
-            c.set_source_rgba(1, 1, 1, a)
-            c.arc(x, yy, r, 0, 2 * math.pi)
-            c.fill()
-        _wrap(c, H, y, 3, f)
+        _wrap(c, H, y, 3, lambda yy: _disc(c, x, yy, r, (1, 1, 1, a)))
 
 
 FAR = [far_ocean, far_desert, far_forest, far_ice, far_space]
@@ -177,9 +173,7 @@ def near_cloud_side(seed):
             x = W - rnd.uni(0, W * 0.7)
             y = rnd.uni(H * 0.1, H * 0.9)
             r = rnd.uni(40, 90)
-            c.set_source(rgrad(x, y - r * 0.2, 0, r, [(0, (1, 1, 1, 0.55)), (0.7, (0.85, 0.92, 1, 0.3)), (1, (0.8, 0.9, 1, 0))]))
-            c.arc(x, y, r, 0, 2 * math.pi)
-            c.fill()
+            _disc(c, x, y, r, rgrad(x, y - r * 0.2, 0, r, [(0, (1, 1, 1, 0.55)), (0.7, (0.85, 0.92, 1, 0.3)), (1, (0.8, 0.9, 1, 0))]))
     return fn
 
 
@@ -188,19 +182,13 @@ def near_desert_strip(c, W, H):
     rnd = Rand(202)
     for i in range(10):
         x, y, r = rnd.uni(0, W), rnd.uni(60, H - 60), rnd.uni(40, 80)
-        c.set_source(rgrad(x, y, 0, r, [(0, (1, 0.9, 0.75, 0.22)), (1, (1, 0.9, 0.75, 0))]))
-        c.arc(x, y, r, 0, 2 * math.pi)
-        c.fill()
+        _disc(c, x, y, r, rgrad(x, y, 0, r, [(0, (1, 0.9, 0.75, 0.22)), (1, (1, 0.9, 0.75, 0))]))
     for i in range(3):
         x = [40, 440, 90][i]
         y = [120, 300, 460][i]
         r = rnd.uni(18, 30)
-        c.set_source_rgba(0.2, 0.1, 0.05, 0.35)
-        c.arc(x + 8, y + 10, r, 0, 2 * math.pi)
-        c.fill()
-        c.set_source(rgrad(x - 5, y - 5, 0, r, [(0, rgb("#c08a5a")), (1, rgb("#6a4024"))]))
-        c.arc(x, y, r, 0, 2 * math.pi)
-        c.fill()
+        _disc(c, x + 8, y + 10, r, (0.2, 0.1, 0.05, 0.35))  # shadow
+        _disc(c, x, y, r, rgrad(x - 5, y - 5, 0, r, [(0, rgb("#c08a5a")), (1, rgb("#6a4024"))]))
 
 
 def near_tree_side(c, W, H):
@@ -210,12 +198,8 @@ def near_tree_side(c, W, H):
         x = W - rnd.uni(0, W * 0.6)
         y = rnd.uni(40, H - 40)
         r = rnd.uni(22, 40)
-        c.set_source_rgba(0, 0.05, 0, 0.35)
-        c.arc(x + 6, y + 6, r, 0, 2 * math.pi)
-        c.fill()
-        c.set_source(rgrad(x, y, 0, r, [(0, rgb("#7fcf5a")), (0.6, rgb("#3f8f3a")), (1, rgb("#1f5a24"))]))
-        c.arc(x, y, r, 0, 2 * math.pi)
-        c.fill()
+        _disc(c, x + 6, y + 6, r, (0, 0.05, 0, 0.35))  # shadow
+        _disc(c, x, y, r, rgrad(x, y, 0, r, [(0, rgb("#7fcf5a")), (0.6, rgb("#3f8f3a")), (1, rgb("#1f5a24"))]))
 
 
 def near_ice_side(c, W, H):
@@ -247,12 +231,8 @@ def near_space_strip(c, W, H):
             c.fill()
         _wrap(c, H, y, r, f)
     for i in range(60):
-        x, y = rnd.uni(0, W), rnd.uni(0, H)
-        def f(yy, x=x, a=rnd.uni(0.2, 0.6)):
-            c.set_source_rgba(0.8, 0.85, 1, a)
-            c.arc(x, yy, 1.2, 0, 2 * math.pi)
-            c.fill()
-        _wrap(c, H, y, 2, f)
+        x, y, a = rnd.uni(0, W), rnd.uni(0, H), rnd.uni(0.2, 0.6)
+        _wrap(c, H, y, 2, lambda yy: _disc(c, x, yy, 1.2, (0.8, 0.85, 1, a)))
 
 
 def build(out):

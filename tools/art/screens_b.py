@@ -15,6 +15,15 @@ STD_FX = lambda: [(10004, FX_OPEN, 0, False, True, (240, 400), 1, 1), (10005, FX
                   (10006, FX_IDLE, 0, True, False, (240, 400), 1, 1)]
 
 
+def _dimmed_screen(out, name, dim):
+    """A screen over the dimmed one below it: its sheet, its layout and the layout's root, with the
+    full-screen background that takes every touch."""
+    sh = Sheet(out, "Scene/%s0" % name)
+    L = Layout(out, "Scene/%s_1.ExportJson" % name, name, sh)
+    L.pic(L.root, "background", (240, 400), 480, 800, dim_fn(dim), touch=True)
+    return sh, L, L.root
+
+
 def back_and_gem(L, parent, y=760):
     L.button(parent, "return", (44, y), 64, 56, "blue", icon="return")
     gem_box(L, parent, (380, y))
@@ -427,10 +436,7 @@ def _red_dot_mark(c, w, h):
 # ---------------------------------------------------------------- daily missions
 
 def mission(out):
-    sh = Sheet(out, "Scene/layer_mission0")
-    L = Layout(out, "Scene/layer_mission_1.ExportJson", "layer_mission", sh)
-    r = L.root
-    L.pic(r, "background", (240, 400), 480, 800, dim_fn(0.82), touch=True)
+    sh, L, r = _dimmed_screen(out, "layer_mission", 0.82)
     back_and_gem(L, r, 764)
     L.pic(r, "title", (206, 764), 190, 50, title_plate("每日任务"), key="title")
     rn = L.pic(r, "refreshNum", (240, 700), 260, 40, _refresh_plate)
@@ -476,10 +482,7 @@ def _stamp(label):
 # ---------------------------------------------------------------- achievements
 
 def achievement(out):
-    sh = Sheet(out, "Scene/layer_achievement0")
-    L = Layout(out, "Scene/layer_achievement_1.ExportJson", "layer_achievement", sh)
-    r = L.root
-    L.pic(r, "background", (240, 400), 480, 800, dim_fn(0.85), touch=True)
+    sh, L, r = _dimmed_screen(out, "layer_achievement", 0.85)
     back_and_gem(L, r, 770)
     L.pic(r, "title", (206, 770), 150, 48, title_plate("成就"), key="title")
     L.scroller(r, "show", (20, 20), (440, 728), (440, 728))
@@ -523,10 +526,7 @@ def _ach_icon(i, done):
 # ---------------------------------------------------------------- daily login
 
 def daily(out, content):
-    sh = Sheet(out, "Scene/layer_daily0")
-    L = Layout(out, "Scene/layer_daily_1.ExportJson", "layer_daily", sh)
-    r = L.root
-    L.pic(r, "background", (240, 400), 480, 800, dim_fn(0.7), touch=True)
+    sh, L, r = _dimmed_screen(out, "layer_daily", 0.7)
     rows = {}
     for row in read_csv(content, "daily.csv"):
         rows[row.get("day", "")] = row
@@ -793,10 +793,7 @@ def _medal(i):
 # ---------------------------------------------------------------- challenge name entry
 
 def name_input(out):
-    sh = Sheet(out, "Scene/layer_input0")
-    L = Layout(out, "Scene/layer_input_1.ExportJson", "layer_input", sh)
-    r = L.root
-    L.pic(r, "background", (240, 400), 480, 800, dim_fn(0.7), touch=True)
+    sh, L, r = _dimmed_screen(out, "layer_input", 0.7)
     mid = L.pic(r, "middle", (240, 420), 8, 8, blank, key="blank")
     pk = L.pic(mid, "pkName", (240, 420), 420, 280, _name_panel)
     L.entry(pk, "input", (240, 430), (320, 54), "请输入名字", 24)
@@ -823,10 +820,7 @@ def _entry_bg(c, w, h):
 # ---------------------------------------------------------------- wipe-up result
 
 def sweeping(out):
-    sh = Sheet(out, "Scene/layer_sweeping0")
-    L = Layout(out, "Scene/layer_sweeping_1.ExportJson", "layer_sweeping", sh)
-    r = L.root
-    L.pic(r, "background", (240, 400), 480, 800, dim_fn(0.7), touch=True)
+    sh, L, r = _dimmed_screen(out, "layer_sweeping", 0.7)
     mid = L.pic(r, "middle", (240, 420), 440, 500, panel_fn("navy", "扫荡结果"))
     slots = []
     for i in range(12):
@@ -859,10 +853,7 @@ HELP_PAGES = {
 
 
 def help_screen(out):
-    sh = Sheet(out, "Scene/layer_help0")
-    L = Layout(out, "Scene/layer_help_1.ExportJson", "layer_help", sh)
-    r = L.root
-    L.pic(r, "background", (240, 400), 480, 800, dim_fn(0.7), touch=True)
+    sh, L, r = _dimmed_screen(out, "layer_help", 0.7)
     mid = L.pic(r, "middle", (240, 410), 440, 580, panel_fn("navy", "帮助"))
     for i, (nm, label) in enumerate((("settingBt", "设置"), ("introduceBt", "玩法"), ("aboutBt", "关于"))):
         L.button(mid, nm, (110 + i * 130, 610), 120, 52, "blue", label)

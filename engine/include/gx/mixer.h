@@ -181,21 +181,21 @@ class MixerSound : public Sound {
   public:
     explicit MixerSound(std::unique_ptr<AudioOutput> out, int rate = 44100);
     ~MixerSound() override;
-    void PlayMusic(const std::string& file, bool loop) override;
-    void StopMusic(bool releaseData) override;
-    void PauseMusic() override;
-    void ResumeMusic() override;
-    bool MusicPlaying() const override;
-    int PlayCue(const std::string& file, bool loop) override;
-    void PauseCues() override;
-    void ResumeCues() override;
-    void StopCues() override;
-    void Shutdown() override;
     Mixer& Mix() { return *mixer_; }
     bool Started() const { return started_; }  // the output took the mixer
     bool Held() const { return held_; }        // the output is suspended: nothing can be heard
 
   private:
+    void DoPlayMusic(const std::string& file, bool loop) override;
+    void DoStopMusic(bool releaseData) override;
+    void DoPauseMusic() override;
+    void DoResumeMusic() override;
+    bool DoMusicPlaying() const override;
+    int DoPlayCue(const std::string& file, bool loop) override;
+    void DoPauseCues() override;
+    void DoResumeCues() override;
+    void DoStopCues() override;
+    void DoShutdown() override;
     bool Refused(const std::string& file) const { return refused_.count(file) != 0; }
     void Refuse(const std::string& file);
     std::unique_ptr<AudioOutput> out_;
@@ -206,7 +206,7 @@ class MixerSound : public Sound {
     void Hold(bool on);
     std::string musicName_;                          // the last track's file
     std::shared_ptr<const std::string> musicBytes_;  // and its bytes, kept for a replay of the same
-    bool started_ = false, shut_ = false, cuesPaused_ = false, held_ = false;
+    bool started_ = false, cuesPaused_ = false, held_ = false;
 };
 
 }  // namespace gx

@@ -45,8 +45,7 @@ void MixerSound::Hold(bool on) {
     }
 }
 
-void MixerSound::PlayMusic(const std::string& file, bool loop) {
-    if (shut_) return;
+void MixerSound::DoPlayMusic(const std::string& file, bool loop) {
     ReportDamage();
     if (Refused(file)) return;
     std::shared_ptr<const std::string> bytes;
@@ -73,8 +72,7 @@ void MixerSound::PlayMusic(const std::string& file, bool loop) {
     mixer_->PlayMusic(std::move(stream), loop);
 }
 
-void MixerSound::StopMusic(bool releaseData) {
-    if (shut_) return;
+void MixerSound::DoStopMusic(bool releaseData) {
     ReportDamage();
     mixer_->StopMusic();
     if (releaseData) {
@@ -83,24 +81,21 @@ void MixerSound::StopMusic(bool releaseData) {
     }
 }
 
-void MixerSound::PauseMusic() {
-    if (shut_) return;
+void MixerSound::DoPauseMusic() {
     mixer_->PauseMusic();
     if (cuesPaused_) Hold(true);
 }
 
-void MixerSound::ResumeMusic() {
-    if (shut_) return;
+void MixerSound::DoResumeMusic() {
     Hold(false);
     mixer_->ResumeMusic();
 }
 
-bool MixerSound::MusicPlaying() const {
-    return !shut_ && mixer_->MusicPlaying();
+bool MixerSound::DoMusicPlaying() const {
+    return mixer_->MusicPlaying();
 }
 
-int MixerSound::PlayCue(const std::string& file, bool loop) {
-    if (shut_) return 0;
+int MixerSound::DoPlayCue(const std::string& file, bool loop) {
     ReportDamage();
     if (Refused(file)) return 0;
     auto it = effects_.find(file);
@@ -123,27 +118,23 @@ int MixerSound::PlayCue(const std::string& file, bool loop) {
     return mixer_->PlayEffect(it->second, loop);
 }
 
-void MixerSound::PauseCues() {
-    if (shut_) return;
+void MixerSound::DoPauseCues() {
     mixer_->PauseEffects();
     cuesPaused_ = true;
     if (!mixer_->MusicPlaying()) Hold(true);
 }
 
-void MixerSound::ResumeCues() {
-    if (shut_) return;
+void MixerSound::DoResumeCues() {
     cuesPaused_ = false;
     Hold(false);
     mixer_->ResumeEffects();
 }
 
-void MixerSound::StopCues() {
-    if (!shut_) mixer_->StopEffects();
+void MixerSound::DoStopCues() {
+    mixer_->StopEffects();
 }
 
-void MixerSound::Shutdown() {
-    if (shut_) return;
-    shut_ = true;
+void MixerSound::DoShutdown() {
     if (out_) out_->Stop();  // no more blocks are pulled
     out_.reset();
     mixer_->StopMusic();

@@ -24,6 +24,48 @@ void Sound::Install(std::unique_ptr<Sound> s) {
     Installed() = std::move(s);
 }
 
+void Sound::PlayMusic(const std::string& file, bool loop) {
+    if (!shut_) DoPlayMusic(file, loop);
+}
+
+void Sound::StopMusic(bool releaseData) {
+    if (!shut_) DoStopMusic(releaseData);
+}
+
+void Sound::PauseMusic() {
+    if (!shut_) DoPauseMusic();
+}
+
+void Sound::ResumeMusic() {
+    if (!shut_) DoResumeMusic();
+}
+
+bool Sound::MusicPlaying() const {
+    return !shut_ && DoMusicPlaying();
+}
+
+int Sound::PlayCue(const std::string& file, bool loop) {
+    return shut_ ? 0 : DoPlayCue(file, loop);
+}
+
+void Sound::PauseCues() {
+    if (!shut_) DoPauseCues();
+}
+
+void Sound::ResumeCues() {
+    if (!shut_) DoResumeCues();
+}
+
+void Sound::StopCues() {
+    if (!shut_) DoStopCues();
+}
+
+void Sound::Shutdown() {
+    if (shut_) return;
+    DoShutdown();
+    shut_ = true;
+}
+
 // The recording implementation keeps the state a real mixer would have and logs every call. It does not
 // look for the files: headless runs need no audio content.
 void RecordingSound::Note(const char* what, const std::string& file, const char* suffix) {
@@ -45,61 +87,54 @@ std::vector<std::string> RecordingSound::Calls() const {
     return out;
 }
 
-void RecordingSound::PlayMusic(const std::string& file, bool loop) {
-    if (shut_) return;
+void RecordingSound::DoPlayMusic(const std::string& file, bool loop) {
     Note("PlayMusic", file, loop ? " loop" : "");
     music_ = file;
     playing_ = true;
     paused_ = false;
 }
 
-void RecordingSound::StopMusic(bool releaseData) {
-    if (shut_) return;
+void RecordingSound::DoStopMusic(bool releaseData) {
     Note(releaseData ? "StopMusic release" : "StopMusic");
     playing_ = false;
     paused_ = false;
 }
 
-void RecordingSound::PauseMusic() {
-    if (shut_) return;
+void RecordingSound::DoPauseMusic() {
     Note("PauseMusic");
     if (playing_) paused_ = true;
 }
 
-void RecordingSound::ResumeMusic() {
-    if (shut_) return;
+void RecordingSound::DoResumeMusic() {
     Note("ResumeMusic");
     paused_ = false;
 }
 
-bool RecordingSound::MusicPlaying() const {
-    return !shut_ && playing_ && !paused_;
+bool RecordingSound::DoMusicPlaying() const {
+    return playing_ && !paused_;
 }
 
-int RecordingSound::PlayCue(const std::string& file, bool loop) {
-    if (shut_) return 0;
+int RecordingSound::DoPlayCue(const std::string& file, bool loop) {
     Note("PlayCue", file, loop ? " loop" : "");
     return nextCue_++;
 }
 
-void RecordingSound::PauseCues() {
-    if (!shut_) Note("PauseCues");
+void RecordingSound::DoPauseCues() {
+    Note("PauseCues");
 }
 
-void RecordingSound::ResumeCues() {
-    if (!shut_) Note("ResumeCues");
+void RecordingSound::DoResumeCues() {
+    Note("ResumeCues");
 }
 
-void RecordingSound::StopCues() {
-    if (!shut_) Note("StopCues");
+void RecordingSound::DoStopCues() {
+    Note("StopCues");
 }
 
-void RecordingSound::Shutdown() {
-    if (shut_) return;
+void RecordingSound::DoShutdown() {
     Note("Shutdown");
     playing_ = paused_ = false;
     music_.clear();
-    shut_ = true;
 }
 
 }  // namespace gx

@@ -9,7 +9,7 @@
 #include "Manager/GSaveManager.h"
 #include "Manager/GSceneManager.h"
 #include "game/battle/enemy_world.h"
-#include "support/scopes.h"
+#include "support/screen_world.h"
 
 namespace enemy_world {
 namespace {
@@ -25,44 +25,41 @@ bool HaveContent() {
            fs::exists(fs::path(SKYBOLT_ASSETS) / "Map/stage_03.tmx");
 }
 
-gx::RigOptions ContentRig() {
-    GSingletonRegistry::ResetForTests();
-    gx::RigOptions opts;
-    opts.assetRoot = SKYBOLT_ASSETS;
-    opts.searchPaths = GGameApp::SearchPaths();
-    return opts;
-}
+class WholeStage : public test_support::ScreenWorld {
+  protected:
+    WholeStage() : ScreenWorld(test_support::WorldOptions::ContentAt(1766000000, 250000), AllLoadSteps()) {}
+    void SetUp() override {
+        if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
+        ScreenWorld::SetUp();
+    }
+    // The battle screen entered in the mode, on the normal stage `checkPoint` (the endless run's
+    // generated one without it).
+    void EnterBattle(eGameMode mode, int checkPoint = 0) {
+        Game()->Set_GameMode(mode);
+        if (checkPoint)
+            Game()->Set_SctCheckPointsIndex(checkPoint);
+        else
+            Game()->Set_SctCheckPointsEndless();
+        ASSERT_NE(Game()->Get_SctCheckPointsData(), nullptr);
+        Open(eSceneTagMain);
+        ASSERT_NE(GMainLayer::Current(), nullptr);
+    }
+};
 
-GGameManager* LoadEverything() {
-    GGameManager* game = GSingleton<GGameManager>::Instance();
-    for (int step = eLoadStepTables; step <= eLoadStepSceneAnimations; ++step) game->Game_Init(step);
-    return game;
-}
-
-TEST(WholeStage, StageThreePlaysFromItsFirstGroupToItsPassPoint) {
-    if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-    test_support::ClockScope clock(1766000000, 250000);
-    gx::TestRig rig(ContentRig());
-    test_support::SingletonsScope singletons;
-    GGameManager* game = LoadEverything();
-    game->Set_GameMode(eGameModeNormal);
-    game->Set_SctCheckPointsIndex(100003);
-    ASSERT_NE(game->Get_SctCheckPointsData(), nullptr);
-    GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagMain, eChangeSceneEffectNone);
-    rig.Step(2);
-    ASSERT_NE(GMainLayer::Current(), nullptr);
+TEST_F(WholeStage, StageThreePlaysFromItsFirstGroupToItsPassPoint) {
+    ASSERT_NO_FATAL_FAILURE(EnterBattle(eGameModeNormal, 100003));
 
     GRefreshManager* spawner = GSingleton<GRefreshManager>::Instance();
     GObjManager* objs = GSingleton<GObjManager>::Instance();
     EXPECT_EQ(spawner->GetMapName(), "stage_03.tmx");
     EXPECT_FALSE(spawner->GetRefreshEnemies().empty());
 
-    gx::Gauge* bars[2] = {dynamic_cast<gx::Gauge*>(rig.FindControl("BossHp01")),
-                          dynamic_cast<gx::Gauge*>(rig.FindControl("BossHp02"))};
+    gx::Gauge* bars[2] = {dynamic_cast<gx::Gauge*>(rig->FindControl("BossHp01")),
+                          dynamic_cast<gx::Gauge*>(rig->FindControl("BossHp02"))};
     ASSERT_TRUE(bars[0] && bars[1]);
     int bosses = 0, transformed = 0, kills = 0;
     for (int frame = 0; frame < 20000 && !spawner->IsPassed(); ++frame) {
-        rig.Step(1);
+        rig->Step(1);
         for (GBaseObj* obj : objs->GetPlaneList()) {
             auto* plane = dynamic_cast<GEnemyPlane*>(obj);
             if (!plane || plane->IsDead() || !OnScreen(plane->Pos())) continue;
@@ -105,23 +102,15 @@ TEST(WholeStage, StageThreePlaysFromItsFirstGroupToItsPassPoint) {
     EXPECT_EQ(GSingleton<GSaveManager>::Instance()->GetPassCheckPoints(), 3);
     EXPECT_TRUE(spawner->GetRefreshEnemies().empty());
     // The plane flies off and the results screen is asked for.
-    for (int frame = 0; frame < 600 && rig.Current() && rig.Current()->Tag() != eSceneTagWin; ++frame)
-        rig.Step(1);
-    ASSERT_NE(rig.Current(), nullptr);
-    EXPECT_EQ(rig.Current()->Tag(), eSceneTagWin);
+    for (int frame = 0; frame < 600 && rig->Current() && rig->Current()->Tag() != eSceneTagWin; ++frame)
+        rig->Step(1);
+    ASSERT_NE(rig->Current(), nullptr);
+    EXPECT_EQ(rig->Current()->Tag(), eSceneTagWin);
 }
 
-TEST(WholeStage, TheBossBarShowsTwoHalvesOneAfterTheOther) {
-    if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-    test_support::ClockScope clock(1766000000, 250000);
-    gx::TestRig rig(ContentRig());
-    test_support::SingletonsScope singletons;
-    GGameManager* game = LoadEverything();
-    game->Set_GameMode(eGameModeNormal);
-    game->Set_SctCheckPointsIndex(100003);
-    GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagMain, eChangeSceneEffectNone);
-    rig.Step(2);
-    ASSERT_NE(GMainLayer::Current(), nullptr);
+TEST_F(WholeStage, TheBossBarShowsTwoHalvesOneAfterTheOther) {
+    ASSERT_NO_FATAL_FAILURE(EnterBattle(eGameModeNormal, 100003));
+    GGameManager* game = Game();
 
     // A boss of the stage with 1001 hit points and no moves of its own.
     const sEnemyPlaneData* model = nullptr;
@@ -137,8 +126,8 @@ TEST(WholeStage, TheBossBarShowsTwoHalvesOneAfterTheOther) {
     auto* boss = dynamic_cast<GEnemyPlane*>(objs->CreateEnemyPlane(
         objs->GetObjLayer(), 2, row.planeType, row.armatureName, &row, gx::Pt(240, 600), 1, false));
     ASSERT_NE(boss, nullptr);
-    gx::Gauge* bars[2] = {dynamic_cast<gx::Gauge*>(rig.FindControl("BossHp01")),
-                          dynamic_cast<gx::Gauge*>(rig.FindControl("BossHp02"))};
+    gx::Gauge* bars[2] = {dynamic_cast<gx::Gauge*>(rig->FindControl("BossHp01")),
+                          dynamic_cast<gx::Gauge*>(rig->FindControl("BossHp02"))};
     ASSERT_TRUE(bars[0] && bars[1]);
     EXPECT_TRUE(bars[0]->Shown());
     EXPECT_FALSE(bars[1]->Shown());
@@ -160,25 +149,15 @@ TEST(WholeStage, TheBossBarShowsTwoHalvesOneAfterTheOther) {
     EXPECT_FALSE(GSingleton<GBulletManager>::Instance()->IsStopBullet());  // it died transforming
 }
 
-TEST(WholeStage, AnEndlessRunChainsGeneratedMapsLevelByLevel) {
-    if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-    test_support::ClockScope clock(1766000000, 250000);
-    gx::TestRig rig(ContentRig());
-    test_support::SingletonsScope singletons;
-    GGameManager* game = LoadEverything();
-    game->Set_GameMode(eGameModeEndless);
-    game->Set_SctCheckPointsEndless();
-    ASSERT_NE(game->Get_SctCheckPointsData(), nullptr);
-    GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagMain, eChangeSceneEffectNone);
-    rig.Step(2);
-    ASSERT_NE(GMainLayer::Current(), nullptr);
+TEST_F(WholeStage, AnEndlessRunChainsGeneratedMapsLevelByLevel) {
+    ASSERT_NO_FATAL_FAILURE(EnterBattle(eGameModeEndless));
 
     GRefreshManager* spawner = GSingleton<GRefreshManager>::Instance();
     GObjManager* objs = GSingleton<GObjManager>::Instance();
     std::vector<std::string> maps{spawner->GetMapName()};
     int lastDistance = spawner->GetDistance();
     for (int frame = 0; frame < 60000 && maps.size() < 9; ++frame) {
-        rig.Step(1);
+        rig->Step(1);
         // A chained map starts its clock afresh (its name may repeat the last one).
         if (spawner->GetDistance() < lastDistance) maps.push_back(spawner->GetMapName());
         lastDistance = spawner->GetDistance();

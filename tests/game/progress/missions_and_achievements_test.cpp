@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/screens/progress_world.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -231,17 +232,6 @@ TEST_F(MissionsAndAchievements, UnlockingAPlaneCompletesItsAchievement) {
 
 // ---------------------------------------------------------------- claims survive a kill
 
-int RunChild(const std::function<void()>& body) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        body();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return status;
-}
-
 TEST_F(MissionsAndAchievements, AClaimIsNotClaimableAgainAfterAKill) {
     char name[] = "/tmp/p1_claim_XXXXXX";
     int fd = mkstemp(name);
@@ -250,7 +240,7 @@ TEST_F(MissionsAndAchievements, AClaimIsNotClaimableAgainAfterAKill) {
     std::remove(name);
     const std::string file = name;
     int rewardAch = 0, rewardMis = 0;
-    int status = RunChild([&] {
+    int status = test_support::RunInChild([&] {
         gx::Prefs::Get().UseFile(file);
         LoadTables();
         const sMissionData* clearOne = nullptr;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Common/GGameApp.h"
+#include "support/child_process.h"
 #include "support/assets_scope.h"
 #include "Common/GHostBridge.h"
 #include "Data/GPlayerLimit.h"
@@ -427,17 +428,6 @@ std::string TempSaveFile(const char* tag) {
     return buf;
 }
 
-int RunChild(const std::function<void()>& body) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        body();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return status;
-}
-
 void PlayASession() {
     GSaveManager* s = GSingleton<GSaveManager>::Instance();
     s->SavePropNum(ITEM_NUM_GEM, 4321);
@@ -451,7 +441,7 @@ void PlayASession() {
 
 TEST_F(SaveStore, OrderlyShutdownIsReadBackByTheNextProcess) {
     std::string file = TempSaveFile("orderly");
-    int status = RunChild([&] {
+    int status = test_support::RunInChild([&] {
         gx::Prefs::Get().UseFile(file);
         PlayASession();
         GSingletonRegistry::ResetForTests();  // the teardown at exit
@@ -472,7 +462,7 @@ TEST_F(SaveStore, OrderlyShutdownIsReadBackByTheNextProcess) {
 
 TEST_F(SaveStore, KillAfterBackgroundLosesNothing) {
     std::string file = TempSaveFile("killed");
-    int status = RunChild([&] {
+    int status = test_support::RunInChild([&] {
         gx::Prefs::Get().UseFile(file);
         PlayASession();
         GGameApp::Get().OnBackground();

@@ -29,7 +29,7 @@
 #include "gx/rig.h"
 #include "support/assets_scope.h"
 #include "game/screens/screen_overlap.h"
-#include "support/world.h"
+#include "support/screen_world.h"
 
 namespace {
 
@@ -51,53 +51,24 @@ int CountPrompts(gx::Visual* node, const std::string& utf8) {
     return n;
 }
 
-class ChallengeScreens : public test_support::World {
+class ChallengeScreens : public test_support::ScreenWorld {
   protected:
-    ChallengeScreens() : World(Options()) {}
-    // The generated content with the clock at kNow.
-    static test_support::WorldOptions Options() {
-        test_support::WorldOptions o = test_support::WorldOptions::Content();
-        o.clock = kNow;
-        return o;
-    }
+    ChallengeScreens()
+        : ScreenWorld(test_support::WorldOptions::Screens(kNow),
+                      {eLoadStepCommon, eLoadStepTables, eLoadStepPlanes}) {}
     void SetUp() override {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-        World::SetUp();
-        GPlayerLimit::Reload();
+        ScreenWorld::SetUp();
         Game();
         Save()->AddGuideByIndex(eGuideIndexAll);  // the other modes open after the tutorial
-        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
-        Save()->conRewardTime = Common::GetCurTimeBySecond();
     }
-    void TearDown() override {
-        World::TearDown();
-        GPlayerLimit::Reload();
-    }
-    GGameManager* Game() {
-        GGameManager* g = GSingleton<GGameManager>::Instance();
-        if (!loaded) {
-            for (int step : {eLoadStepCommon, eLoadStepTables, eLoadStepPlanes}) g->Game_Init(step);
-            loaded = true;
-        }
-        return g;
-    }
-    static GSaveManager* Save() { return GSingleton<GSaveManager>::Instance(); }
     static GRankingManager* Ranking() { return GSingleton<GRankingManager>::Instance(); }
-    void Open(eSceneTag tag) {
-        GSingleton<GSceneManager>::Instance()->Change_Scene(tag, eChangeSceneEffectNone);
-        rig->Step(2);
-    }
     // The cover, then one of its mode buttons.
     void FromCover(const char* button) {
         Open(eSceneTagCover);
         rig->Step(10);
         ASSERT_TRUE(rig->TapControl(std::string("layer_cover/bottom/") + button));
         rig->Step(2);
-    }
-    int Tag() const { return rig->Current() ? rig->Current()->Tag() : -1; }
-    template <class T>
-    T* Screen() const {
-        return dynamic_cast<T*>(GSingleton<GSceneManager>::Instance()->Get_CurMainLayer());
     }
     int Prompts(const std::string& utf8) const { return CountPrompts(rig->Current(), utf8); }
     std::string DigitText(const std::string& path) const {
@@ -115,8 +86,6 @@ class ChallengeScreens : public test_support::World {
         Save()->SetPkRankingIndex(rank);
         Save()->SetPkScore(Ranking()->GetScroeByRankingIndex(rank));
     }
-
-    bool loaded = false;
 };
 
 // ---------------------------------------------------------------- name rules

@@ -33,7 +33,7 @@
 #include "Object/GSelfPlaneWeapon.h"
 #include "gx/rig.h"
 #include "support/assets_scope.h"
-#include "support/world.h"
+#include "support/screen_world.h"
 
 namespace {
 
@@ -47,34 +47,18 @@ bool OnScreen(gx::Pt p) {
     return p.x >= 0 && p.x <= 480 && p.y >= 0 && p.y <= 800;
 }
 
-class ModeFlow : public test_support::World {
+class ModeFlow : public test_support::ScreenWorld {
   protected:
-    ModeFlow() : World(Options()) {}
     // The generated content, the clock fixed (the map draws seed from it).
-    static test_support::WorldOptions Options() {
-        test_support::WorldOptions o = test_support::WorldOptions::Content();
-        o.clock = 1767000000;
-        o.clockMicros = 250000;
-        return o;
-    }
+    ModeFlow() : ScreenWorld(test_support::WorldOptions::Screens(1767000000, 250000), AllLoadSteps()) {}
     void SetUp() override {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-        World::SetUp();
-        GPlayerLimit::Reload();
-        GGameManager* game = GSingleton<GGameManager>::Instance();
-        for (int step = eLoadStepTables; step <= eLoadStepSceneAnimations; ++step) game->Game_Init(step);
-        GSaveManager* save = GSingleton<GSaveManager>::Instance();
-        save->AddGuideByIndex(eGuideIndexAll);
-        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
-        save->conRewardTime = Common::GetCurTimeBySecond();
-        save->SavePropNum(ITEM_NUM_ENERGY, 999);  // charges absorb every hit until the test ends the run
-        save->SavePropNum(ITEM_NUM_LIFE, 0);
+        ScreenWorld::SetUp();
+        Game();
+        Save()->AddGuideByIndex(eGuideIndexAll);
+        Save()->SavePropNum(ITEM_NUM_ENERGY, 999);  // charges absorb every hit until the test ends the run
+        Save()->SavePropNum(ITEM_NUM_LIFE, 0);
     }
-    void TearDown() override {
-        World::TearDown();
-        GPlayerLimit::Reload();
-    }
-    int Tag() const { return rig->Current() ? rig->Current()->Tag() : -1; }
     // A number of the results screen's middle panel, -1 when the label is missing.
     int64_t WinNumber(const std::string& path) const {
         auto* d = dynamic_cast<gx::DigitLabel*>(rig->FindControl("layer_win/middle/" + path));

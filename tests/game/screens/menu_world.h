@@ -32,7 +32,7 @@
 #include "Object/GSelfPlaneWeapon.h"
 #include "gx/gx.h"
 #include "gx/rig.h"
-#include "support/world.h"
+#include "support/screen_world.h"
 
 namespace menu_world {
 
@@ -44,68 +44,24 @@ inline bool HaveContent() {
            fs::exists(fs::path(SKYBOLT_ASSETS) / "Scene/Layer_guide_1.ExportJson");
 }
 
-inline bool FindPrompt(gx::Visual* node, const std::string& utf8) {
-    if (!node) return false;
-    if (auto* p = dynamic_cast<GPromptText*>(node); p && p->Text() == utf8) return true;
-    for (gx::Visual* k : node->Kids())
-        if (FindPrompt(k, utf8)) return true;
-    return false;
-}
+using test_support::FindKid;
+using test_support::FindPrompt;
 
-template <class T>
-T* FindKid(gx::Visual* node) {
-    if (!node) return nullptr;
-    if (auto* t = dynamic_cast<T*>(node)) return t;
-    for (gx::Visual* k : node->Kids())
-        if (T* t = FindKid<T>(k)) return t;
-    return nullptr;
-}
-
-class Fixture : public test_support::World {
+class Fixture : public test_support::ScreenWorld {
   protected:
-    Fixture() : World(Options()) {}
-    // The generated content, a fresh save in memory, the clock at kNow.
-    static test_support::WorldOptions Options() {
-        test_support::WorldOptions o = test_support::WorldOptions::Content();
-        o.clock = kNow;
-        o.clockMicros = 250000;
-        return o;
-    }
+    Fixture() : ScreenWorld(test_support::WorldOptions::Screens(kNow, 250000), AllLoadSteps()) {}
     void SetUp() override {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-        World::SetUp();
-        GPlayerLimit::Reload();
-        // Today's login reward is taken, so the cover shows no login pop-up over these screens.
-        GSingleton<GSaveManager>::Instance()->conRewardTime = kNow;
+        ScreenWorld::SetUp();
     }
     void TearDown() override {
         if (!rig) return;
-        World::TearDown();
-        GPlayerLimit::Reload();
+        ScreenWorld::TearDown();
         gx::Prefs::Get().UseMemory();
     }
 
-    GGameManager* Game() {
-        GGameManager* g = GSingleton<GGameManager>::Instance();
-        if (!loaded) {
-            for (int step = eLoadStepTables; step <= eLoadStepSceneAnimations; ++step) g->Game_Init(step);
-            loaded = true;
-        }
-        return g;
-    }
-    static GSaveManager* Save() { return GSingleton<GSaveManager>::Instance(); }
     static GWipeUpManager* WipeUp() { return GSingleton<GWipeUpManager>::Instance(); }
     static int Stock(int index) { return GScreenHelper::GetItemNum(index); }
-    void Open(eSceneTag tag) {
-        GSingleton<GSceneManager>::Instance()->Change_Scene(tag, eChangeSceneEffectNone);
-        rig->Step(2);
-    }
-    int Tag() const { return rig->Current() ? rig->Current()->Tag() : -1; }
-    template <class T>
-    T* Screen() const {
-        return dynamic_cast<T*>(GSingleton<GSceneManager>::Instance()->Get_CurMainLayer());
-    }
-    bool Prompted(const std::string& utf8) const { return FindPrompt(rig->Current(), utf8); }
     bool TapOn(gx::Control* c) {
         if (!c) return false;
         rig->Tap(c->WorldPos());
@@ -128,8 +84,6 @@ class Fixture : public test_support::World {
                 std::to_string(limit) + ",1,3\n");
         GPlayerLimit::Reload();
     }
-
-    bool loaded = false;
 };
 
 }  // namespace menu_world

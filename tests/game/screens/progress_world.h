@@ -44,23 +44,20 @@ inline bool HaveContent() {
 
 class Fixture : public test_support::World {
   protected:
-    Fixture() : World(Options()) {}
     // The generated content, a save in memory, the clock at 2025-12-29 09:20 UTC.
+    Fixture() : World(Options()) {}
     static test_support::WorldOptions Options() {
-        test_support::WorldOptions o = test_support::WorldOptions::Content();
-        o.clock = 1767000000;
-        o.clockMicros = 250000;
+        test_support::WorldOptions o = test_support::WorldOptions::ContentAt(1767000000, 250000);
+        o.playerLimits = true;
         return o;
     }
     void SetUp() override {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
         World::SetUp();
-        GPlayerLimit::Reload();
     }
     void TearDown() override {
         if (!rig) return;
         World::TearDown();
-        GPlayerLimit::Reload();
         gx::Prefs::Get().UseMemory();
     }
 

@@ -37,7 +37,7 @@
 #include "gx/rig.h"
 #include "game/screens/screen_overlap.h"
 #include "support/assets_scope.h"
-#include "support/world.h"
+#include "support/screen_world.h"
 
 namespace {
 
@@ -48,53 +48,15 @@ bool HaveContent() {
     return fs::exists(fs::path(SKYBOLT_ASSETS) / "Scene/scene_win.json");
 }
 
-bool FindPrompt(gx::Visual* node, const std::string& utf8) {
-    if (!node) return false;
-    if (auto* p = dynamic_cast<GPromptText*>(node); p && p->Text() == utf8) return true;
-    for (gx::Visual* k : node->Kids())
-        if (FindPrompt(k, utf8)) return true;
-    return false;
-}
-
-class MenuScreens : public test_support::World {
+class MenuScreens : public test_support::ScreenWorld {
   protected:
-    MenuScreens() : World(Options()) {}
-    // The generated content with the clock at kNow.
-    static test_support::WorldOptions Options() {
-        test_support::WorldOptions o = test_support::WorldOptions::Content();
-        o.clock = kNow;
-        return o;
-    }
+    MenuScreens()
+        : ScreenWorld(test_support::WorldOptions::Screens(kNow),
+                      {eLoadStepCommon, eLoadStepTables, eLoadStepPlanes}) {}
     void SetUp() override {
         if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-        World::SetUp();
-        GPlayerLimit::Reload();  // the generated player limits, not what an earlier test cached
-        // The daily login pop-up would cover these screens on a fresh save; it has its own tests.
-        Save()->conRewardTime = Common::GetCurTimeBySecond();
+        ScreenWorld::SetUp();
     }
-    void TearDown() override {
-        World::TearDown();
-        GPlayerLimit::Reload();
-    }
-    GGameManager* Game() {
-        GGameManager* g = GSingleton<GGameManager>::Instance();
-        if (!loaded) {
-            for (int step : {eLoadStepCommon, eLoadStepTables, eLoadStepPlanes}) g->Game_Init(step);
-            loaded = true;
-        }
-        return g;
-    }
-    GSaveManager* Save() { return GSingleton<GSaveManager>::Instance(); }
-    void Open(eSceneTag tag) {
-        GSingleton<GSceneManager>::Instance()->Change_Scene(tag, eChangeSceneEffectNone);
-        rig->Step(2);
-    }
-    int Tag() const { return rig->Current() ? rig->Current()->Tag() : -1; }
-    template <class T>
-    T* Screen() const {
-        return dynamic_cast<T*>(GSingleton<GSceneManager>::Instance()->Get_CurMainLayer());
-    }
-    bool Prompted(const std::string& utf8) const { return FindPrompt(rig->Current(), utf8); }
     // The tag of the goods prompt open now, closed again so the next step starts without it; -1 when
     // none is open.
     int TakeGoodsPrompt() {
@@ -109,8 +71,6 @@ class MenuScreens : public test_support::World {
         auto* d = dynamic_cast<gx::DigitLabel*>(rig->FindControl(path));
         return d ? std::atoi(d->Text().c_str()) : -1;
     }
-
-    bool loaded = false;
 };
 
 // ---------------------------------------------------------------- backdrop
