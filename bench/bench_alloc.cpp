@@ -3,6 +3,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
+#include <execinfo.h>
+#include <unistd.h>
 
 // Every way into the C library's heap is counted: malloc (operator new ends there), calloc, realloc
 // (each call, whether it moves the block or not) and the aligned ones (aligned operator new ends in
@@ -17,8 +20,26 @@ void* __libc_memalign(size_t align, size_t n);
 namespace {
 std::atomic<long> g_mallocs{0};
 std::atomic<bool> g_countMallocs{false};
+// SKYBOLT_ALLOC_TRACE=1 prints the call stack of every counted allocation on stderr (to find who allocates).
+thread_local bool t_inTrace = false;
+bool TraceOn() {
+    static const bool on = [] {
+        const char* v = std::getenv("SKYBOLT_ALLOC_TRACE");
+        return v && *v == '1';
+    }();
+    return on;
+}
 void Note() {
-    if (g_countMallocs.load(std::memory_order_relaxed)) g_mallocs.fetch_add(1, std::memory_order_relaxed);
+    if (!g_countMallocs.load(std::memory_order_relaxed)) return;
+    g_mallocs.fetch_add(1, std::memory_order_relaxed);
+    if (t_inTrace || !TraceOn()) return;
+    t_inTrace = true;
+    void* frames[24];
+    int n = backtrace(frames, 24);
+    static const char kSep[] = "--- allocation\n";
+    (void)!write(2, kSep, sizeof kSep - 1);
+    backtrace_symbols_fd(frames, n, 2);
+    t_inTrace = false;
 }
 }  // namespace
 
@@ -59,6 +80,13 @@ extern "C" int posix_memalign(void** out, size_t align, size_t n) noexcept {
 namespace bench {
 
 void CountMallocs(bool on) {
+    if (on && TraceOn()) {  // the unwinder loads and allocates on its first use: before counting starts
+        static const bool primed = [] {
+            void* frames[2];
+            return backtrace(frames, 2) > 0;
+        }();
+        (void)primed;
+    }
     if (on) g_mallocs.store(0, std::memory_order_relaxed);
     g_countMallocs.store(on, std::memory_order_relaxed);
 }

@@ -1,6 +1,7 @@
 #include "Bullet/GBaseBullet.h"
 
 #include <cstdlib>
+#include <string_view>
 
 #include "Manager/GBulletManager.h"
 #include "Manager/GEffectManager.h"
@@ -107,9 +108,17 @@ void GBaseBullet::AddDisappearParticle(gx::Pt w) {
     if (!effects || !effects->GetParticleParent()) return;
     size_t cut = textureName.find(".png");
     if (cut == std::string::npos) cut = textureName.find(".plist");
-    std::string name = cut == std::string::npos ? std::string() : textureName.substr(0, cut);
-    name += "_Blast";
-    effects->CreateParticle(name, w);
+    const std::string_view stem =
+        cut == std::string::npos ? std::string_view() : std::string_view(textureName).substr(0, cut);
+    static constexpr std::string_view kBlast = "_Blast";
+    char small[96];  // "<stem>_Blast" built without the heap for every name a bullet has
+    if (stem.size() + kBlast.size() <= sizeof small) {
+        stem.copy(small, stem.size());
+        kBlast.copy(small + stem.size(), kBlast.size());
+        effects->CreateParticle(std::string_view(small, stem.size() + kBlast.size()), w);
+        return;
+    }
+    effects->CreateParticle(std::string(stem) + std::string(kBlast), w);
 }
 
 void GBaseBullet::MakeHurt(gx::Pt w, GBaseObj* target) {

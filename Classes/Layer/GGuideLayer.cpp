@@ -104,6 +104,9 @@ bool GGuideLayer::Build() {
 void GGuideLayer::OnExitStage() {
     GBaseLayer::OnExitStage();
     Forget(this);
+    // An overlay is made for one opening and never enters again; its nodes stay until it is destroyed
+    // (the button handler that closed it may still be running), its widget members go now.
+    GScreenHelper::LeaveScene(view);
 }
 
 void GGuideLayer::Open() {

@@ -162,5 +162,8 @@ void GInputLayer::Confirm() {
 
 void GInputLayer::OnExitStage() {
     if (nameField) nameField->Blur();
+    DetachAll(true);  // the next entrance builds the panel again
+    built = false;
+    GScreenHelper::LeaveScene(view);
     GBaseLayer::OnExitStage();
 }

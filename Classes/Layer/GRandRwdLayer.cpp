@@ -352,6 +352,10 @@ void GRandRwdLayer::TickerStep(int i) {
 void GRandRwdLayer::OnExitStage() {
     Close();
     if (wheel) wheel->StopTicks();
-    GScreenHelper::ReleaseScreen(view.textures);
+    // The scene, the wheel and the result panel go with the stage; the next entrance builds them again.
+    DetachAll(true);
+    wheel = nullptr;
+    resultLayer = nullptr;
+    GScreenHelper::LeaveScene(view);
     GBaseLayer::OnExitStage();
 }

@@ -95,5 +95,11 @@ void GRandRwdPromptLayer::OnButton(gx::Control& sender, gx::TouchKind kind) {
 }
 
 void GRandRwdPromptLayer::OnExitStage() {
+    // The panel and the prizes shown on it go with the stage; the next entrance builds them again.
+    DetachAll(true);
+    built = false;
+    shownPrizes.clear();
+    for (gx::Visual*& d : decorations) d = nullptr;
+    GScreenHelper::LeaveScene(view);
     GBaseLayer::OnExitStage();
 }

@@ -280,10 +280,26 @@ void GEffectManager::DestroyAll() {
 
 // ---------------------------------------------------------------- one-shot displays
 
-void GEffectManager::CreateParticle(const std::string& name, gx::Pt world) {
+void GEffectManager::CreateParticle(std::string_view name, gx::Pt world) {
     if (!particleParent) return;
-    gx::Sparks* s = gx::Sparks::Create(name + ".plist");
-    if (!s) return;
+    auto shelf = sparkShelves.find(name);
+    if (shelf == sparkShelves.end()) shelf = sparkShelves.emplace(std::string(name), SparkShelf{}).first;
+    if (shelf->second.missingIn != 0 && shelf->second.missingIn == gx::Assets::Generation()) return;
+    gx::Sparks* s = nullptr;
+    for (const gx::Ptr<gx::Sparks>& kept : shelf->second.made)
+        if (!kept->Parent() && kept->Refs() == 1) {
+            s = kept.get();
+            s->Rewind();
+            break;
+        }
+    if (!s) {
+        s = gx::Sparks::Create(std::string(name) + ".plist");
+        if (!s) {
+            shelf->second.missingIn = gx::Assets::Generation();
+            return;
+        }
+        shelf->second.made.emplace_back(s);
+    }
     s->SetAutoRemove(true);
     gx::Pt p = particleParent->ToLocal(world);
     auto jitter = [] {
@@ -375,10 +391,12 @@ void GEffectManager::SetParents(gx::Visual* effectLayer, gx::Visual* fireBatch) 
 
 void GEffectManager::Reset() {
     DestroyAll();
+    sparkShelves.clear();
     effectParent = nullptr;
     particleParent = nullptr;
 }
 
 void GEffectManager::Release() {
     DestroyAll();
+    sparkShelves.clear();
 }

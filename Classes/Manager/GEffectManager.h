@@ -3,7 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gx/gx.h>
@@ -56,7 +58,9 @@ class GEffectManager : public gx::Counted, public GBattleTickable {
     GEffect* GetBlastEffect() const { return blastEffect; }
 
     // ---- one-shot displays
-    void CreateParticle(const std::string& name, gx::Pt world);
+    // A spark system of the particle file "<name>.plist" at a world point (a little jitter), removed when it
+    // is done. Systems are kept per name once made and reused when they have left the stage.
+    void CreateParticle(std::string_view name, gx::Pt world);
     gx::Visual* CreatePrompt(int promptIndex);
 
     // ---- animation listeners
@@ -95,5 +99,12 @@ class GEffectManager : public gx::Counted, public GBattleTickable {
     std::vector<GEffect*> effects;
     GEffect* blastEffect = nullptr;
     std::vector<Slot> slots;  // by handle slot
+    // Spark systems by particle name (none: the file is missing, looked for again once the assets change); a
+    // system is free again once only this list holds it.
+    struct SparkShelf {
+        uint64_t missingIn = 0;  // the assets generation in which the file was found missing
+        std::vector<gx::Ptr<gx::Sparks>> made;
+    };
+    std::map<std::string, SparkShelf, std::less<>> sparkShelves;
     std::vector<uint32_t> freeSlots;
 };

@@ -42,6 +42,8 @@ class Assets {
     // In-memory overlay for tests: a path relative to the root (or absolute) that reads as a file.
     static void PutVirtual(const std::string& path, std::string bytes);
     static void ClearVirtual();
+    // Grows whenever what a name resolves to may have changed (search paths, source, overlay).
+    static uint64_t Generation();
     static constexpr size_t kMaxFileBytes = 64u << 20;  // larger files are refused with a log line
 };
 

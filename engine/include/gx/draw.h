@@ -99,6 +99,9 @@ class Sparks : public Visual {
     void SetAutoRemove(bool on) { autoRemove_ = on; }
     bool Finished() const;
     void StopEmitting();
+    // Starts over as it was made (no spark alive, emitting from time 0), for a system kept for reuse
+    // once it has left the stage; its description and resolved texture stay.
+    void Rewind();
     int Alive() const { return static_cast<int>(live_.size()); }
     const std::vector<Spark>& Live() const { return live_; }
     const SparkDesc& Desc() const { return *desc_; }

@@ -339,6 +339,10 @@ void Assets::PutVirtual(const std::string& path, std::string bytes) {
     Changed();
 }
 
+uint64_t Assets::Generation() {
+    return St().generation;
+}
+
 void Assets::ClearVirtual() {
     St().virtuals.clear();
     Changed();

@@ -133,6 +133,14 @@ void Sparks::StopEmitting() {
     emitting_ = false;
 }
 
+void Sparks::Rewind() {
+    live_.clear();  // keeps its capacity
+    elapsed_ = 0;
+    emitAcc_ = 0;
+    emitting_ = true;
+    autoRemove_ = false;
+}
+
 void Sparks::SelfUpdate(float dtf) {
     const SparkDesc& d = *desc_;
     double dt = dtf;

@@ -233,6 +233,37 @@ TEST_F(Effects, AuraMarkerAndBannerListenersAndHitSparks) {
     EXPECT_LE(std::fabs(p.y - 100), 9);
 }
 
+TEST_F(Effects, HitSparksAreKeptAndReusedOnceTheyHaveLeftTheStage) {
+    // A file missing at first is looked for again once the assets change.
+    effects()->CreateParticle("Bullet_98_Blast", {100, 100});
+    EXPECT_TRUE(fireBatch->Kids().empty());
+    gx::Assets::PutVirtual("Bullet_98_Blast.plist", *gx::Assets::Read("Spark_Blast.plist"));
+    effects()->CreateParticle("Bullet_98_Blast", {100, 100});
+    ASSERT_EQ(fireBatch->Kids().size(), 1u);
+    gx::Visual* first = fireBatch->Kids()[0];
+    // A second hit while the first still burns gets a system of its own.
+    effects()->CreateParticle("Bullet_98_Blast", {300, 300});
+    ASSERT_EQ(fireBatch->Kids().size(), 2u);
+    gx::Visual* second = fireBatch->Kids()[1];
+    EXPECT_NE(first, second);
+    for (int f = 0; f < 600 && !fireBatch->Kids().empty(); ++f) Frame();
+    ASSERT_TRUE(fireBatch->Kids().empty());
+    // Done and off the stage: the next hits take those systems again, started over where they land.
+    effects()->CreateParticle("Bullet_98_Blast", {200, 400});
+    effects()->CreateParticle("Bullet_98_Blast", {50, 60});
+    ASSERT_EQ(fireBatch->Kids().size(), 2u);
+    EXPECT_EQ(std::set<gx::Visual*>(fireBatch->Kids().begin(), fireBatch->Kids().end()),
+              (std::set<gx::Visual*>{first, second}));
+    auto* again = dynamic_cast<gx::Sparks*>(fireBatch->Kids()[0]);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Alive(), 0);
+    EXPECT_FALSE(again->Finished());
+    EXPECT_LE(std::fabs(again->Pos().x - 200), 9);
+    EXPECT_LE(std::fabs(again->Pos().y - 400), 9);
+    Frame(5);
+    EXPECT_GT(again->Alive(), 0);  // emitting again
+}
+
 TEST_F(Effects, APlaneThatGoesAwayIsNoEffectsOwnerAndAResetDestroysThemAll) {
     SetStocks(0, 0, 1, 1, 0);
     GSelfPlane* player = MakePlayer(1);

@@ -323,4 +323,34 @@ TEST_F(Lottery, TheTickerShowsOnlyTheLinesInsideItsPanel) {
     }
 }
 
+// Leaving the cover takes the lottery's scene, wheel and result panel with it: nothing the pop-ups
+// kept still points into the nodes that went, and a cover opened again builds a working lottery.
+TEST_F(Lottery, LeavingTheCoverClearsTheLotteryAndItsResultPanel) {
+    GRandRwdLayer* l = OpenLottery();
+    ASSERT_NE(l, nullptr);
+    SetStock(ITEM_NUM_GEM, 40000);
+    ASSERT_TRUE(rig->TapControl("layer_randRwd/bottom/reward_10"));
+    rig->Step();
+    ASSERT_NE(l->GetResultLayer(), nullptr);
+    gx::Ptr<GRandRwdLayer> lottery(l);  // both outlive the cover here, as a late callback's target would
+    gx::Ptr<GRandRwdPromptLayer> panel(l->GetResultLayer());
+    ASSERT_FALSE(panel->GetShownPrizes().empty());
+
+    GSingleton<GSceneManager>::Instance()->Change_Scene(eSceneTagSelectCheckPoints, eChangeSceneEffectNone);
+    rig->Step(2);
+    ASSERT_EQ(rig->Current()->Tag(), eSceneTagSelectCheckPoints);
+    for (int draw : {RAND_FREE, RAND_ONE, RAND_TEN}) EXPECT_EQ(lottery->GetButton(draw), nullptr) << draw;
+    EXPECT_EQ(lottery->GetWheel(), nullptr);
+    EXPECT_EQ(lottery->GetResultLayer(), nullptr);
+    EXPECT_TRUE(lottery->Kids().empty());
+    EXPECT_TRUE(panel->GetShownPrizes().empty());
+    EXPECT_TRUE(panel->Kids().empty());
+
+    GRandRwdLayer* again = OpenLottery();
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again->GetWheel(), nullptr);
+    ASSERT_TRUE(rig->TapControl("layer_randRwd/bottom/reward_1"));
+    EXPECT_GT(RunSpin(again), 0);
+}
+
 }  // namespace
