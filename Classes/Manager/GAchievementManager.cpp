@@ -71,6 +71,11 @@ bool GradeOk(int grade) {
     return grade >= 1 && grade <= GSaveManager::kGrades;
 }
 
+// Condition types 3 … 9 count one of the records 2 … 8 up to their first parameter.
+bool CountsARecord(int type) {
+    return type >= 3 && type <= 9;
+}
+
 }  // namespace
 
 GAchievementManager::GAchievementManager() = default;
@@ -84,18 +89,11 @@ void GAchievementManager::Tick(float) {}
 // ---------------------------------------------------------------- the condition rules
 
 int GAchievementManager::ConditionProgress(eRecordSet set, int type, int p1, int p2, int) {
+    if (CountsARecord(type)) return RecordOf(set, type - 1);
     switch (type) {
         case 1:
         case 2:
             return StageOk(p1) ? ClearsOf(set, p1, 1, GSaveManager::kGrades) : 0;
-        case 3:
-        case 4:
-        case 5:
-        case 6:
-        case 7:
-        case 8:
-        case 9:
-            return RecordOf(set, type - 1);  // records 2 … 8
         case 10:
         case 13:
             return StageOk(p1) && GradeOk(p2) ? ClearsOf(set, p1, 1, p2) : 0;
@@ -111,6 +109,7 @@ int GAchievementManager::ConditionProgress(eRecordSet set, int type, int p1, int
 }
 
 int GAchievementManager::ConditionTarget(int type, int p1, int p2, int p3) {
+    if (CountsARecord(type)) return p1;
     switch (type) {
         case 1:
         case 10:
@@ -120,13 +119,6 @@ int GAchievementManager::ConditionTarget(int type, int p1, int p2, int p3) {
             return p2;
         case 13:
             return p3;
-        case 3:
-        case 4:
-        case 5:
-        case 6:
-        case 7:
-        case 8:
-        case 9:
         case 12:
         case 14:
         case 15:

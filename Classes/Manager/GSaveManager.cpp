@@ -60,8 +60,11 @@ bool Contains(const std::vector<int>& v, int id) {
     return false;
 }
 
-void AppendUnique(std::vector<int>& v, int id) {
-    if (!Contains(v, id)) v.push_back(id);
+// Adds the id unless it is there already; whether it was added.
+bool AppendUnique(std::vector<int>& v, int id) {
+    if (Contains(v, id)) return false;
+    v.push_back(id);
+    return true;
 }
 
 bool RemoveFirst(std::vector<int>& v, int id) {
@@ -718,15 +721,11 @@ void GSaveManager::InitPsCkPtsEvaNum(int stage, int grade, int value) {
 }
 
 void GSaveManager::AddAchievementPrompted(int id) {
-    if (Contains(achPrompted, id)) return;
-    achPrompted.push_back(id);
-    WriteLists(true, false);
+    if (AppendUnique(achPrompted, id)) WriteLists(true, false);
 }
 
 void GSaveManager::AddAchievementReceived(int id) {
-    if (Contains(achReceived, id)) return;
-    achReceived.push_back(id);
-    WriteLists(true, false);
+    if (AppendUnique(achReceived, id)) WriteLists(true, false);
 }
 
 void GSaveManager::RemoveAchievementPrompted(int id) {
@@ -764,15 +763,11 @@ void GSaveManager::InitDailyMissionPsCkPtsEvaNum(int stage, int grade, int value
 }
 
 void GSaveManager::AddDailyMissionPrompted(int id) {
-    if (Contains(misPrompted, id)) return;
-    misPrompted.push_back(id);
-    WriteLists(false, true);
+    if (AppendUnique(misPrompted, id)) WriteLists(false, true);
 }
 
 void GSaveManager::AddDailyMissionReceived(int id) {
-    if (Contains(misReceived, id)) return;
-    misReceived.push_back(id);
-    WriteLists(false, true);
+    if (AppendUnique(misReceived, id)) WriteLists(false, true);
 }
 
 void GSaveManager::RemoveDailyMissionPrompted(int id) {

@@ -35,6 +35,16 @@ void Bezier4(GSelfPlane* s, int index, float speed, double factor, P offset, int
         u->SetBezierPath4({0, 0}, end, c1, c2, 30);
 }
 
+// The four crossing streams at the nose of plane type 4 (levels 2 and 3 fire them at different rates).
+void CrossingStreams(GSelfPlane* s, double factor) {
+    const float angles[4] = {-5, 5, 5, -5};
+    const int delays[4] = {0, 36, 0, 36};
+    const float steps[4] = {1, -1, -1, 1};
+    for (int i = 0; i < 4; ++i)
+        s->AddUnion(BULLET_TYPE_LINE, BULLET_41, 25, factor, {0, 20}, angles[i], 72, 11, delays[i], 4, {},
+                    steps[i]);
+}
+
 void Level2(GSelfPlane* s, float h) {
     switch (s->GetPlaneType()) {
         case 1:
@@ -60,17 +70,11 @@ void Level2(GSelfPlane* s, float h) {
             Bezier4(s, BULLET_31, 20, 0.11, {-60, 40}, 60, 10, 6, {50, h}, {130, h / 4}, {-200, 3 * h / 4});
             Bezier4(s, BULLET_31, 20, 0.11, {60, 40}, 60, 10, 6, {-50, h}, {-130, h / 4}, {200, 3 * h / 4});
             break;
-        case 4: {
-            const float a41[4] = {-5, 5, 5, -5};
-            const int d41[4] = {0, 36, 0, 36};
-            const float s41[4] = {1, -1, -1, 1};
-            for (int i = 0; i < 4; ++i)
-                s->AddUnion(BULLET_TYPE_LINE, BULLET_41, 25, 0.04, {0, 20}, a41[i], 72, 11, d41[i], 4, {},
-                            s41[i]);
+        case 4:
+            CrossingStreams(s, 0.04);
             s->AddUnion(BULLET_TYPE_LINE, BULLET_42, 25, 0.014, {-20, 0}, 5, 72, 19, 0, 4, {}, -1);
             s->AddUnion(BULLET_TYPE_LINE, BULLET_42, 25, 0.014, {20, 0}, -5, 72, 19, 0, 4, {}, 1);
             break;
-        }
         default:
             break;
     }
@@ -216,12 +220,7 @@ void Eruption(GSelfPlane* s, float h) {
             break;
         }
         case 4: {
-            const float a41[4] = {-5, 5, 5, -5};
-            const int d41[4] = {0, 36, 0, 36};
-            const float s41[4] = {1, -1, -1, 1};
-            for (int i = 0; i < 4; ++i)
-                s->AddUnion(BULLET_TYPE_LINE, BULLET_41, 25, 0.1, {0, 20}, a41[i], 72, 11, d41[i], 4, {},
-                            s41[i]);
+            CrossingStreams(s, 0.1);
             // (angle, delay, angle step) of the eight at (-20, 0), then the eight at (20, 0)
             const float r42[8][3] = {{5, 0, -2}, {-15, 40, 2}, {-15, 0, 2}, {5, 40, -2},
                                      {-5, 0, 2}, {15, 40, -2}, {15, 0, -2}, {-5, 40, 2}};
