@@ -30,6 +30,15 @@ def _lit_disc(c, x, y, r, stops):
     _disc(c, x, y, r, rgrad(x - r * 0.3, y - r * 0.3, 0, r, stops))
 
 
+def _curve(c, rgba, width, start, p1, p2, end):
+    """A stroked Bézier curve from start to end."""
+    c.set_source_rgba(*rgba)
+    c.set_line_width(width)
+    c.move_to(*start)
+    c.curve_to(*p1, *p2, *end)
+    c.stroke()
+
+
 def _blob(c, x, y, r, rnd, n=10):
     pts = []
     for i in range(n):
@@ -50,13 +59,8 @@ def far_ocean(c, W, H):
     # wave streaks
     for i in range(140):
         x, y, l = rnd.uni(0, W), rnd.uni(0, H), rnd.uni(10, 40)
-        def f(yy, x=x, l=l):
-            c.set_source_rgba(0.6, 0.85, 1, 0.12)
-            c.set_line_width(2)
-            c.move_to(x, yy)
-            c.curve_to(x + l / 3, yy - 3, x + 2 * l / 3, yy + 3, x + l, yy)
-            c.stroke()
-        _wrap(c, H, y, 10, f)
+        _wrap(c, H, y, 10, lambda yy: _curve(c, (0.6, 0.85, 1, 0.12), 2, (x, yy), (x + l / 3, yy - 3),
+                                             (x + 2 * l / 3, yy + 3), (x + l, yy)))
     # islands
     for i in range(5):
         x, y, r = rnd.uni(40, W - 40), i * H / 5 + rnd.uni(0, 80), rnd.uni(30, 60)
@@ -83,18 +87,9 @@ def far_desert(c, W, H):
         x, y, r = rnd.uni(0, W), rnd.uni(0, H), rnd.uni(40, 110)
         _wrap(c, H, y, r, lambda yy: _lit_disc(c, x, yy, r, [(0, (1, 0.85, 0.6, 0.18)), (1, (1, 0.8, 0.5, 0))]))
     # canyon river
-    def river(yy):
-        c.set_source_rgba(0.25, 0.14, 0.08, 0.8)
-        c.set_line_width(46)
-        c.move_to(250, yy)
-        c.curve_to(120, yy + H * 0.25, 380, yy + H * 0.5, 250, yy + H)
-        c.stroke()
-        c.set_source_rgba(0.2, 0.5, 0.6, 0.7)
-        c.set_line_width(16)
-        c.move_to(250, yy)
-        c.curve_to(120, yy + H * 0.25, 380, yy + H * 0.5, 250, yy + H)
-        c.stroke()
-    river(0)
+    river = ((250, 0), (120, H * 0.25), (380, H * 0.5), (250, H))
+    _curve(c, (0.25, 0.14, 0.08, 0.8), 46, *river)  # the canyon
+    _curve(c, (0.2, 0.5, 0.6, 0.7), 16, *river)  # the water
     for i in range(60):  # rocks
         x, y, r = rnd.uni(0, W), rnd.uni(0, H), rnd.uni(3, 8)
         _wrap(c, H, y, 10, lambda yy: _disc(c, x, yy, r, (0.35, 0.2, 0.1, 0.6)))
@@ -108,13 +103,7 @@ def far_forest(c, W, H):
         x, y, r = rnd.uni(0, W), rnd.uni(0, H), rnd.uni(8, 22)
         g = rnd.uni(0.0, 0.12)
         _wrap(c, H, y, r, lambda yy: _lit_disc(c, x, yy, r, [(0, (0.3 + g, 0.6 + g, 0.3, 0.9)), (1, (0.08, 0.25, 0.1, 0.0))]))
-    def road(yy):
-        c.set_source_rgba(0.55, 0.45, 0.3, 0.55)
-        c.set_line_width(10)
-        c.move_to(90, yy)
-        c.curve_to(200, yy + H * 0.3, 40, yy + H * 0.6, 90, yy + H)
-        c.stroke()
-    road(0)
+    _curve(c, (0.55, 0.45, 0.3, 0.55), 10, (90, 0), (200, H * 0.3), (40, H * 0.6), (90, H))  # a road
 
 
 def far_ice(c, W, H):

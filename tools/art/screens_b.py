@@ -698,9 +698,7 @@ def endless(out):
     sh = Sheet(out, "Common/Com_003")
     L = Layout(out, "Scene/layer_endless_1.ExportJson", "layer_endless", sh)
     r = L.root
-    top = L.pic(r, "top", (240, 760), 480, 80, _top_bar_common)
-    L.button(top, "return", (44, 760), 64, 56, "blue", icon="return")
-    gem_box(L, top, (380, 760))
+    top = _top_bar(L, r)
     L.pic(r, "title", (240, 660), 300, 64, title_plate("无尽模式"), key="title")
     mid = L.pic(r, "middle", (240, 420), 440, 360, _endless_panel)
     for i, (nm, icon, label, price) in enumerate((("life", "life", "生命X1", 10000), ("planeHelp", "planeHelp", "援助X3", 22500),
@@ -716,6 +714,14 @@ def endless(out):
     scene(out, "endless", 10003, "Scene/layer_endless_1.ExportJson",
           [(10006, FX_OPEN, 0, True, True, (240, 400), 1, 1), (10004, FX_IDLE, 2, True, False, (240, 400), 1, 1),
            (10005, FX_IDLE, 0, True, False, (240, 400), 1, 1)])
+
+
+def _top_bar(L, r):
+    """A full screen's top bar: the way back and the gem count."""
+    top = L.pic(r, "top", (240, 760), 480, 80, _top_bar_common)
+    L.button(top, "return", (44, 760), 64, 56, "blue", icon="return")
+    gem_box(L, top, (380, 760))
+    return top
 
 
 def _top_bar_common(c, w, h):
@@ -735,9 +741,7 @@ def match(out):
     sh = Sheet(out, "Scene/layer_match0")
     L = Layout(out, "Scene/layer_match_1.ExportJson", "layer_match", sh)
     r = L.root
-    top = L.pic(r, "top", (240, 760), 480, 80, _top_bar_common)
-    L.button(top, "return", (44, 760), 64, 56, "blue", icon="return")
-    gem_box(L, top, (380, 760))
+    top = _top_bar(L, r)
     L.pic(r, "title", (240, 676), 300, 60, title_plate("挑战排行"), key="title")
     mid = L.pic(r, "middle", (240, 400), 450, 480, panel_fn("navy", None, 16))
     L.pic(mid, "lightGround", (240, 560), 430, 74, _light_row)
