@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <deque>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -63,8 +62,9 @@ class Ticker {
     void Kill(Timer& t);
     void MaybeCompact();
     void Compact();
-    std::deque<Timer>
-        timers_;  // sorted by id; a deque keeps the running timer in place while timers are added
+    // Sorted by id. A vector: it keeps its capacity when dead timers leave, so adding and removing timers
+    // allocates nothing once warm (a running call-back is held apart while timers may be added).
+    std::vector<Timer> timers_;
     std::vector<Counted*> frozen_;
     int next_ = 1;
     size_t dead_ = 0;

@@ -92,12 +92,12 @@ void Ticker::Advance(float dt) {
         Counted* target = t.target;
         if (target) target->Retain();
         runningId_ = t.id;
-        t.fn(step);  // the deque keeps this timer in place even when the callback adds timers
+        // Held apart while it runs: a timer it adds may move the list. Moving a call-back allocates nothing.
+        std::function<void(float)> fn = std::move(t.fn);
+        fn(step);
         runningId_ = 0;
-        if (t.dead) {
-            auto fn = std::move(t.fn);  // removed by its own call-back: let go of it now
-            t.fn = nullptr;
-        }
+        Timer& after = timers_[i];  // the same timer (added ones go to the end; no compaction in a pass)
+        if (!after.dead) after.fn = std::move(fn);  // else removed by its own call-back: fn goes now
         if (target) target->Release();
     }
     MaybeCompact();
@@ -108,7 +108,7 @@ size_t Ticker::Count() const {
 }
 
 void Ticker::Clear() {
-    std::deque<Timer> old;
+    std::vector<Timer> old;
     old.swap(timers_);
     frozen_.clear();
     dead_ = 0;
