@@ -7,6 +7,12 @@ namespace bench {
 
 void CountMallocs(bool on);
 long Mallocs();  // since the last CountMallocs(true)
+// While on, each counted allocation's call stack is looked at: one whose first caller past the C and C++
+// runtimes lies in another shared library (a GL driver, say) counts as foreign as well. Slow: for
+// counting runs, not timed ones. SKYBOLT_ALLOC_TRACE=1 in the environment prints every counted
+// allocation's call stack on stderr (to find who allocates).
+void SplitByCaller(bool on);
+long ForeignMallocs();  // the foreign share of Mallocs()
 
 // Counts from construction to Stop().
 struct Count {

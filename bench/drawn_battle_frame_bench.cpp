@@ -5,8 +5,10 @@
 // threads of its own, so its pixel work is counted only where a call waits for it), of the drawing
 // alone (walk and submission), of building it without submitting (the renderer's own share), draw
 // calls, quads drawn, and heap allocations: of the whole frame
-// (game, renderer and GL driver; spawning bullets and sparks allocates in the game), of the renderer
-// (the frame built without handing it to GL) and of the GL driver (the rest of a drawing).
+// (game, renderer and GL driver), of the renderer (the frame built without handing it to GL) and of
+// the GL driver (the rest of a drawing). After the timed frames, 300 more whole frames are counted with
+// each allocation's call stack looked at: own_code (the game and the renderer) against those whose stack
+// passes through the GL driver's libraries.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -97,6 +99,21 @@ void BM_DrawnBattleFrame(benchmark::State& state) {
         drawNs += std::chrono::duration<double, std::nano>(t3 - t2).count();
         ++frames;
     }
+    // Then, untimed, whole frames again with each allocation's call stack looked at: those of our own
+    // code (game and renderer, with the C and C++ runtimes they call) and those inside the GL driver.
+    bench::SplitByCaller(true);
+    constexpr int kSplitFrames = 300;
+    long ours = 0, foreign = 0;
+    for (int i = 0; i < kSplitFrames; ++i) {
+        bench::CountMallocs(true);
+        rig->Step();
+        bench::CountMallocs(false);
+        foreign += bench::ForeignMallocs();
+        ours += bench::Mallocs() - bench::ForeignMallocs();
+    }
+    bench::SplitByCaller(false);
+    state.counters["own_code_allocs_per_frame"] = static_cast<double>(ours) / kSplitFrames;
+    state.counters["driver_stack_allocs_per_frame"] = static_cast<double>(foreign) / kSplitFrames;
     auto per = [&](double v) { return v / static_cast<double>(std::max(1L, frames)); };
     state.counters["frame_us"] = per(frameNs) / 1000;
     state.counters["draw_us"] = per(drawNs) / 1000;

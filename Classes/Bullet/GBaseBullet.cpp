@@ -296,13 +296,13 @@ bool BuildNode(GBaseBullet* b, const std::string& name, bool allowParticle, bool
     if (name.find(".png") != std::string::npos) return b->SetBulletSprite(SpriteFor(b, name));
     if (name.find(".plist") != std::string::npos) {
         if (!allowParticle) return false;
-        gx::Sparks* s = gx::Sparks::Create(name);
+        gx::Sparks* s = Mgr()->TakeSparks(name);
         if (!s) return false;
         s->SetAutoRemove(false);
         return b->SetBulletParticle(s);
     }
     if (!allowArmature) return false;
-    gx::Puppet* a = gx::Puppet::Create(name);
+    gx::Puppet* a = Mgr()->TakePuppet(name);
     return a && b->SetBulletArmature(a, movement);
 }
 }  // namespace gbullet

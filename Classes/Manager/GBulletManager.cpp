@@ -523,6 +523,8 @@ void GBulletManager::Release() {
 
 void GBulletManager::Reset() {
     Release();
+    puppetShelves.clear();
+    sparkShelves.clear();
     stopped = false;
     spriteParent = particleParent = nodeParent = nullptr;
     tickCount = 0;
@@ -541,6 +543,47 @@ GBezierBullet* GBulletManager::TakeBezierBullet() {
 }
 GBezierBullet2* GBulletManager::TakeBezierBullet2() {
     return Take(freeBezier2, bezier2Blocks);
+}
+
+namespace {
+// A node of the shelf that has left the stage and that only the shelf still holds, made like new.
+template <class T>
+T* FreeNodeOn(std::vector<gx::Ptr<T>>& shelf) {
+    for (const gx::Ptr<T>& kept : shelf) {
+        T* n = kept.get();
+        if (n->Parent() || n->Refs() != 1) continue;
+        n->SetShown(true);
+        n->SetAngle(0);
+        n->SetScale(1);
+        n->SetShader("");
+        n->SetPos(gx::Pt());
+        return n;
+    }
+    return nullptr;
+}
+}  // namespace
+
+gx::Puppet* GBulletManager::TakePuppet(const std::string& name) {
+    auto shelf = puppetShelves.find(name);
+    if (shelf == puppetShelves.end())
+        shelf = puppetShelves.emplace(name, std::vector<gx::Ptr<gx::Puppet>>{}).first;
+    if (gx::Puppet* p = FreeNodeOn(shelf->second)) return p;  // its clip is played again by the bullet
+    gx::Puppet* p = gx::Puppet::Create(name);
+    if (p) shelf->second.emplace_back(p);
+    return p;
+}
+
+gx::Sparks* GBulletManager::TakeSparks(const std::string& name) {
+    auto shelf = sparkShelves.find(name);
+    if (shelf == sparkShelves.end())
+        shelf = sparkShelves.emplace(name, std::vector<gx::Ptr<gx::Sparks>>{}).first;
+    if (gx::Sparks* s = FreeNodeOn(shelf->second)) {
+        s->Rewind();
+        return s;
+    }
+    gx::Sparks* s = gx::Sparks::Create(name);
+    if (s) shelf->second.emplace_back(s);
+    return s;
 }
 
 void GBulletManager::GiveBack(GBaseBullet* b) {

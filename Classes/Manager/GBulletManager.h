@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +124,10 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
     GBezierBullet2* TakeBezierBullet2();
     void GiveBack(GBaseBullet* b);  // destroys the bullet's use: the object returns to its pool
     size_t PooledCount() const;
+    // The nodes of animated and spark bullets, kept by asset name once made and taken again when they
+    // have left the stage (no node made per shot once warm); null when the asset is missing.
+    gx::Puppet* TakePuppet(const std::string& name);
+    gx::Sparks* TakeSparks(const std::string& name);
 
     // ---- hit testing during a pass: candidates cached per mask, parents' transforms cached
     struct Candidate {
@@ -299,6 +304,11 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
     std::vector<std::unique_ptr<GTailBullet[]>> tailBlocks;
     std::vector<std::unique_ptr<GBezierBullet[]>> bezierBlocks;
     std::vector<std::unique_ptr<GBezierBullet2[]>> bezier2Blocks;
+
+    template <class T>
+    using Shelves = std::map<std::string, std::vector<gx::Ptr<T>>, std::less<>>;
+    Shelves<gx::Puppet> puppetShelves;  // a node is free again once only its shelf holds it
+    Shelves<gx::Sparks> sparkShelves;
 
     bool passCache = false;
     unsigned passEpoch = 0;  // grows whenever the pass cache is refreshed or a candidate list made

@@ -1,5 +1,8 @@
 #include "Manager/GMusicManager.h"
 
+#include <array>
+#include <string>
+
 #include "gx/core.h"
 #include "gx/runner.h"
 #include "gx/sound.h"
@@ -17,6 +20,16 @@ const char* const kEffects[GMICEFFECT_COUNT] = {
     "Eft_selfDie.ogg",       "Eft_selfRevive.ogg",   "Eft_useItemEnergy.ogg", "Eft_useItemHelp.ogg",
     "Eft_useItemBlast.ogg",  "Eft_energyBreach.ogg", "Eft_strongSuccess.ogg", "Eft_paySuccess.ogg",
 };
+
+// The effects' names as the sound back-end takes them, made once (a cue played makes no string).
+const std::string& EffectName(int index) {
+    static const std::array<std::string, GMICEFFECT_COUNT> names = [] {
+        std::array<std::string, GMICEFFECT_COUNT> n;
+        for (int i = 0; i < GMICEFFECT_COUNT; ++i) n[i] = kEffects[i];
+        return n;
+    }();
+    return names[index];
+}
 
 }  // namespace
 
@@ -71,7 +84,7 @@ void GMusicManager::Play_MusicEft(GMICEFFECT index) {
     if (index != GMICEFFECT_BUTTON && effectStarted[i] && now - lastEffectFrame[i] < kEffectGapFrames) return;
     effectStarted[i] = true;
     lastEffectFrame[i] = now;
-    gx::Sound::Get().PlayCue(file, false);
+    gx::Sound::Get().PlayCue(EffectName(i), false);
 }
 
 void GMusicManager::Set_UnMusic(bool off) {

@@ -11,6 +11,7 @@
 #include "Manager/GDailyRewardManager.h"
 #include "Manager/GStrengthManager.h"
 #include "rel_content_world.h"
+#include "support/local_time.h"
 
 namespace rel {
 namespace {
@@ -28,17 +29,7 @@ const Move kMoves[] = {{"5 minutes forwards", 5 * kMinute},
                        {"a year forwards", kYear},
                        {"a year back", -kYear}};
 
-// Local time of a calendar moment in the zone the test runs in.
-int64_t Local(int year, int month, int day, int h, int m) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = h;
-    t.tm_min = m;
-    t.tm_isdst = -1;
-    return static_cast<int64_t>(std::mktime(&t));
-}
+using test_support::LocalTime;
 
 // The time zone of the parameter; the tests that need the content world start one per case (`Restart`).
 class Clock : public ContentWorld, public ::testing::WithParamInterface<const char*> {
@@ -75,10 +66,10 @@ TEST_P(Clock, TheCalendarRulesFollowTheClockWhereverItIsMoved) {
         const char* what;
         int64_t at;
     };
-    const Base bases[] = {{"noon", Local(2026, 3, 15, 12, 0)},
-                          {"just before midnight", Local(2026, 3, 15, 23, 58)},
-                          {"new year's eve", Local(2026, 12, 31, 23, 59)},
-                          {"leap day", Local(2028, 2, 29, 12, 0)}};
+    const Base bases[] = {{"noon", LocalTime(2026, 3, 15, 12, 0)},
+                          {"just before midnight", LocalTime(2026, 3, 15, 23, 58)},
+                          {"new year's eve", LocalTime(2026, 12, 31, 23, 59)},
+                          {"leap day", LocalTime(2028, 2, 29, 12, 0)}};
     for (const Base& b : bases) {
         std::tm day0{};
         ASSERT_TRUE(Common::LocalCalendar(b.at, day0));
@@ -106,14 +97,14 @@ TEST_P(Clock, TheCalendarRulesFollowTheClockWhereverItIsMoved) {
         }
     }
     // A claim at 23:59 on 31 December and a visit at 00:01 on 1 January: the next day of the streak.
-    EXPECT_TRUE(Common::BeContinuousLanding(Local(2026, 12, 31, 23, 59), Local(2027, 1, 1, 0, 1)));
-    EXPECT_FALSE(Common::IsInTheSameDay(Local(2026, 12, 31, 23, 59), Local(2027, 1, 1, 0, 1)));
+    EXPECT_TRUE(Common::BeContinuousLanding(LocalTime(2026, 12, 31, 23, 59), LocalTime(2027, 1, 1, 0, 1)));
+    EXPECT_FALSE(Common::IsInTheSameDay(LocalTime(2026, 12, 31, 23, 59), LocalTime(2027, 1, 1, 0, 1)));
 }
 
 // Between runs: what was saved at one time is read back unchanged at any other, and times written after
 // the clock went back are the new, earlier ones (the save never keeps a time from the future for good).
 TEST_P(Clock, SavedTimesComeBackAsWrittenWhereverTheClockIsAtTheNextStart) {
-    const int64_t t0 = Local(2026, 6, 1, 10, 0);
+    const int64_t t0 = LocalTime(2026, 6, 1, 10, 0);
     for (const Move& m : kMoves) {
         SCOPED_TRACE(m.what);
         GSingletonRegistry::ResetForTests();
@@ -144,7 +135,7 @@ TEST_P(Clock, SavedTimesComeBackAsWrittenWhereverTheClockIsAtTheNextStart) {
 // never shows more than one period, and one period later a point comes (the clock cannot lock the
 // recovery out).
 TEST_P(Clock, StaminaFollowsItsRulesWhereverTheClockIsMoved) {
-    const int64_t t0 = Local(2026, 6, 1, 10, 0);
+    const int64_t t0 = LocalTime(2026, 6, 1, 10, 0);
     for (bool restart : {false, true}) {
         for (const Move& m : kMoves) {
             SCOPED_TRACE(std::string(m.what) + (restart ? ", between runs" : ", during a run"));
@@ -201,7 +192,7 @@ TEST_P(Clock, StaminaFollowsItsRulesWhereverTheClockIsMoved) {
 // counters back to zero): nobody is locked out of their day.
 TEST_P(Clock, TheDailyLoginAndTheRolloverFollowTheClockWhereverItIsMoved) {
     if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-    const int64_t t0 = Local(2026, 6, 1, 10, 0);
+    const int64_t t0 = LocalTime(2026, 6, 1, 10, 0);
     for (const Move& m : kMoves) {
         SCOPED_TRACE(m.what);
         Restart();
@@ -264,7 +255,7 @@ TEST_P(Clock, TheDailyLoginAndTheRolloverFollowTheClockWhereverItIsMoved) {
 // next real day.
 TEST_P(Clock, MovingTheClockBackAndForthPaysTheDayOnce) {
     if (!HaveContent()) GTEST_SKIP() << "no generated content in " << SKYBOLT_ASSETS;
-    const int64_t t0 = Local(2026, 6, 1, 10, 0);
+    const int64_t t0 = LocalTime(2026, 6, 1, 10, 0);
     const int64_t steps[] = {0, -kDay, 0, -kDay, 0, -kDay, 0, -kDay, 0, -2 * kDay, -kDay, 0};
     for (bool reboots : {false, true}) {
         SCOPED_TRACE(reboots ? "a reboot before every visit" : "one boot");
@@ -384,7 +375,7 @@ class ClockDuringABattle : public ContentWorld {
 TEST_F(ClockDuringABattle, ABattlePlaysOnWhenTheClockJumpsDuringIt) {
     for (const Move& m : kMoves) {
         SCOPED_TRACE(m.what);
-        Restart(Local(2026, 6, 1, 10, 0), 250000);
+        Restart(LocalTime(2026, 6, 1, 10, 0), 250000);
         ASSERT_TRUE(OpenBattle(*rig, 3));
         for (int f = 0; f < 600; ++f) PilotStep(*rig);
         Common::AdvanceFixedClock(static_cast<double>(m.by));

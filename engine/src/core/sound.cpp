@@ -68,8 +68,16 @@ void Sound::Shutdown() {
 
 // The recording implementation keeps the state a real mixer would have and logs every call. It does not
 // look for the files: headless runs need no audio content.
+namespace {
+constexpr size_t kLineRoom = 64;  // "PlayCue <file> loop" for the game's file names
+}  // namespace
+
 void RecordingSound::Note(const char* what, const std::string& file, const char* suffix) {
-    if (ring_.size() < kKeptCalls) ring_.emplace_back();
+    if (ring_.empty()) {
+        // Every slot at the first call, each with room for a usual line: later calls make no string.
+        ring_.resize(kKeptCalls);
+        for (std::string& s : ring_) s.reserve(kLineRoom);
+    }
     std::string& slot = ring_[head_];
     slot.assign(what);  // the slot's old capacity is reused
     if (!file.empty()) slot.append(" ").append(file);

@@ -91,6 +91,37 @@ TEST_F(BulletTest, DeadListIsReleasedEverySixtiethFrameAndParticlesAtOnce) {
     EXPECT_GE(Bullets()->PooledCount(), 1u);  // the bullet object is kept for the next shot
 }
 
+TEST_F(BulletTest, AnAnimatedShotTakesTheNodeOfAShotGoneBeforeAndPlaysItFromTheStart) {
+    UpShooter(player, ANI_BULLET_TAILING);
+    Bullets()->Tick(1.0f / 60);
+    ASSERT_EQ(Bullets()->GetBulletList().size(), 1u);
+    auto* first = dynamic_cast<gx::Puppet*>(Bullets()->GetBulletList()[0]->GetTextureNode());
+    ASSERT_NE(first, nullptr);
+    first->JumpToFrame(3);  // played a while, and left as a shot may leave it
+    first->SetScale(2.5f);
+    first->SetShown(false);
+    Bullets()->RemoveFromBulletList(player, BULLET_INDEX_ALL, true);
+    Bullets()->Tick(1.0f / 60);
+    gx::DeferPool::Drain();
+    ASSERT_TRUE(Bullets()->GetBulletList().empty());
+    EXPECT_EQ(first->Parent(), nullptr);
+
+    // Two shots: one takes the node of the shot gone, made like new; the other needs a node of its own.
+    UpShooter(player, ANI_BULLET_TAILING);
+    UpShooter(player, ANI_BULLET_TAILING);
+    Bullets()->Tick(1.0f / 60);
+    ASSERT_EQ(Bullets()->GetBulletList().size(), 2u);
+    gx::Visual* a = Bullets()->GetBulletList()[0]->GetTextureNode();
+    gx::Visual* b = Bullets()->GetBulletList()[1]->GetTextureNode();
+    EXPECT_TRUE(a == first || b == first);
+    EXPECT_NE(a, b);
+    EXPECT_NE(first->Parent(), nullptr);
+    EXPECT_TRUE(first->Playing());
+    EXPECT_EQ(first->Head(), 0);
+    EXPECT_FLOAT_EQ(first->ScaleX(), 1);
+    EXPECT_TRUE(first->Shown());
+}
+
 TEST_F(BulletTest, AKillThatRemovesBulletsAtOnceDuringTheWalkIsSafe) {
     TestEnemy* boss = TestEnemy::Make(root, {240, 300}, 1, true);
     // The boss fires too; its death removes all its bullets at once from inside the bullet walk.

@@ -2,27 +2,16 @@
 // clock placed on local calendar days, and the real cover when a screen is needed.
 #pragma once
 
-#include <ctime>
-
 #include "Layer/GCoverLayer.h"
 #include "Layer/GScreenHelper.h"
 #include "Manager/GDailyRewardManager.h"
 #include "Manager/GItemManager.h"
 #include "game/screens/progress_world.h"
+#include "support/local_time.h"
 
 namespace daily_world {
 
-// Seconds of a local date and time.
-inline int64_t LocalTime(int year, int month, int day, int hour = 12, int minute = 0) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_isdst = -1;
-    return static_cast<int64_t>(std::mktime(&t));
-}
+using test_support::LocalTime;
 
 class Fixture : public progress_world::Fixture {
   protected:
