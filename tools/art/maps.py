@@ -15,6 +15,12 @@ def _wrap(c, H, y, r, fn):
             fn(y + dy)
 
 
+def _ground(c, H, edge, middle):
+    """The whole layer in a vertical gradient that meets itself at the top and the bottom."""
+    c.set_source(vgrad(0, H, [(0, rgb(edge)), (0.5, rgb(middle)), (1, rgb(edge))]))
+    c.paint()
+
+
 def _disc(c, x, y, r, source):
     """A filled circle; source is a cairo pattern or an (r, g, b, a) colour."""
     if isinstance(source, tuple):
@@ -53,8 +59,7 @@ def _blob(c, x, y, r, rnd, n=10):
 
 
 def far_ocean(c, W, H):
-    c.set_source(vgrad(0, H, [(0, rgb("#0c3a5e")), (0.5, rgb("#0f4a70")), (1, rgb("#0c3a5e"))]))
-    c.paint()
+    _ground(c, H, "#0c3a5e", "#0f4a70")
     rnd = Rand(11)
     # wave streaks
     for i in range(140):
@@ -80,8 +85,7 @@ def far_ocean(c, W, H):
 
 
 def far_desert(c, W, H):
-    c.set_source(vgrad(0, H, [(0, rgb("#7a4e2c")), (0.5, rgb("#8a5a32")), (1, rgb("#7a4e2c"))]))
-    c.paint()
+    _ground(c, H, "#7a4e2c", "#8a5a32")
     rnd = Rand(22)
     for i in range(28):  # dunes
         x, y, r = rnd.uni(0, W), rnd.uni(0, H), rnd.uni(40, 110)
@@ -96,8 +100,7 @@ def far_desert(c, W, H):
 
 
 def far_forest(c, W, H):
-    c.set_source(vgrad(0, H, [(0, rgb("#1e4a26")), (0.5, rgb("#24582c")), (1, rgb("#1e4a26"))]))
-    c.paint()
+    _ground(c, H, "#1e4a26", "#24582c")
     rnd = Rand(33)
     for i in range(260):
         x, y, r = rnd.uni(0, W), rnd.uni(0, H), rnd.uni(8, 22)
@@ -107,8 +110,7 @@ def far_forest(c, W, H):
 
 
 def far_ice(c, W, H):
-    c.set_source(vgrad(0, H, [(0, rgb("#4e6e8e")), (0.5, rgb("#5a7a98")), (1, rgb("#4e6e8e"))]))
-    c.paint()
+    _ground(c, H, "#4e6e8e", "#5a7a98")
     rnd = Rand(44)
     for i in range(22):  # ice floes
         x, y, r = rnd.uni(0, W), rnd.uni(0, H), rnd.uni(25, 70)
@@ -135,8 +137,7 @@ def far_ice(c, W, H):
 
 
 def far_space(c, W, H):
-    c.set_source(vgrad(0, H, [(0, rgb("#0a0820")), (0.5, rgb("#120c30")), (1, rgb("#0a0820"))]))
-    c.paint()
+    _ground(c, H, "#0a0820", "#120c30")
     rnd = Rand(55)
     for i in range(6):  # nebulae
         x, y, r = rnd.uni(0, W), rnd.uni(0, H), rnd.uni(120, 220)

@@ -24,6 +24,17 @@ def _dimmed_screen(out, name, dim):
     return sh, L, L.root
 
 
+def _finish_prompt(out, L, sh, mid, scene_name, layout):
+    """Ends a prompt over the screen below: its panel pops up, the layout and sheet are written, and its
+    scene holds the layout with the idle and opening lights behind."""
+    L.clip("start", 14, pop(L, mid, 14))
+    L.write()
+    sh.write()
+    scene(out, scene_name, 10003, "Scene/%s_1.ExportJson" % layout,
+          [(10004, FX_IDLE, 0, True, True, (240, 400), 1, 1), (10005, FX_IDLE, 2, True, True, (240, 400), 1, 1),
+           (10006, FX_OPEN, 0, False, True, (240, 400), 1, 1)])
+
+
 def back_and_gem(L, parent, y=760):
     L.button(parent, "return", (44, y), 64, 56, "blue", icon="return")
     gem_box(L, parent, (380, y))
@@ -670,12 +681,7 @@ def lottery(out, content):
                                                                    "大奖" if i == 0 else ("谢谢参与" if kind == "skull" else None)),
               key="prize%d" % (i + 1), scale=[0.45, 0.45])
     L.button(mid, "ok", (240, 256), 180, 60, "green", "确定")
-    L.clip("start", 14, pop(L, mid, 14))
-    L.write()
-    sh.write()
-    scene(out, "randRwdPromptPay", 10003, "Scene/layer_randRwdPromptPay_1.ExportJson",
-          [(10004, FX_IDLE, 0, True, True, (240, 400), 1, 1), (10005, FX_IDLE, 2, True, True, (240, 400), 1, 1),
-           (10006, FX_OPEN, 0, False, True, (240, 400), 1, 1)])
+    _finish_prompt(out, L, sh, mid, "randRwdPromptPay", "layer_randRwdPromptPay")
 
 
 def _int(v):
@@ -836,12 +842,7 @@ def sweeping(out):
         e = L.pic(mid, "element%02d" % (i + 1), slots[i], 80, 80, prize_fn(icon), key="sw_%s" % icon)
         L.digits(e, "num", (slots[i][0], slots[i][1] - 28), "05", "1")
     L.button(mid, "ok", (240, 236), 180, 60, "green", "确定")
-    L.clip("start", 14, pop(L, mid, 14))
-    L.write()
-    sh.write()
-    scene(out, "sweeping", 10003, "Scene/layer_sweeping_1.ExportJson",
-          [(10004, FX_IDLE, 0, True, True, (240, 400), 1, 1), (10005, FX_IDLE, 2, True, True, (240, 400), 1, 1),
-           (10006, FX_OPEN, 0, False, True, (240, 400), 1, 1)])
+    _finish_prompt(out, L, sh, mid, "sweeping", "layer_sweeping")
 
 
 # ---------------------------------------------------------------- help
