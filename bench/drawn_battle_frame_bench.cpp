@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "bench_alloc.h"
+#include "game_rig.h"
 #include "GDevOptions.h"
 #include "Common/Common.h"
 #include "GAutoPilot.h"
@@ -37,13 +38,7 @@ void BM_DrawnBattleFrame(benchmark::State& state) {
         state.SkipWithError("no off-screen OpenGL ES context");
         return;
     }
-    GSingletonRegistry::ResetForTests();
-    Common::SetFixedClock(1767000000);
-    gx::RigOptions o;
-    o.assetRoot = SKYBOLT_ASSETS;
-    o.searchPaths = GGameApp::SearchPaths();
-    auto rig = std::make_unique<gx::TestRig>(o);
-    rig->Store().SetInt("game_guide", 63);
+    auto rig = bench::NewGameRig();
     auto renderer = gx::gles::Renderer::Create();
     if (!renderer) {
         state.SkipWithError("the renderer did not start");

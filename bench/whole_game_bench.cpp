@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench_alloc.h"
+#include "game_rig.h"
 #include "GDevOptions.h"
 #include "Common/Common.h"
 #include "GAutoPilot.h"
@@ -56,14 +57,7 @@ double PeakRssMb() {
 }
 
 std::unique_ptr<gx::TestRig> NewRig() {
-    GSingletonRegistry::ResetForTests();
-    Common::SetFixedClock(1767000000);
-    gx::RigOptions o;
-    o.assetRoot = SKYBOLT_ASSETS;
-    o.searchPaths = GGameApp::SearchPaths();
-    auto rig = std::make_unique<gx::TestRig>(o);
-    rig->Store().SetInt("game_guide", 63);
-    return rig;
+    return bench::NewGameRig();
 }
 
 // One stage from the launch straight into its battle (--stage N) to the results screen, played by the

@@ -65,44 +65,44 @@ void ClearScene(GScreenScene& screen) {
 
 }  // namespace
 
-bool LoadScene(gx::Visual* layer, const GScreenSpec& spec, GScreenScene& out,
+bool LoadScene(gx::Visual* layer, const GScreenSpec& screen, GScreenScene& out,
                std::vector<GWidgetBind> widgets, const ButtonFn& handler) {
     ClearScene(out);
-    out.textures = spec.textures;
+    out.textures = screen.textures;
     if (!layer) return false;
-    for (const auto& a : spec.atlases) gx::CellBook::AddSheet(a.first, a.second);
-    const std::string& file = spec.sceneFile.empty() ? spec.layoutFile : spec.sceneFile;
-    if (spec.sceneFile.empty()) {
+    for (const auto& a : screen.atlases) gx::CellBook::AddSheet(a.first, a.second);
+    const std::string& file = screen.sceneFile.empty() ? screen.layoutFile : screen.sceneFile;
+    if (screen.sceneFile.empty()) {
         // A pop-up without a scene file: its layout goes into a touch layer of its own.
-        gx::Control* layout = gx::LayoutLoader::Load(spec.layoutFile);
+        gx::Control* layout = gx::LayoutLoader::Load(screen.layoutFile);
         if (!layout) {
             gx::Log("######## GScreenHelper::LoadScene %s missing ##########", file.c_str());
             return false;
         }
         out.uiLayer = gx::UiRoot::Create();
         out.uiLayer->AddControl(layout);
-        layer->Attach(out.uiLayer, spec.z);
+        layer->Attach(out.uiLayer, screen.z);
         out.scene = out.uiLayer;
     } else {
-        gx::Visual* scene = gx::SceneLoader::Load(spec.sceneFile);
+        gx::Visual* scene = gx::SceneLoader::Load(screen.sceneFile);
         if (!scene) {
             gx::Log("######## GScreenHelper::LoadScene %s missing ##########", file.c_str());
             return false;
         }
-        layer->Attach(scene, spec.z);
+        layer->Attach(scene, screen.z);
         out.scene = scene;
-        gx::Visual* uiNode = scene->KidByTag(spec.uiTag);
+        gx::Visual* uiNode = scene->KidByTag(screen.uiTag);
         out.uiLayer = uiNode ? dynamic_cast<gx::UiRoot*>(uiNode->Attached("UI")) : nullptr;
         if (!out.uiLayer) {
             gx::Log("######## GScreenHelper::LoadScene %s has no UI (tag %d) ##########", file.c_str(),
-                    spec.uiTag);
+                    screen.uiTag);
             return false;
         }
     }
-    out.rootLayout = out.uiLayer->Find(spec.rootName);
+    out.rootLayout = out.uiLayer->Find(screen.rootName);
     if (!out.rootLayout) {
         gx::Log("######## GScreenHelper::LoadScene %s has no %s ##########", file.c_str(),
-                spec.rootName.c_str());
+                screen.rootName.c_str());
         return false;
     }
     BindWidgets(out, out.rootLayout, std::move(widgets), handler);

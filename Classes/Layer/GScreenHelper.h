@@ -174,7 +174,7 @@ using ButtonFn = std::function<void(gx::Control& sender, gx::TouchKind kind)>;
 // gives the `tap` ones `handler`. A missing scene, touch layer or root layout is logged and the
 // screen stays empty (false); a missing widget, or one of another kind, is logged once and its
 // member stays null (widgets below it are skipped without another line), and the screen goes on.
-bool LoadScene(gx::Visual* layer, const GScreenSpec& spec, GScreenScene& out,
+bool LoadScene(gx::Visual* layer, const GScreenSpec& screen, GScreenScene& out,
                std::vector<GWidgetBind> widgets = {}, const ButtonFn& handler = {});
 // More widgets below `parent` (rows made after building), cleared with the others on leaving.
 void BindWidgets(GScreenScene& screen, gx::Control* parent, std::vector<GWidgetBind> widgets,
