@@ -71,6 +71,16 @@ void GBulletUnion::ResetCurData() {
     shotIndex = 0;
 }
 
+void GBulletUnion::Recycle() {
+    std::string name = std::move(textureName);
+    std::vector<gx::Pt> path = std::move(bezierPath);
+    *this = GBulletUnion();
+    name.clear();
+    path.clear();
+    textureName = std::move(name);
+    bezierPath = std::move(path);
+}
+
 void GBulletUnion::SetBezierPath4(gx::Pt start, gx::Pt end, gx::Pt c1, gx::Pt c2, int n) {
     Common::GetBezierPath4Points(start, end, c1, c2, n, bezierPath);
     for (auto& p : bezierPath) p += offset;

@@ -19,6 +19,9 @@ class GBulletUnion {
                   int count, int delay, gx::Pt stepOffset, float angleStep, float speedStep, int burstGap,
                   bool spin, float accel, int accelFrames);
     void ResetCurData();
+    // Back to the state of a new emitter (no owner, no data), keeping the buffers of its texture name and
+    // curve: the registry keeps removed emitters and takes them again for the next spawn.
+    void Recycle();
     void SetBezierPath4(gx::Pt start, gx::Pt end, gx::Pt c1, gx::Pt c2, int n);
     void SetBezierPath3(gx::Pt start, gx::Pt end, gx::Pt c, int n);
     bool CanCreateBullet();

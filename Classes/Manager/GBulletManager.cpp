@@ -95,11 +95,13 @@ gx::Pt GetBulletCurvePoint(int row, int i) {
 GBulletManager::GBulletManager() {
     GGameManager::RegisterBattleManager(eBattleSlotBullet, this);
     freeLine.reserve(4096);
+    freeUnions.reserve(256);
 }
 
 GBulletManager::~GBulletManager() {
     GGameManager::UnregisterBattleManager(eBattleSlotBullet, this);
     Release();  // every bullet back in its pool; the blocks free them all
+    for (auto* u : freeUnions) delete u;
 }
 
 // ---------------------------------------------------------------- emitters
@@ -110,11 +112,17 @@ GBulletUnion* GBulletManager::CreateBulletUnion(GBaseObj* owner, int type, int i
                                                 float speedStep, int burstGap, bool spin, float accel,
                                                 int accelFrames) {
     if (!owner || index < 1 || index > 38) return nullptr;
-    auto* u = new GBulletUnion();
+    GBulletUnion* u = nullptr;
+    if (freeUnions.empty()) {
+        u = new GBulletUnion();
+    } else {
+        u = freeUnions.back();
+        freeUnions.pop_back();
+    }
     if (!u->InitData(type, index, speed, atk, offset, startAngle, interval, count, delay, stepOffset,
                      angleStep, speedStep, burstGap, spin, accel, accelFrames)) {
         gx::Log("%s", kCreateUnionError);
-        delete u;
+        ParkUnion(u);
         return nullptr;
     }
     u->SetOwner(owner);
@@ -132,6 +140,11 @@ GBulletUnion* GBulletManager::CreateBulletUnionByTemplate(GBaseObj* owner, const
                              r.accelFrames);
 }
 
+void GBulletManager::ParkUnion(GBulletUnion* u) {
+    u->Recycle();
+    freeUnions.push_back(u);
+}
+
 void GBulletManager::AddToBulletUnionList(GBulletUnion* u) {
     if (u) unionList.push_back(u);
 }
@@ -146,9 +159,9 @@ void GBulletManager::RemoveFromBulletUnionList(GBaseObj* owner) {
             }
         return;
     }
-    auto it = std::remove_if(unionList.begin(), unionList.end(), [owner](GBulletUnion* u) {
+    auto it = std::remove_if(unionList.begin(), unionList.end(), [this, owner](GBulletUnion* u) {
         if (u->GetOwner() != owner) return false;
-        delete u;
+        ParkUnion(u);
         return true;
     });
     unionList.erase(it, unionList.end());
@@ -419,9 +432,9 @@ void GBulletManager::Tick(float dt) {
 void GBulletManager::Flush(const Walk& done) {
     // Emitters whose owner went during the walk.
     if (done.unionsMarked) {
-        auto it = std::remove_if(unionList.begin(), unionList.end(), [](GBulletUnion* u) {
+        auto it = std::remove_if(unionList.begin(), unionList.end(), [this](GBulletUnion* u) {
             if (!u->IsRemoved()) return false;
-            delete u;
+            ParkUnion(u);
             return true;
         });
         unionList.erase(it, unionList.end());
@@ -512,7 +525,7 @@ void GBulletManager::Flights::Clear() {
 }
 
 void GBulletManager::Release() {
-    for (auto* u : unionList) delete u;
+    for (auto* u : unionList) ParkUnion(u);
     unionList.clear();
     flights.Clear();
     for (auto* b : bulletList) DestroyBullet(b, false);

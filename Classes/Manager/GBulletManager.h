@@ -113,6 +113,7 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
     gx::Visual* GetParticleParent() const { return particleParent; }
     gx::Visual* GetNodeParent() const { return nodeParent; }
     const std::vector<GBulletUnion*>& GetUnionList() const { return unionList; }
+    size_t ParkedUnionCount() const { return freeUnions.size(); }
     const std::vector<GBaseBullet*>& GetBulletList() const { return bulletList; }
     const std::vector<GBaseBullet*>& GetDeadList() const { return deadList; }
     int GetTickCount() const { return tickCount; }
@@ -284,6 +285,9 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
     void RefreshPassCache();
 
     std::vector<GBulletUnion*> unionList;
+    // Removed emitters, made like new and taken again by CreateBulletUnion (none made per spawn once warm).
+    std::vector<GBulletUnion*> freeUnions;
+    void ParkUnion(GBulletUnion* u);
     std::vector<GBaseBullet*> bulletList;
     std::vector<uint32_t> listSlots;  // the flight slot of each entry of bulletList
     Flights flights;

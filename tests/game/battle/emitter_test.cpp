@@ -102,6 +102,51 @@ TEST_F(BattleTest, EmitterSpreadSpeedStepOffsetsAndAcceleration) {
     EXPECT_FLOAT_EQ(list[0]->GetSpeed(), 3.5f);
 }
 
+// An emitter whose plane went is kept by the registry and taken by the next plane's emitter, which fires
+// exactly as a new one: the same frames, directions and speeds; what the first was given does not carry over.
+TEST_F(BattleTest, AnEmitterTakenAgainFiresLikeANewOne) {
+    const sBltUnionTemplateData rows[] = {
+        Row(BULLET_TYPE_LINE, BULLET_101, 2, 150, 60, 5, 0, 15, 5, 0, 10, 50, 3),
+        Row(BULLET_TYPE_LINE, BULLET_101, 1, 180, 20, 3, 7, 0, 0, 10),
+    };
+    auto shots = [this](GBaseObj* owner) {
+        std::vector<std::vector<std::pair<gx::Pt, float>>> frames;
+        for (int f = 0; f < 90; ++f) {
+            Bullets()->Tick(1.0f / 60);
+            std::vector<std::pair<gx::Pt, float>> at;
+            for (GBaseBullet* b : Bullets()->GetBulletList())
+                if (b->GetOwner() == owner) at.push_back({b->WorldPos(), b->GetSpeed()});
+            frames.push_back(at);
+        }
+        return frames;
+    };
+    for (const sBltUnionTemplateData& row : rows) {
+        SCOPED_TRACE(row.count);
+        TestEnemy* first = TestEnemy::Make(root, {240, 700}, 10);
+        GBulletUnion* emitter = Bullets()->CreateBulletUnionByTemplate(first, row);
+        ASSERT_NE(emitter, nullptr);
+        const auto firstShots = shots(first);
+        ASSERT_GE(firstShots.back().size(), 2u);
+        emitter->SetCurveRow(5);
+        emitter->SetTextureScaleValue(2);
+        emitter->SetBezierPath3({0, 0}, {100, 100}, {50, 0}, 8);
+        Bullets()->RemoveFromBulletUnionList(first);  // as the plane's death does
+        Bullets()->RemoveOwnerFromBulletList(first);
+        EXPECT_EQ(Bullets()->ParkedUnionCount(), 1u);
+
+        TestEnemy* second = TestEnemy::Make(root, {240, 700}, 10);
+        EXPECT_EQ(Bullets()->CreateBulletUnionByTemplate(second, row), emitter);  // the same object
+        EXPECT_EQ(Bullets()->ParkedUnionCount(), 0u);
+        EXPECT_EQ(emitter->GetOwner(), second);
+        EXPECT_EQ(emitter->GetCurveRow(), -1);
+        EXPECT_EQ(emitter->GetTextureScaleValue(), 1.0f);
+        EXPECT_TRUE(emitter->GetBezierPath().empty());
+        EXPECT_FALSE(emitter->IsRemoved());
+        EXPECT_EQ(shots(second), firstShots);
+        Bullets()->Release();
+    }
+}
+
 TEST_F(BattleTest, AnglesNormaliseAndHorizontalAimsKeepTheirSide) {
     struct Case {
         float in, norm;
