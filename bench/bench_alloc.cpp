@@ -116,6 +116,7 @@ void SplitByCaller(bool on) {
         g_ours[2] = BaseOf(reinterpret_cast<const void*>(&fopen));
     }
     g_split.store(on, std::memory_order_relaxed);
+    if (TraceOn()) std::fprintf(stderr, "--- split by caller %s\n", on ? "on" : "off");
 }
 
 long ForeignMallocs() {

@@ -95,7 +95,14 @@ gx::Pt GetBulletCurvePoint(int row, int i) {
 GBulletManager::GBulletManager() {
     GGameManager::RegisterBattleManager(eBattleSlotBullet, this);
     freeLine.reserve(4096);
-    freeUnions.reserve(256);
+    // Made once, before any battle: a stage's planes take and give back their emitters from here, and the
+    // hit-test lists keep room for a crowded screen, so no spawn or new high of planes allocates.
+    freeUnions.reserve(kUnionsMadeAhead * 2);
+    for (size_t i = 0; i < kUnionsMadeAhead; ++i) freeUnions.push_back(new GBulletUnion());
+    for (auto* v : {&cand1, &cand12, &candOther}) v->reserve(kCandidatesAhead);
+    scratch.reserve(kCandidatesAhead);
+    grid1.Reserve(kCandidatesAhead);
+    grid12.Reserve(kCandidatesAhead);
 }
 
 GBulletManager::~GBulletManager() {
@@ -670,6 +677,13 @@ const std::vector<GBulletManager::Candidate>& GBulletManager::Candidates(int mas
     if (mask == 12) grid12.Build(*out);
     if (passCache && valid) *valid = true;
     return *out;
+}
+
+void GBulletManager::CandidateGrid::Reserve(size_t boxes) {
+    constexpr size_t kCells = 16 * 16;
+    start_.reserve(kCells + 1);
+    fill_.reserve(kCells + 1);
+    items_.reserve(boxes * 4);
 }
 
 void GBulletManager::CandidateGrid::Build(const std::vector<Candidate>& list) {

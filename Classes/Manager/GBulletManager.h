@@ -80,6 +80,8 @@ gx::Pt GetBulletCurvePoint(int row, int i);
 class GBulletManager : public gx::Counted, public GBattleTickable {
   public:
     static constexpr int kTeardownOrder = eTeardownBulletManager;
+    static constexpr size_t kUnionsMadeAhead = 128;  // emitters parked before the first battle
+    static constexpr size_t kCandidatesAhead = 128;  // planes a hit-test list holds without growing
     GBulletManager();
     ~GBulletManager() override;
     void Tick(float dt) override;
@@ -142,6 +144,7 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
     class CandidateGrid {
       public:
         void Build(const std::vector<Candidate>& list);
+        void Reserve(size_t boxes);  // room for the cells and for `boxes` boxes of a few cells each
         // The first candidate (in list order) whose box holds w and whose plane is alive; null if none.
         const Candidate* FirstHolding(const std::vector<Candidate>& list, gx::Pt w) const {
             if (!((int(w.x >= x0_) & int(w.x <= x1_) & int(w.y >= y0_) & int(w.y <= y1_)) != 0))

@@ -341,6 +341,26 @@ void GEffectManager::ListenAimMarker(gx::Puppet* marker) {
     marker->OnCue(OnAimCue);
 }
 
+gx::Puppet* GEffectManager::TakeAimMarker() {
+    for (const gx::Ptr<gx::Puppet>& kept : aimMarkers) {
+        gx::Puppet* m = kept.get();
+        if (m->Parent() || m->Refs() != 1) continue;
+        m->SetShown(true);
+        m->SetAngle(0);
+        m->SetScale(1);
+        m->SetShader("");
+        m->SetPos(gx::Pt());
+        m->StopClip();
+        return m;  // its listeners stay; the plane plays its clip
+    }
+    static const std::string kAimMarker = "tx_miaozhunquan";
+    gx::Puppet* m = gx::Puppet::Create(kAimMarker);
+    if (!m) return nullptr;
+    aimMarkers.emplace_back(m);
+    ListenAimMarker(m);
+    return m;
+}
+
 void GEffectManager::Listen_BlastFrameEvent(gx::Puppet& bomb, const std::string& cue) {
     if (!bomb.Shown()) return;
     if (cue.compare(0, 3, "gem") == 0) {
@@ -392,6 +412,7 @@ void GEffectManager::SetParents(gx::Visual* effectLayer, gx::Visual* fireBatch) 
 void GEffectManager::Reset() {
     DestroyAll();
     sparkShelves.clear();
+    aimMarkers.clear();
     effectParent = nullptr;
     particleParent = nullptr;
 }
@@ -399,4 +420,5 @@ void GEffectManager::Reset() {
 void GEffectManager::Release() {
     DestroyAll();
     sparkShelves.clear();
+    aimMarkers.clear();
 }

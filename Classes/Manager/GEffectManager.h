@@ -62,6 +62,9 @@ class GEffectManager : public gx::Counted, public GBattleTickable {
     // is done. Systems are kept per name once made and reused when they have left the stage.
     void CreateParticle(std::string_view name, gx::Pt world);
     gx::Visual* CreatePrompt(int promptIndex);
+    // A lock-on marker for an enemy, listened to and not yet attached: markers are kept once made and taken
+    // again, made like new, when they have left their plane; null when the animation is missing.
+    gx::Puppet* TakeAimMarker();
 
     // ---- animation listeners
     void ListenBlast(gx::Puppet* bomb);        // the bomb's movement and frame events
@@ -106,5 +109,6 @@ class GEffectManager : public gx::Counted, public GBattleTickable {
         std::vector<gx::Ptr<gx::Sparks>> made;
     };
     std::map<std::string, SparkShelf, std::less<>> sparkShelves;
+    std::vector<gx::Ptr<gx::Puppet>> aimMarkers;  // free again once only this list holds one
     std::vector<uint32_t> freeSlots;
 };

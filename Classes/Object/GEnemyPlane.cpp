@@ -47,8 +47,8 @@ void DropGems(int dropId, GEnemyPlane* plane, gx::Pt world) {
 void ForgetAimedEffects(GEnemyPlane* plane) {
     if (GEffectManager* em = GSingleton<GEffectManager>::Peek()) em->RemoveArmObjFromList(plane);
 }
-void WatchAimMarker(gx::Puppet* marker) {
-    GSingleton<GEffectManager>::Instance()->ListenAimMarker(marker);
+gx::Puppet* TakeAimMarker() {
+    return GSingleton<GEffectManager>::Instance()->TakeAimMarker();
 }
 
 constexpr int kEnemyBulletAtk = 100;
@@ -510,10 +510,9 @@ int GEnemyPlane::GetState() {
 
 void GEnemyPlane::AddEffectBeAimed() {
     if (!aimMarker) {
-        aimMarker = gx::Puppet::Create("tx_miaozhunquan");
+        aimMarker = TakeAimMarker();
         if (aimMarker) {
             Attach(aimMarker, 100);
-            WatchAimMarker(aimMarker);
             aimMarker->PlayIndex(0, true);
         }
     } else if (!aimMarker->Shown()) {

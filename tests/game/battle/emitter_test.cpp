@@ -122,6 +122,7 @@ TEST_F(BattleTest, AnEmitterTakenAgainFiresLikeANewOne) {
     };
     for (const sBltUnionTemplateData& row : rows) {
         SCOPED_TRACE(row.count);
+        const size_t parked = Bullets()->ParkedUnionCount();
         TestEnemy* first = TestEnemy::Make(root, {240, 700}, 10);
         GBulletUnion* emitter = Bullets()->CreateBulletUnionByTemplate(first, row);
         ASSERT_NE(emitter, nullptr);
@@ -132,11 +133,11 @@ TEST_F(BattleTest, AnEmitterTakenAgainFiresLikeANewOne) {
         emitter->SetBezierPath3({0, 0}, {100, 100}, {50, 0}, 8);
         Bullets()->RemoveFromBulletUnionList(first);  // as the plane's death does
         Bullets()->RemoveOwnerFromBulletList(first);
-        EXPECT_EQ(Bullets()->ParkedUnionCount(), 1u);
+        EXPECT_EQ(Bullets()->ParkedUnionCount(), parked);  // taken, then given back
 
         TestEnemy* second = TestEnemy::Make(root, {240, 700}, 10);
         EXPECT_EQ(Bullets()->CreateBulletUnionByTemplate(second, row), emitter);  // the same object
-        EXPECT_EQ(Bullets()->ParkedUnionCount(), 0u);
+        EXPECT_EQ(Bullets()->ParkedUnionCount(), parked - 1);
         EXPECT_EQ(emitter->GetOwner(), second);
         EXPECT_EQ(emitter->GetCurveRow(), -1);
         EXPECT_EQ(emitter->GetTextureScaleValue(), 1.0f);

@@ -301,6 +301,44 @@ TEST_F(Enemy, AKilledEnemyScoresDropsAndLeavesAfterItsDeathMovement) {
     EXPECT_EQ(layer->Kids().size(), 1u + drops->GetLiveList().size());
 }
 
+// A killed enemy's lock-on marker is kept and put on the next enemy aimed at, where it plays and hides
+// exactly as a marker made new for a third enemy at the same moment.
+TEST_F(Enemy, ALockOnMarkerTakenAgainPlaysLikeANewOne) {
+    GEnemyPlane* first = Spawn(kEnemy, gx::Pt(240, 400));
+    ASSERT_NE(first, nullptr);
+    first->AddEffectBeAimed();
+    gx::Puppet* marker = first->GetAimMarker();
+    ASSERT_NE(marker, nullptr);
+    rig->Step(13);  // past the end of its clip, mid-way through the next
+    marker->SetShown(false);
+    first->BeHurtedHp(25);
+    EXPECT_EQ(first->GetAimMarker(), nullptr);
+    rig->Step(12);  // the first plane leaves
+
+    GEnemyPlane* second = Spawn(kEnemy, gx::Pt(200, 400));
+    GEnemyPlane* third = Spawn(kEnemy, gx::Pt(300, 400));
+    ASSERT_TRUE(second && third);
+    second->AddEffectBeAimed();
+    third->AddEffectBeAimed();
+    EXPECT_EQ(second->GetAimMarker(), marker);  // the same object, taken again
+    gx::Puppet* fresh = third->GetAimMarker();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, marker);  // in use: the third plane gets a new one
+    EXPECT_EQ(marker->Parent(), second);
+    EXPECT_EQ(marker->Z(), 100);
+    EXPECT_EQ(second->Kids().size(), third->Kids().size());
+    for (int f = 0; f < 25; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(marker->Shown(), fresh->Shown());
+        EXPECT_EQ(marker->Playing(), fresh->Playing());
+        EXPECT_EQ(marker->ClipIndex(), fresh->ClipIndex());
+        EXPECT_EQ(marker->Head(), fresh->Head());
+        EXPECT_EQ(marker->Pos(), fresh->Pos());
+        EXPECT_EQ(marker->Angle(), fresh->Angle());
+        rig->Step(1);
+    }
+}
+
 // ---- the boss
 
 class Boss : public World {
