@@ -97,6 +97,7 @@ GBulletManager::GBulletManager() {
     freeLine.reserve(4096);
     // Made once, before any battle: a stage's planes take and give back their emitters from here, and the
     // hit-test lists keep room for a crowded screen, so no spawn or new high of planes allocates.
+    unionList.reserve(kUnionsMadeAhead * 2);
     freeUnions.reserve(kUnionsMadeAhead * 2);
     for (size_t i = 0; i < kUnionsMadeAhead; ++i) freeUnions.push_back(new GBulletUnion());
     for (auto* v : {&cand1, &cand12, &candOther}) v->reserve(kCandidatesAhead);

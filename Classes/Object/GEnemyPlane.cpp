@@ -3,6 +3,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SKYBOLT_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SKYBOLT_ASAN 1
+#endif
+#endif
+#if defined(SKYBOLT_ASAN)
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
 
 #include "Common/Common.h"
 #include "Common/GSingleton.h"
@@ -69,6 +84,55 @@ gx::Pt StepTowards(gx::Pt from, gx::Pt to, float step) {
 const char* kUnknownPosition = "\xce\xb4\xd6\xaa";  // GBK
 
 }  // namespace
+
+// ---- storage
+
+namespace {
+constexpr size_t kKeptPlanesMax = 256;   // more planes than this at once are freed as they go
+constexpr size_t kPlanesMadeAhead = 48;  // storage made at the first spawn, for a crowded screen
+// Never destroyed: planes may still be released while the program's statics go.
+std::vector<void*>& KeptPlanes() {
+    static auto* kept = [] {
+        auto* v = new std::vector<void*>();
+        v->reserve(kKeptPlanesMax);
+        return v;
+    }();
+    return *kept;
+}
+}  // namespace
+
+void* GEnemyPlane::operator new(size_t size) {
+    std::vector<void*>& kept = KeptPlanes();
+    static bool madeAhead = false;
+    if (size == sizeof(GEnemyPlane) && !madeAhead) {
+        madeAhead = true;
+        for (size_t i = 0; i < kPlanesMadeAhead; ++i) {
+            void* p = ::operator new(size);
+            ASAN_POISON_MEMORY_REGION(p, size);
+            kept.push_back(p);
+        }
+    }
+    if (size != sizeof(GEnemyPlane) || kept.empty()) return ::operator new(size);
+    void* p = kept.back();
+    kept.pop_back();
+    ASAN_UNPOISON_MEMORY_REGION(p, size);
+    return p;
+}
+
+void GEnemyPlane::operator delete(void* p, size_t size) {
+    if (!p) return;
+    std::vector<void*>& kept = KeptPlanes();
+    if (size != sizeof(GEnemyPlane) || kept.size() >= kKeptPlanesMax) {
+        ::operator delete(p);
+        return;
+    }
+    kept.push_back(p);
+    ASAN_POISON_MEMORY_REGION(p, size);  // a use of the plane that went still shows up under ASan
+}
+
+size_t GEnemyPlane::KeptStorageCount() {
+    return KeptPlanes().size();
+}
 
 // ---- creation
 

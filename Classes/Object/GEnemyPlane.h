@@ -115,6 +115,12 @@ class GEnemyPlane : public GBaseObj {
     bool DropsLevelUp() const { return dropLevelUp; }
     static constexpr uint64_t kHurtSoundGapFrames = 4;  // one new hit tick per plane at most this often
 
+    // Planes come and go all through a stage: the storage of one that went is kept and the next plane is
+    // built in it from scratch (nothing of the old one carries over), so a spawn does not allocate.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
+    static size_t KeptStorageCount();
+
   protected:
     GEnemyPlane() = default;
     ~GEnemyPlane() override = default;

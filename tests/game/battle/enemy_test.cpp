@@ -339,6 +339,43 @@ TEST_F(Enemy, ALockOnMarkerTakenAgainPlaysLikeANewOne) {
     }
 }
 
+// A plane that went leaves its storage for the next spawn, which is built there from scratch: the same
+// start as a plane of fresh storage, however the first one ended (hit, aimed at, dying).
+TEST_F(Enemy, APlaneBuiltWhereAKilledOneWasStartsLikeANewOne) {
+    struct Start {
+        int hp, maxHp, state, aimCount, emitters;
+        size_t kids;
+        gx::Pt pos;
+        bool dead, shown;
+        bool operator==(const Start&) const = default;
+    };
+    auto startOf = [this](GEnemyPlane* p) {
+        return Start{
+            p->GetHp(),       p->GetMaxHp(), p->GetState(), p->GetAimCount(), static_cast<int>(EmittersOf(p)),
+            p->Kids().size(), p->Pos(),      p->IsDead(),   p->Shown()};
+    };
+    GEnemyPlane* fresh = Spawn(kEnemy, gx::Pt(100, 300), 3, true);
+    ASSERT_NE(fresh, nullptr);
+    const Start expected = startOf(fresh);
+    fresh->AddEffectBeAimed();
+    fresh->BeHurtedHp(10);
+    rig->Step(5);
+    fresh->BeHurtedHp(100);
+    const size_t kept = GEnemyPlane::KeptStorageCount();
+    rig->Step(12);  // the killed plane leaves and is freed
+    EXPECT_EQ(GEnemyPlane::KeptStorageCount(), kept + 1);
+    ASSERT_TRUE(Planes().empty());
+
+    GEnemyPlane* again = Spawn(kEnemy, gx::Pt(100, 300), 3, true);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(static_cast<void*>(again), static_cast<void*>(fresh));  // the same storage
+    EXPECT_EQ(GEnemyPlane::KeptStorageCount(), kept);
+    EXPECT_TRUE(startOf(again) == expected);
+    EXPECT_EQ(again->GetAimMarker(), nullptr);
+    EXPECT_TRUE(again->DropsLevelUp());
+    EXPECT_EQ(objs()->GetEnemyCnt(), 1);
+}
+
 // ---- the boss
 
 class Boss : public World {
