@@ -1,8 +1,9 @@
 // The OpenGL ES 2.0 drawing backend, the same on the phone and on the desktop: the scene tree as
 // batched textured quads (one vertex buffer a frame, one draw call per run of the same texture and
-// blend mode), PNG images through libpng, text through FreeType rasterised at the screen's own scale,
-// the design area scaled uniformly into the surface with dark margins. It needs a current GL ES 2
-// context on the calling thread; the host owns the context (SDL window, EGL, GLSurfaceView).
+// clip; colours premultiplied, so normal and additive quads share a run), PNG images through libpng, text
+// through FreeType rasterised at the screen's own scale, the design area scaled uniformly into the surface
+// with dark margins. It needs a current GL ES 2 context on the calling thread; the host owns the context (SDL
+// window, EGL, GLSurfaceView).
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,7 @@ struct FrameStats {
 constexpr int kMaxTextureSide = 4096;                   // pixels, either side
 constexpr size_t kMaxTextureBytes = size_t{512} << 20;  // all decoded pictures together (RGBA)
 
-// Decoded RGBA pixels, top row first (straight alpha).
+// Decoded RGBA pixels, top row first (straight alpha as decoded; the renderer premultiplies its own).
 struct Pixels {
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;

@@ -151,8 +151,7 @@ bool Glyphs::Place(int w, int h, int& page, int& x, int& y) {
     // starts over on the next one.
     if (static_cast<int>(pages_.size()) >= kMaxPages) overflowed_ = true;
     AtlasPage fresh;
-    fresh.pixels.assign(static_cast<size_t>(AtlasPage::kSide) * AtlasPage::kSide * 2, 0);
-    for (size_t i = 0; i < fresh.pixels.size(); i += 2) fresh.pixels[i] = 255;  // white; alpha = coverage
+    fresh.pixels.assign(static_cast<size_t>(AtlasPage::kSide) * AtlasPage::kSide * 2, 0);  // blank
     pages_.push_back(std::move(fresh));
     AtlasPage& p = pages_.back();
     page = static_cast<int>(pages_.size()) - 1;
@@ -170,7 +169,7 @@ void Glyphs::BeginFrame() {
     while (pages_.size() > 1) pages_.pop_back();
     if (!pages_.empty()) {
         AtlasPage& p = pages_.back();
-        for (size_t i = 1; i < p.pixels.size(); i += 2) p.pixels[i] = 0;
+        std::fill(p.pixels.begin(), p.pixels.end(), uint8_t{0});
         p.shelfX = p.shelfY = p.shelfH = 0;
         p.dirtyY0 = 0;
         p.dirtyY1 = AtlasPage::kSide;
@@ -204,6 +203,7 @@ const Glyph* Glyphs::Get(int face, int px, uint32_t cp) {
                     uint8_t a = bm.pixel_mode == FT_PIXEL_MODE_GRAY
                                     ? src[col]
                                     : ((src[col >> 3] >> (7 - (col & 7))) & 1 ? 255 : 0);
+                    dst[col * 2] = a;  // white premultiplied by the coverage
                     dst[col * 2 + 1] = a;
                 }
             }

@@ -27,7 +27,7 @@ struct LineMetrics {
 
 struct AtlasPage {
     static constexpr int kSide = 1024;
-    std::vector<uint8_t> pixels;  // luminance-alpha, kSide × kSide
+    std::vector<uint8_t> pixels;  // luminance-alpha, kSide × kSide: white premultiplied by coverage
     unsigned tex = 0;             // GL name (0: not made in this context)
     uint32_t generation = 0;
     int dirtyY0 = kSide, dirtyY1 = 0;  // rows changed since the last upload

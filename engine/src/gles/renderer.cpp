@@ -1,5 +1,8 @@
 // The scene tree drawn with OpenGL ES 2.0: every node becomes quads in one vertex array per frame;
-// quads of the same texture, blend mode and clip rectangle run together in one draw call.
+// quads of the same texture and clip rectangle run together in one draw call. Colours are premultiplied
+// by their alpha (textures once when uploaded, vertex colours as quads are made), so one blend function
+// serves both ways of drawing: a normal quad carries its alpha, an additive one carries alpha 0 and
+// adds its colour while the destination keeps its own alpha.
 #include <GLES2/gl2.h>
 
 #include <algorithm>
@@ -35,7 +38,7 @@ IRect Intersect(IRect a, IRect b) {
 
 // Shared by every renderer and by the images' backend data (which may outlive a renderer).
 struct ImageTex {
-    Pixels px;  // decoded once and kept: a lost context gets its textures back from here
+    Pixels px;  // decoded once, premultiplied and kept: a lost context gets its textures back from here
     GLuint id = 0;
     uint32_t generation = 0;
     bool failed = false;
@@ -116,6 +119,15 @@ GLuint MakeTexture(int w, int h, GLenum format, const void* pixels) {
     return id;
 }
 
+// Straight alpha to premultiplied, in place (rounded to nearest).
+void Premultiply(std::vector<uint8_t>& rgba) {
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        unsigned a = rgba[i + 3];
+        if (a == 255) continue;
+        for (size_t c = 0; c < 3; ++c) rgba[i + c] = static_cast<uint8_t>((rgba[i + c] * a + 127) / 255);
+    }
+}
+
 Extent MeasureHook(const std::string& utf8, const std::string& font, float size);
 
 }  // namespace
@@ -123,7 +135,6 @@ Extent MeasureHook(const std::string& utf8, const std::string& font, float size)
 struct Renderer::Impl : walk::SceneWalk<Renderer::Impl, GLuint> {
     struct Batch {
         GLuint tex;
-        bool add;
         int clip;
         uint32_t first, quads;  // first quad, quad count
     };
@@ -384,6 +395,7 @@ ImageTex* Renderer::Impl::TexOf(Image* img) {
                 img->Key().c_str(), t->px.w, t->px.h, maxSide);
             t->px = Pixels{};
         } else {
+            Premultiply(t->px.rgba);
             g.decodedBytes += t->px.rgba.size();
         }
     }
@@ -439,20 +451,13 @@ void Renderer::Impl::Flush() {
     glEnableVertexAttribArray(static_cast<GLuint>(aUv));
     glEnableVertexAttribArray(static_cast<GLuint>(aCol));
     glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied colour, for colour and alpha alike
     GLuint boundTex = 0;
-    int boundClip = -1, boundBlend = -1;
+    int boundClip = -1;
     for (const Batch& b : batches) {
         if (b.tex != boundTex) {
             glBindTexture(GL_TEXTURE_2D, b.tex);
             boundTex = b.tex;
-        }
-        if (static_cast<int>(b.add) != boundBlend) {
-            if (b.add) {
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-            } else {
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            }
-            boundBlend = b.add;
         }
         if (b.clip != boundClip) {
             const IRect& c = clips[static_cast<size_t>(b.clip)];
@@ -486,13 +491,15 @@ bool Renderer::Impl::Quad(GLuint tex, const Affine& m, const Pt local[4], const 
         ++stats.culled;
         return false;
     }
-    if (batches.empty() || batches.back().tex != tex || batches.back().add != add ||
-        batches.back().clip != clip || batches.back().quads >= static_cast<uint32_t>(kQuadsPerCall)) {
-        batches.push_back(Batch{tex, add, clip, static_cast<uint32_t>(verts.size() / 4), 0});
+    if (batches.empty() || batches.back().tex != tex || batches.back().clip != clip ||
+        batches.back().quads >= static_cast<uint32_t>(kQuadsPerCall)) {
+        batches.push_back(Batch{tex, clip, static_cast<uint32_t>(verts.size() / 4), 0});
     }
     ++batches.back().quads;
-    for (int i = 0; i < 4; ++i)
-        verts.push_back(Vertex{s[i].x, s[i].y, uv[i].u, uv[i].v, col.r, col.g, col.b, col.a});
+    // Premultiplied: an additive quad adds its colour and leaves the destination's alpha as it is.
+    uint8_t r = walk::Mul8(col.r, col.a), g = walk::Mul8(col.g, col.a), b = walk::Mul8(col.b, col.a);
+    uint8_t a = add ? 0 : col.a;
+    for (int i = 0; i < 4; ++i) verts.push_back(Vertex{s[i].x, s[i].y, uv[i].u, uv[i].v, r, g, b, a});
     ++stats.drawn;
     return true;
 }
