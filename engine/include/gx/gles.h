@@ -1,6 +1,7 @@
 // The OpenGL ES 2.0 drawing backend, the same on the phone and on the desktop: the scene tree as
 // batched textured quads (one vertex buffer a frame, one draw call per run of the same texture and
-// clip; colours premultiplied, so normal and additive quads share a run), PNG images through libpng, text
+// clip; pictures share texture pages and colours are premultiplied, so sprites of many pictures and of
+// both blend modes share a run), PNG images through libpng, text
 // through FreeType rasterised at the screen's own scale, the design area scaled uniformly into the surface
 // with dark margins. It needs a current GL ES 2 context on the calling thread; the host owns the context (SDL
 // window, EGL, GLSurfaceView).
@@ -19,6 +20,7 @@ struct FrameStats {
     int drawn = 0, culled = 0;  // quads drawn and quads skipped as off-screen (or clipped away)
     int drawCalls = 0;          // glDrawElements calls of the frame
     int vertices = 0;
+    int pages = 0;  // shared texture pages holding pictures (16 MiB of GPU memory each)
 };
 
 // Limits on decoded pictures: no real content comes near them, hostile headers are refused.

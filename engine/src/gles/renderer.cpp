@@ -1,12 +1,16 @@
 // The scene tree drawn with OpenGL ES 2.0: every node becomes quads in one vertex array per frame;
-// quads of the same texture and clip rectangle run together in one draw call. Colours are premultiplied
+// quads of the same texture and clip rectangle run together in one draw call. Pictures up to
+// kMaxPackedSide a side share big texture pages, so the sprites of many pictures are one texture.
+// Colours are premultiplied
 // by their alpha (textures once when uploaded, vertex colours as quads are made), so one blend function
 // serves both ways of drawing: a normal quad carries its alpha, an additive one carries alpha 0 and
 // adds its colour while the destination keeps its own alpha.
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <unordered_set>
 
 #include "core/scene_walk.h"
@@ -18,6 +22,17 @@ namespace {
 
 constexpr int kQuadsPerCall = 16384;  // 16-bit indices: 65,536 vertices per draw call
 constexpr Rgb kMargin{14, 15, 22};    // the frame around the picture on screens of another shape
+
+// Shared texture pages. A page costs kPageSide² × 4 bytes of GPU memory (16 MiB) and nothing in main
+// memory beyond the pixels each picture keeps anyway (a page is uploaded picture by picture from
+// them). The content's pictures are at most 1024 a side but for a few full-screen panels (2048 wide),
+// which keep a texture of their own.
+constexpr int kPageSide = 2048;       // or the GPU's limit when that is smaller
+constexpr int kMaxPackedSide = 1024;  // larger pictures have a texture of their own
+// Edge pixels repeated around each picture in a page: linear filtering at a picture's edge reads its
+// own edge (as CLAMP_TO_EDGE does for a texture of its own), never the neighbour. Two, not one, for
+// texture coordinates a little off on GPUs with little precision to spare.
+constexpr int kGutter = 2;
 
 using Color = quad::Colour;
 
@@ -36,11 +51,29 @@ IRect Intersect(IRect a, IRect b) {
     return IRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+struct PageRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// A shared texture page: pictures with their gutters, and free rectangles around them (guillotine cuts,
+// the best fitting one taken; a picture released gives its rectangle back, merged with free neighbours,
+// and a page with no pictures left frees its texture and starts empty).
+struct TexPage {
+    int side = 0;
+    GLuint tex = 0;  // 0 until made in this context; GL memory only while pictures are in it
+    uint32_t generation = 0;
+    int pictures = 0;
+    PageRect white;  // one white pixel (gutter around it) every page has, for plain colours
+    std::vector<PageRect> free;
+};
+
 // Shared by every renderer and by the images' backend data (which may outlive a renderer).
 struct ImageTex {
-    Pixels px;  // decoded once, premultiplied and kept: a lost context gets its textures back from here
-    GLuint id = 0;
-    uint32_t generation = 0;
+    Pixels px;      // decoded once, premultiplied and kept: a lost context gets its textures back from here
+    GLuint id = 0;  // a texture of its own (a picture not in a page)
+    int page = -1;  // or a place in a page: `at` is the picture with its gutter
+    PageRect at;
+    uint32_t generation = 0;  // of the upload (to its own texture or its page)
     bool failed = false;
 };
 
@@ -49,6 +82,7 @@ struct Shared {
     bool glAlive = false;     // a renderer (and its context) is current
     size_t decodedBytes = 0;
     std::unordered_set<ImageTex*> live;
+    std::vector<TexPage> pages;
 };
 
 Shared& G() {
@@ -56,12 +90,74 @@ Shared& G() {
     return *s;
 }
 
+// The best fitting free rectangle of the page for w × h, cut off it; false when none is large enough.
+bool TakeRect(TexPage& p, int w, int h, PageRect& out) {
+    size_t best = p.free.size();
+    long bestLeft = LONG_MAX;
+    for (size_t i = 0; i < p.free.size(); ++i) {
+        const PageRect& r = p.free[i];
+        long left = static_cast<long>(r.w) * r.h - static_cast<long>(w) * h;
+        if (r.w >= w && r.h >= h && left < bestLeft) {
+            best = i;
+            bestLeft = left;
+        }
+    }
+    if (best == p.free.size()) return false;
+    PageRect r = p.free[best];
+    p.free.erase(p.free.begin() + static_cast<ptrdiff_t>(best));
+    out = PageRect{r.x, r.y, w, h};
+    // What is left is cut along the shorter leftover side, so the larger piece stays whole.
+    int rw = r.w - w, rh = r.h - h;
+    PageRect right{r.x + w, r.y, rw, rw < rh ? h : r.h}, below{r.x, r.y + h, rw < rh ? r.w : w, rh};
+    if (right.w > 0 && right.h > 0) p.free.push_back(right);
+    if (below.w > 0 && below.h > 0) p.free.push_back(below);
+    return true;
+}
+
+void GiveBack(TexPage& p, PageRect r) {
+    p.free.push_back(r);
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < p.free.size() && !merged; ++i)
+            for (size_t j = 0; j < p.free.size() && !merged; ++j) {
+                PageRect &a = p.free[i], b = p.free[j];
+                if (i == j) continue;
+                if (a.x == b.x && a.w == b.w && a.y + a.h == b.y) {
+                    a.h += b.h;
+                    merged = true;
+                } else if (a.y == b.y && a.h == b.h && a.x + a.w == b.x) {
+                    a.w += b.w;
+                    merged = true;
+                }
+                if (merged) p.free.erase(p.free.begin() + static_cast<ptrdiff_t>(j));
+            }
+    }
+}
+
+void EmptyPage(TexPage& p) {
+    p.pictures = 0;
+    p.free.assign(1, PageRect{0, 0, p.side, p.side});
+    PageRect w;
+    TakeRect(p, 1 + 2 * kGutter, 1 + 2 * kGutter, w);
+    p.white = PageRect{w.x + kGutter, w.y + kGutter, 1, 1};
+}
+
 void FreeImageTex(void* p) {
     auto* t = static_cast<ImageTex*>(p);
     Shared& g = G();
     g.live.erase(t);
     g.decodedBytes -= std::min(g.decodedBytes, t->px.rgba.size());
-    if (t->id && g.glAlive && t->generation == g.generation) glDeleteTextures(1, &t->id);
+    bool current = g.glAlive && t->generation == g.generation;
+    if (t->id && current) glDeleteTextures(1, &t->id);
+    if (t->page >= 0) {
+        TexPage& pg = g.pages[static_cast<size_t>(t->page)];
+        GiveBack(pg, t->at);
+        if (--pg.pictures <= 0) {
+            if (pg.tex && g.glAlive && pg.generation == g.generation) glDeleteTextures(1, &pg.tex);
+            pg.tex = 0;
+            EmptyPage(pg);
+        }
+    }
     delete t;
 }
 
@@ -79,10 +175,15 @@ void main() {
 }
 )";
 
+// A point in a 2048-pixel page needs more than half precision to land on the right texel.
 const char* kFragmentShader = R"(
 precision mediump float;
 uniform sampler2D u_tex;
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+varying highp vec2 v_uv;
+#else
 varying vec2 v_uv;
+#endif
 varying vec4 v_col;
 void main() {
     gl_FragColor = texture2D(u_tex, v_uv) * v_col;
@@ -132,16 +233,25 @@ Extent MeasureHook(const std::string& utf8, const std::string& font, float size)
 
 }  // namespace
 
-struct Renderer::Impl : walk::SceneWalk<Renderer::Impl, GLuint> {
+// What a quad is drawn from: a texture, and where the picture's texture coordinates (0..1) land in it.
+struct TexSlot {
+    GLuint tex = 0;
+    int page = -1;  // a shared page, or -1
+    float u0 = 0, v0 = 0, su = 1, sv = 1;
+};
+
+struct Renderer::Impl : walk::SceneWalk<Renderer::Impl, TexSlot> {
     struct Batch {
         GLuint tex;
+        int page;
         int clip;
         uint32_t first, quads;  // first quad, quad count
     };
-    static constexpr UV kSolidUv{0.5f, 0.5f};  // the middle of the white texture
+    static constexpr UV kSolidUv{0.5f, 0.5f};  // a white texel (the slot maps every point onto it)
 
     GLuint prog = 0, vbo = 0, ibo = 0, white = 0;
     GLint maxSide = 2048;  // the context's texture limit
+    int lastPage = -1;     // the page of the last picture drawn: plain colours take its white
     bool submit = true;
     GLint aPos = -1, aUv = -1, aCol = -1, uView = -1, uTex = -1;
     int outW = 480, outH = 800;
@@ -158,13 +268,16 @@ struct Renderer::Impl : walk::SceneWalk<Renderer::Impl, GLuint> {
     void DeleteGl();
 
     ImageTex* TexOf(Image* img);
+    bool Pack(ImageTex* t);
+    GLuint PageTexture(int page);
+    void UploadIntoPage(ImageTex* t);
     GLuint PageTex(int page);
     void Flush();
 
     // The shared walk's backend side.
     bool Texture(Image* img, TexRef& out);
-    GLuint Solid() const { return white; }
-    bool Quad(GLuint tex, const Affine& m, const Pt local[4], const UV uv[4], Color col, bool add);
+    TexSlot Solid();
+    bool Quad(const TexSlot& tex, const Affine& m, const Pt local[4], const UV uv[4], Color col, bool add);
     void DrawText(const std::string& text, const std::string& font, float size, const Affine& m, float w,
                   float h, const Paint& p);
     void PushClip(const Affine& m, Box local);
@@ -262,11 +375,14 @@ Renderer::~Renderer() {
     if (!impl_->Lost()) {
         for (ImageTex* t : g.live)
             if (t->id && t->generation == g.generation) glDeleteTextures(1, &t->id);
+        for (TexPage& p : g.pages)
+            if (p.tex && p.generation == g.generation) glDeleteTextures(1, &p.tex);
         for (AtlasPage& p : impl_->glyphs.Pages())
             if (p.tex && p.generation == g.generation) glDeleteTextures(1, &p.tex);
         impl_->DeleteGl();
     }
     for (ImageTex* t : g.live) t->id = 0;
+    for (TexPage& p : g.pages) p.tex = 0;
     g.glAlive = false;
     ++g.generation;
     if (g_measuring == impl_.get()) {
@@ -292,6 +408,7 @@ void Renderer::ContextRestored() {
     impl_->prog = impl_->vbo = impl_->ibo = impl_->white = 0;
     for (AtlasPage& p : impl_->glyphs.Pages()) p.tex = 0;
     for (ImageTex* t : g.live) t->id = 0;
+    for (TexPage& p : g.pages) p.tex = 0;
     if (!impl_->MakeGl()) Log("gles: cannot rebuild the drawing state after the context was lost");
     ++rebuilds_;
 }
@@ -363,6 +480,7 @@ void Renderer::Draw(Stage* stage, float fadeAlpha, Rgb fadeColor) {
     if (stage) d.Walk(stage, f.screen);
     d.DrawFade(f, fadeAlpha, fadeColor);
     d.Flush();
+    for (const TexPage& p : G().pages) d.stats.pages += p.pictures > 0;
     stats_ = d.stats;
 }
 
@@ -400,11 +518,88 @@ ImageTex* Renderer::Impl::TexOf(Image* img) {
         }
     }
     if (t->failed) return nullptr;
-    if (!t->id || t->generation != g.generation) {
+    if (t->page < 0 && !t->id) Pack(t);
+    if (t->page >= 0) {
+        PageTexture(t->page);
+        if (t->generation != g.generation) UploadIntoPage(t);
+    } else if (!t->id || t->generation != g.generation) {
         t->id = MakeTexture(t->px.w, t->px.h, GL_RGBA, t->px.rgba.data());
         t->generation = g.generation;
     }
     return t;
+}
+
+// A place in a page for a picture small enough (a new page when none has room); false: it keeps a
+// texture of its own.
+bool Renderer::Impl::Pack(ImageTex* t) {
+    Shared& g = G();
+    int side = std::min(kPageSide, static_cast<int>(maxSide));
+    int w = t->px.w + 2 * kGutter, h = t->px.h + 2 * kGutter;
+    if (t->px.w > kMaxPackedSide || t->px.h > kMaxPackedSide || w > side || h > side) return false;
+    for (size_t i = 0;; ++i) {
+        if (i == g.pages.size()) {
+            g.pages.emplace_back();
+            g.pages.back().side = side;
+            EmptyPage(g.pages.back());
+        }
+        TexPage& p = g.pages[i];
+        if (p.side <= maxSide && TakeRect(p, w, h, t->at)) {
+            t->page = static_cast<int>(i);
+            t->generation = 0;  // not uploaded yet
+            ++p.pictures;
+            return true;
+        }
+    }
+}
+
+// The page's texture in this context (made, with its white texel, when it is not).
+GLuint Renderer::Impl::PageTexture(int page) {
+    Shared& g = G();
+    TexPage& p = g.pages[static_cast<size_t>(page)];
+    if (!p.tex || p.generation != g.generation) {
+        p.tex = MakeTexture(p.side, p.side, GL_RGBA, nullptr);
+        p.generation = g.generation;
+        const int n = 1 + 2 * kGutter;
+        std::vector<uint8_t> white(static_cast<size_t>(n) * n * 4, 255);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, p.white.x - kGutter, p.white.y - kGutter, n, n, GL_RGBA,
+                        GL_UNSIGNED_BYTE, white.data());
+    }
+    return p.tex;
+}
+
+// The picture's kept pixels into its place in the page, its edge pixels repeated into the gutter.
+void Renderer::Impl::UploadIntoPage(ImageTex* t) {
+    const int w = t->px.w, h = t->px.h, pw = t->at.w, ph = t->at.h;
+    std::vector<uint8_t> padded(static_cast<size_t>(pw) * ph * 4);
+    for (int y = 0; y < ph; ++y) {
+        const uint8_t* src = &t->px.rgba[static_cast<size_t>(std::clamp(y - kGutter, 0, h - 1)) * w * 4];
+        uint8_t* dst = &padded[static_cast<size_t>(y) * pw * 4];
+        for (int x = 0; x < kGutter; ++x) {
+            std::memcpy(dst + x * 4, src, 4);
+            std::memcpy(dst + (kGutter + w + x) * 4, src + (w - 1) * 4, 4);
+        }
+        std::memcpy(dst + kGutter * 4, src, static_cast<size_t>(w) * 4);
+    }
+    glBindTexture(GL_TEXTURE_2D, G().pages[static_cast<size_t>(t->page)].tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, t->at.x, t->at.y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, padded.data());
+    t->generation = G().generation;
+}
+
+TexSlot Renderer::Impl::Solid() {
+    int page = !batches.empty() && batches.back().page >= 0 ? batches.back().page : lastPage;
+    Shared& g = G();
+    if (page < 0 || page >= static_cast<int>(g.pages.size()) ||
+        g.pages[static_cast<size_t>(page)].pictures <= 0)
+        return TexSlot{white, -1, 0.5f, 0.5f, 0, 0};
+    const TexPage& p = g.pages[static_cast<size_t>(page)];
+    float k = 1.0f / static_cast<float>(p.side);
+    return TexSlot{PageTexture(page),
+                   page,
+                   (static_cast<float>(p.white.x) + 0.5f) * k,
+                   (static_cast<float>(p.white.y) + 0.5f) * k,
+                   0,
+                   0};
 }
 
 GLuint Renderer::Impl::PageTex(int page) {
@@ -478,7 +673,7 @@ void Renderer::Impl::Flush() {
     glDisable(GL_BLEND);
 }
 
-bool Renderer::Impl::Quad(GLuint tex, const Affine& m, const Pt local[4], const UV uv[4], Color col,
+bool Renderer::Impl::Quad(const TexSlot& tex, const Affine& m, const Pt local[4], const UV uv[4], Color col,
                           bool add) {
     Pt s[4];
     walk::Bounds bb = walk::Project(m, local, s);
@@ -491,15 +686,18 @@ bool Renderer::Impl::Quad(GLuint tex, const Affine& m, const Pt local[4], const 
         ++stats.culled;
         return false;
     }
-    if (batches.empty() || batches.back().tex != tex || batches.back().clip != clip ||
+    if (batches.empty() || batches.back().tex != tex.tex || batches.back().clip != clip ||
         batches.back().quads >= static_cast<uint32_t>(kQuadsPerCall)) {
-        batches.push_back(Batch{tex, clip, static_cast<uint32_t>(verts.size() / 4), 0});
+        batches.push_back(Batch{tex.tex, tex.page, clip, static_cast<uint32_t>(verts.size() / 4), 0});
     }
     ++batches.back().quads;
+    if (tex.page >= 0) lastPage = tex.page;
     // Premultiplied: an additive quad adds its colour and leaves the destination's alpha as it is.
     uint8_t r = walk::Mul8(col.r, col.a), g = walk::Mul8(col.g, col.a), b = walk::Mul8(col.b, col.a);
     uint8_t a = add ? 0 : col.a;
-    for (int i = 0; i < 4; ++i) verts.push_back(Vertex{s[i].x, s[i].y, uv[i].u, uv[i].v, r, g, b, a});
+    for (int i = 0; i < 4; ++i)
+        verts.push_back(
+            Vertex{s[i].x, s[i].y, tex.u0 + uv[i].u * tex.su, tex.v0 + uv[i].v * tex.sv, r, g, b, a});
     ++stats.drawn;
     return true;
 }
@@ -507,7 +705,16 @@ bool Renderer::Impl::Quad(GLuint tex, const Affine& m, const Pt local[4], const 
 bool Renderer::Impl::Texture(Image* img, TexRef& out) {
     ImageTex* t = TexOf(img);
     if (!t) return false;
-    out = TexRef{t->id, static_cast<float>(t->px.w), static_cast<float>(t->px.h)};
+    float w = static_cast<float>(t->px.w), h = static_cast<float>(t->px.h);
+    if (t->page < 0) {
+        out = TexRef{TexSlot{t->id}, w, h};
+        return true;
+    }
+    const TexPage& p = G().pages[static_cast<size_t>(t->page)];
+    float k = 1.0f / static_cast<float>(p.side);
+    out = TexRef{TexSlot{p.tex, t->page, static_cast<float>(t->at.x + kGutter) * k,
+                         static_cast<float>(t->at.y + kGutter) * k, w * k, h * k},
+                 w, h};
     return true;
 }
 
@@ -583,7 +790,7 @@ void Renderer::Impl::DrawText(const std::string& text, const std::string& font, 
                   v1 = static_cast<float>(g->y + g->h) * kInvPage;
             const Pt q[4] = {{x0, yB}, {x1, yB}, {x1, yT}, {x0, yT}};
             const UV uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
-            Quad(PageTex(g->page), m, q, uv, col, p.additive);
+            Quad(TexSlot{PageTex(g->page)}, m, q, uv, col, p.additive);
         }
         penX += g->advance;
     }
