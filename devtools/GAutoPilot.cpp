@@ -46,6 +46,9 @@ GGuideLayer* FindGuide(gx::Visual* root) {
 // - Reaction: simple visual reaction time of an adult is about 200–250 ms; 13 frames at 60 Hz is
 //   217 ms. The novice decides on what it saw that long ago.
 constexpr int kNoviceReactionFrames = 13;
+// Room made at the start of a battle for the bullets of a crowded frame (the busiest stage has a few
+// hundred), so the pilot's tables do not grow in the middle of one.
+constexpr size_t kBulletsAhead = 512;
 // - Foresight: none past the reaction delay: it carries a bullet's last seen motion up to the present
 //   (people do extrapolate motion they see) and judges a move only by where bullets are now.
 // - Aim: a dragging thumb places the plane to within about a millimetre of where the player means it
@@ -342,7 +345,10 @@ void GAutoPilot::Battle() {
         cur_.stage = cur_.mode == eGameModeNormal ? gm->Get_SctCheckPointsIndex() : 0;
         wasCleared_ = false;
         lastMap_.clear();
-        prev_.Clear(0);
+        prev_.Clear(kBulletsAhead);
+        now_.Clear(kBulletsAhead);
+        threats_.reserve(kBulletsAhead);
+        ahead_.reserve(3 * kBulletsAhead);
         bossesSeen_.clear();
         bossesTransformed_.clear();
         bossBullets_.Clear(0);

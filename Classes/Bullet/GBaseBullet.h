@@ -19,7 +19,10 @@ enum eBulletNodeKind {
 // Aligned to a cache line: in the pools the fields read every frame (the first 64 bytes) never straddle two.
 class alignas(64) GBaseBullet {
   public:
-    GBaseBullet() = default;
+    // Bullets are made in pool blocks and reused; the name keeps room for any shot's texture name, so a
+    // first use of a pooled bullet allocates nothing for it.
+    GBaseBullet() { textureName.reserve(kNameRoom); }
+    static constexpr size_t kNameRoom = 64;
     GBaseBullet(const GBaseBullet&) = delete;
     GBaseBullet& operator=(const GBaseBullet&) = delete;
     virtual ~GBaseBullet();

@@ -24,6 +24,7 @@
 
 namespace {
 const gx::Pt kNoTouch(-1000, -1000);
+constexpr size_t kAnimatedShotsAhead = 512;  // animated and spark shots on screen at once
 
 GGameManager* Game() {
     return GSingleton<GGameManager>::Instance();
@@ -191,8 +192,10 @@ bool GMainLayer::InitBattleRoot() {
         battleRoot->Attach(nearMapBatch, 1);
     }
     enemyLayer = PlainNode();
+    enemyLayer->ReserveKids(GObjManager::kPlanesAhead);
     battleRoot->Attach(enemyLayer, 2);
     bulletNodeLayer = PlainNode();
+    bulletNodeLayer->ReserveKids(kAnimatedShotsAhead);
     battleRoot->Attach(bulletNodeLayer, 3);
     bulletBatch = gx::PictureBatch::Create("Bullet_Node_1.png", 2000);
     if (!bulletBatch) bulletBatch = PlainNode();

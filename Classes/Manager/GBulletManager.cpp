@@ -94,9 +94,14 @@ gx::Pt GetBulletCurvePoint(int row, int i) {
 
 GBulletManager::GBulletManager() {
     GGameManager::RegisterBattleManager(eBattleSlotBullet, this);
-    freeLine.reserve(4096);
+    freeLine.reserve(kBulletsAhead);
     // Made once, before any battle: a stage's planes take and give back their emitters from here, and the
-    // hit-test lists keep room for a crowded screen, so no spawn or new high of planes allocates.
+    // hit-test lists keep room for a crowded screen, so no spawn or new high of planes allocates. The
+    // bullet lists and flight arrays likewise keep room for a crowded screen of shots.
+    bulletList.reserve(kBulletsAhead);
+    listSlots.reserve(kBulletsAhead);
+    deadList.reserve(kBulletsAhead);
+    flights.Reserve(kBulletsAhead);
     unionList.reserve(kUnionsMadeAhead * 2);
     freeUnions.reserve(kUnionsMadeAhead * 2);
     for (size_t i = 0; i < kUnionsMadeAhead; ++i) freeUnions.push_back(new GBulletUnion());
@@ -518,6 +523,16 @@ void GBulletManager::Flights::Give(uint32_t i) {
     kind[i] = eFlightFree;
     mode[i] = eFlightModeNone;
     free.push_back(i);
+}
+
+void GBulletManager::Flights::Reserve(size_t n) {
+    for (auto* v : {&x, &y, &aimX, &aimY, &speed, &accel}) v->reserve(n);
+    for (auto* v : {&accelFrames, &crashType, &mode, &look}) v->reserve(n);
+    for (auto* v : {&kind, &out, &tailing}) v->reserve(n);
+    parent.reserve(n);
+    node.reserve(n);
+    bullet.reserve(n);
+    free.reserve(n);
 }
 
 void GBulletManager::Flights::Clear() {

@@ -82,6 +82,8 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
     static constexpr int kTeardownOrder = eTeardownBulletManager;
     static constexpr size_t kUnionsMadeAhead = 128;  // emitters parked before the first battle
     static constexpr size_t kCandidatesAhead = 128;  // planes a hit-test list holds without growing
+    static constexpr size_t kBulletsAhead =
+        4096;  // live bullets the lists and flight arrays hold without growing
     GBulletManager();
     ~GBulletManager() override;
     void Tick(float dt) override;
@@ -255,6 +257,7 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
         uint32_t Take(GBaseBullet* b);
         void Give(uint32_t slot);
         void Clear();
+        void Reserve(size_t n);
     };
     // Keeps the bullets for which keep(b) holds, in order; the others' slots are freed.
     template <class Keep>

@@ -7,6 +7,7 @@
 
 GObjManager::GObjManager() {
     GGameManager::RegisterBattleManager(eBattleSlotObj, this);
+    planeList.reserve(kPlanesAhead);  // a crowded screen's planes, so a new high of planes allocates nothing
 }
 
 GObjManager::~GObjManager() {

@@ -33,6 +33,8 @@ enum eEnterSys {
 class GObjManager : public gx::Counted, public GBattleTickable {
   public:
     static constexpr int kTeardownOrder = eTeardownObjManager;
+    static constexpr size_t kPlanesAhead =
+        128;  // planes of a crowded screen, room made before the first battle
     GObjManager();
     ~GObjManager() override;
     void Tick(float dt) override;

@@ -78,6 +78,14 @@ TEST_F(CoreTest, PuppetEventSequencePerFrame) {
          1,
          {"1:begin", "3:cue2", "4:loopEnd", "7:cue2", "8:loopEnd"}},
         {"half speed: twice the frames", 2, {1}, false, 5, 0.5f, {"1:begin", "3:cue1", "4:end"}},
+        {"a whole loop in one advance: every cue, in order, then the loop's end",
+         12,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+         true,
+         1,
+         12,
+         {"1:begin", "1:cue0", "1:cue1", "1:cue2", "1:cue3", "1:cue4", "1:cue5", "1:cue6", "1:cue7", "1:cue8",
+          "1:cue9", "1:cue10", "1:cue11", "1:loopEnd"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -272,6 +272,30 @@ TEST_F(CoreTest, NodeDetachingItselfSurvivesUntilItsCallbackReturns) {
     }
 }
 
+// An object released by the pool that makes (and defers) another while it goes: one drain releases the
+// whole chain, and the pool is empty after it, frame after frame.
+struct Chained : Visual {
+    explicit Chained(int left) : left_(left) {}
+    ~Chained() override {
+        if (g_log) g_log->push_back("gone " + std::to_string(left_));
+        if (left_ > 0) (new Chained(left_ - 1))->Defer();
+    }
+    int left_;
+};
+
+TEST_F(CoreTest, ADrainReleasesWhatReleasesDeferMeanwhile) {
+    std::vector<std::string> log;
+    MortalLog logTo(log);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        log.clear();
+        (new Chained(2))->Defer();
+        gx::DeferPool::Drain();
+        EXPECT_EQ(log, (std::vector<std::string>{"gone 2", "gone 1", "gone 0"}));
+        EXPECT_EQ(gx::DeferPool::Pending(), 0u);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -31,6 +31,8 @@ class Visual : public Counted {
     // ---- tree
     // Retains the kid. If this node is on the stage the kid enters at once.
     void Attach(Visual* kid, int z = 0, int tag = -1);
+    // Room for n kids, made now: a layer that fills up during play does not grow then.
+    void ReserveKids(size_t n) { kids_.reserve(n); }
     // From the parent: leaves the stage, clean-up (ticks and tweens of the subtree) if asked, release.
     void Detach(bool cleanup = true);
     void DetachKid(Visual* kid, bool cleanup = true);
@@ -88,8 +90,10 @@ class Visual : public Counted {
     uint8_t Alpha() const { return alpha_; }
     void SetTint(Rgb c) { tint_ = c; }
     Rgb Tint() const { return tint_; }
-    void SetShader(const std::string& name) { shader_ = name; }  // "" = default
-    const std::string& Shader() const { return shader_; }
+    // "" = default. The few names there are are kept once for the process: setting one allocates
+    // nothing after its first use.
+    void SetShader(const std::string& name);
+    const std::string& Shader() const { return *shader_; }
     void SetAdditive(bool on) { additive_ = on; }
     bool Additive() const { return additive_; }
     // Horizontal squash used by the 2-D card turn (|cos angle|); 1 = none.
@@ -177,7 +181,7 @@ class Visual : public Counted {
     uint8_t alpha_ = 255;
     Rgb tint_;
     bool additive_ = false;
-    std::string shader_;
+    const std::string* shader_;
     bool onStage_ = false;
     bool frozen_ = false;
     std::vector<int> ticks_;

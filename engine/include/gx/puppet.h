@@ -115,14 +115,6 @@ class Puppet : public Visual {
     CueFn onCue_;
 
   private:
-    struct Pending {
-        bool cue;
-        ClipEvent event;
-        std::string name;
-        int frame;
-    };
-    void QueueCues(const PuppetClip& c, double from, double to);
-    std::vector<Pending> queue_;
     uint64_t playGen_ = 0;  // a play or stop from a handler drops the rest of that advance's events
 };
 

@@ -37,13 +37,19 @@ Counted* Counted::Defer() {
 }
 
 void DeferPool::Drain() {
-    // Releasing may defer more objects (a destructor making something); drain until quiet.
+    // Releasing may defer more objects (a destructor making something); drain until quiet. The two
+    // buffers trade places and keep their room, so a frame that made objects allocates nothing here.
+    static std::vector<Counted*> batch;
+    static bool draining = false;
+    if (draining) return;  // the outer drain reaches what a release deferred
+    draining = true;
     auto& pool = Pool();
     while (!pool.empty()) {
-        std::vector<Counted*> batch;
         batch.swap(pool);
         for (Counted* c : batch) c->Release();
+        batch.clear();
     }
+    draining = false;
 }
 
 size_t DeferPool::Pending() {

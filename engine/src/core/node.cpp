@@ -1,6 +1,7 @@
 // The scene tree: attaching, stage entry and exit, transforms, ticks and tweens of one node.
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "gx/runner.h"
 #include "internal.h"
@@ -22,6 +23,14 @@ uint64_t NextRecency() {
 uint64_t NextWorldStamp() {
     static uint64_t n = 0;
     return ++n;
+}
+
+// Shader names, each kept once; never freed, so a node's name stays valid to the process's end.
+const std::string* KeptShaderName(const std::string& name) {
+    static const std::string kNone;
+    if (name.empty()) return &kNone;
+    static auto* names = new std::set<std::string, std::less<>>();
+    return &*names->insert(name).first;
 }
 
 }  // namespace detail
@@ -54,7 +63,11 @@ Affine Affine::Inverse() const {
 
 // ---- Visual
 
-Visual::Visual() : recency_(detail::NextRecency()) {}
+Visual::Visual() : recency_(detail::NextRecency()), shader_(detail::KeptShaderName({})) {}
+
+void Visual::SetShader(const std::string& name) {
+    if (name != *shader_) shader_ = detail::KeptShaderName(name);
+}
 
 Visual::~Visual() {
     Runner& run = Runner::Get();

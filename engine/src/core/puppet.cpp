@@ -247,10 +247,36 @@ Visual* Puppet::Bone(const std::string&) const {
     return nullptr;
 }
 
-void Puppet::QueueCues(const PuppetClip& c, double from, double to) {
-    for (const PuppetCue& q : c.cues)
-        if (q.f >= from && q.f < to) queue_.push_back(Pending{true, ClipEvent::Begin, q.name, q.f});
-}
+namespace {
+
+// The events of one advance, in order: a few are held in place (an advance rarely has more than a
+// begin, a cue and a loop end), more spill into a vector; the frame's queue allocates nothing.
+struct PuppetEvents {
+    struct Pending {
+        bool cue;
+        ClipEvent event;
+        const std::string* name;  // in the puppet's data, which the delivery keeps alive
+        int frame;
+    };
+    static constexpr size_t kHeld = 8;
+    Pending held[kHeld];
+    size_t count = 0;
+    std::vector<Pending> more;
+    void Push(const Pending& p) {
+        if (count < kHeld)
+            held[count] = p;
+        else
+            more.push_back(p);
+        ++count;
+    }
+    const Pending& operator[](size_t i) const { return i < kHeld ? held[i] : more[i - kHeld]; }
+    void Cues(const PuppetClip& c, double from, double to) {
+        for (const PuppetCue& q : c.cues)
+            if (q.f >= from && q.f < to) Push(Pending{true, ClipEvent::Begin, &q.name, q.f});
+    }
+};
+
+}  // namespace
 
 void Puppet::SelfUpdate(float dt) {
     if (!data_ || clip_ < 0 || !playing_) return;
@@ -259,22 +285,22 @@ void Puppet::SelfUpdate(float dt) {
     // exactly half a frame, and sums stay exact.
     double adv = std::round(static_cast<double>(dt) * 60.0 * 65536.0) / 65536.0;
     if (adv <= 0) return;
-    queue_.clear();
+    PuppetEvents events;
     if (!begun_) {
         begun_ = true;
-        queue_.push_back(Pending{false, ClipEvent::Begin, c.name, 0});
+        events.Push({false, ClipEvent::Begin, &c.name, 0});
     }
     const double n = c.frames;
     double prev = head_;
     head_ += adv;
-    QueueCues(c, prev, std::min(head_, n));
+    events.Cues(c, prev, std::min(head_, n));
     while (head_ >= n) {
         if (loop_) {
-            queue_.push_back(Pending{false, ClipEvent::LoopEnd, c.name, 0});
+            events.Push({false, ClipEvent::LoopEnd, &c.name, 0});
             head_ -= n;
-            QueueCues(c, 0, std::min(head_, n));
+            events.Cues(c, 0, std::min(head_, n));
         } else {
-            queue_.push_back(Pending{false, ClipEvent::End, c.name, 0});
+            events.Push({false, ClipEvent::End, &c.name, 0});
             head_ = n;
             playing_ = false;
             break;
@@ -283,22 +309,20 @@ void Puppet::SelfUpdate(float dt) {
     // Delivered after the advance. A handler may play, stop, hide or detach this puppet (the ticker keeps
     // it alive meanwhile); a play or stop drops the rest of this advance's events.
     const uint64_t gen = playGen_;
-    std::vector<Pending> events;
-    events.swap(queue_);
-    for (const Pending& e : events) {
+    const std::shared_ptr<const PuppetData> keep = data_;  // the events' names live in it
+    for (size_t i = 0; i < events.count; ++i) {
         if (playGen_ != gen) break;
+        const PuppetEvents::Pending& e = events[i];
         if (e.cue) {
             if (onCue_) {
                 CueFn fn = onCue_;
-                fn(*this, e.name, e.frame);
+                fn(*this, *e.name, e.frame);
             }
         } else if (onClip_) {
             ClipFn fn = onClip_;
-            fn(*this, e.event, e.name);
+            fn(*this, e.event, *e.name);
         }
     }
-    events.clear();
-    if (queue_.empty()) queue_.swap(events);  // keep the buffer for the next frame
 }
 
 namespace {
