@@ -1,10 +1,10 @@
 // The OpenGL ES 2.0 drawing backend, the same on the phone and on the desktop: the scene tree as
-// batched textured quads (one vertex buffer a frame, one draw call per run of the same texture and
-// clip; pictures share texture pages and colours are premultiplied, so sprites of many pictures and of
-// both blend modes share a run), PNG images through libpng, text
-// through FreeType rasterised at the screen's own scale, the design area scaled uniformly into the surface
-// with dark margins. It needs a current GL ES 2 context on the calling thread; the host owns the context (SDL
-// window, EGL, GLSurfaceView).
+// batched textured quads (one vertex array a frame, one draw call per run of the same texture and
+// clip; pictures share texture pages and colours are premultiplied, so sprites of many pictures and
+// of both blend modes share a run), PNG images through libpng, text through FreeType rasterised at
+// the screen's own scale, the design area scaled uniformly into the surface with dark margins. It
+// needs a current GL ES 2 context on the calling thread; the host owns the context (SDL window, EGL,
+// GLSurfaceView).
 #pragma once
 
 #include <cstdint>

@@ -120,8 +120,9 @@ void GiveBack(TexPage& p, PageRect r) {
         merged = false;
         for (size_t i = 0; i < p.free.size() && !merged; ++i)
             for (size_t j = 0; j < p.free.size() && !merged; ++j) {
-                PageRect &a = p.free[i], b = p.free[j];
                 if (i == j) continue;
+                PageRect& a = p.free[i];
+                const PageRect b = p.free[j];
                 if (a.x == b.x && a.w == b.w && a.y + a.h == b.y) {
                     a.h += b.h;
                     merged = true;
@@ -249,7 +250,7 @@ struct Renderer::Impl : walk::SceneWalk<Renderer::Impl, TexSlot> {
     };
     static constexpr UV kSolidUv{0.5f, 0.5f};  // a white texel (the slot maps every point onto it)
 
-    GLuint prog = 0, vbo = 0, ibo = 0, white = 0;
+    GLuint prog = 0, ibo = 0, white = 0;
     GLint maxSide = 2048;  // the context's texture limit
     int lastPage = -1;     // the page of the last picture drawn: plain colours take its white
     bool submit = true;
@@ -280,6 +281,7 @@ struct Renderer::Impl : walk::SceneWalk<Renderer::Impl, TexSlot> {
     bool Quad(const TexSlot& tex, const Affine& m, const Pt local[4], const UV uv[4], Color col, bool add);
     void DrawText(const std::string& text, const std::string& font, float size, const Affine& m, float w,
                   float h, const Paint& p);
+    void FillPicture(const IRect& r);
     void PushClip(const Affine& m, Box local);
     void PopClip();
 };
@@ -319,8 +321,6 @@ bool Renderer::Impl::MakeGl() {
     aCol = glGetAttribLocation(prog, "a_col");
     uView = glGetUniformLocation(prog, "u_view");
     uTex = glGetUniformLocation(prog, "u_tex");
-    glGenBuffers(1, &vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glGenBuffers(1, &ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     std::vector<uint16_t> idx(static_cast<size_t>(kQuadsPerCall) * 6);
@@ -340,10 +340,9 @@ bool Renderer::Impl::MakeGl() {
 
 void Renderer::Impl::DeleteGl() {
     if (prog) glDeleteProgram(prog);
-    if (vbo) glDeleteBuffers(1, &vbo);
     if (ibo) glDeleteBuffers(1, &ibo);
     if (white) glDeleteTextures(1, &white);
-    prog = vbo = ibo = white = 0;
+    prog = ibo = white = 0;
 }
 
 std::unique_ptr<Renderer> Renderer::Create() {
@@ -405,7 +404,7 @@ void Renderer::ContextRestored() {
     if (!impl_->Lost()) return;
     Shared& g = G();
     ++g.generation;  // every texture name is stale; images and pages upload again from memory
-    impl_->prog = impl_->vbo = impl_->ibo = impl_->white = 0;
+    impl_->prog = impl_->ibo = impl_->white = 0;
     for (AtlasPage& p : impl_->glyphs.Pages()) p.tex = 0;
     for (ImageTex* t : g.live) t->id = 0;
     for (TexPage& p : g.pages) p.tex = 0;
@@ -472,10 +471,8 @@ void Renderer::Draw(Stage* stage, float fadeAlpha, Rgb fadeColor) {
         glClearColor(kMargin.r / 255.0f, kMargin.g / 255.0f, kMargin.b / 255.0f, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glEnable(GL_SCISSOR_TEST);
-        glScissor(picture.x, d.outH - picture.y - picture.h, picture.w, picture.h);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
     }
+    d.FillPicture(picture);
 
     if (stage) d.Walk(stage, f.screen);
     d.DrawFade(f, fadeAlpha, fadeColor);
@@ -637,10 +634,10 @@ void Renderer::Impl::Flush() {
     glUniform2f(uView, 2.0f / static_cast<float>(outW), 2.0f / static_cast<float>(outH));
     glUniform1i(uTex, 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    // The frame's one vertex upload.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(),
-                 GL_STREAM_DRAW);
+    // The vertices go to the draw calls straight from the frame's array: the driver copies them into
+    // streaming memory of its own. (A buffer object respecified or written every frame costs the
+    // driver an allocation or a wait for the frame before.)
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     glEnableVertexAttribArray(static_cast<GLuint>(aPos));
     glEnableVertexAttribArray(static_cast<GLuint>(aUv));
@@ -660,13 +657,11 @@ void Renderer::Impl::Flush() {
             boundClip = b.clip;
         }
         // ES 2 has no base vertex: the attributes point at the batch's first quad.
-        auto base = static_cast<uintptr_t>(b.first) * 4 * sizeof(Vertex);
-        glVertexAttribPointer(static_cast<GLuint>(aPos), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(base));
-        glVertexAttribPointer(static_cast<GLuint>(aUv), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(base + 8));
+        const Vertex* first = &verts[static_cast<size_t>(b.first) * 4];
+        glVertexAttribPointer(static_cast<GLuint>(aPos), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), &first->x);
+        glVertexAttribPointer(static_cast<GLuint>(aUv), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), &first->u);
         glVertexAttribPointer(static_cast<GLuint>(aCol), 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(base + 16));
+                              &first->r);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quads * 6), GL_UNSIGNED_SHORT, nullptr);
         ++stats.drawCalls;
     }
@@ -794,6 +789,18 @@ void Renderer::Impl::DrawText(const std::string& text, const std::string& font, 
         }
         penX += g->advance;
     }
+}
+
+// The picture's black ground: the first quad of the frame's first run (a scissored clear is a draw of
+// its own on many drivers). Not counted among the quads drawn.
+void Renderer::Impl::FillPicture(const IRect& r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    TexSlot t = Solid();
+    batches.push_back(Batch{t.tex, t.page, 0, static_cast<uint32_t>(verts.size() / 4), 1});
+    auto x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y), x1 = static_cast<float>(r.x + r.w),
+         y1 = static_cast<float>(r.y + r.h);
+    const Pt q[4] = {{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
+    for (const Pt& c : q) verts.push_back(Vertex{c.x, c.y, t.u0, t.v0, 0, 0, 0, 255});
 }
 
 void Renderer::Impl::PushClip(const Affine& m, Box local) {
