@@ -8,9 +8,11 @@
 // (game, renderer and GL driver), of the renderer (the frame built without handing it to GL) and of
 // the GL driver (the rest of a drawing). After the timed frames, 300 more whole frames are counted with
 // each allocation's call stack looked at: own_code (the game and the renderer) against those whose stack
-// passes through the GL driver's libraries.
+// passes through the GL driver's libraries. Then the stage is flown to its end and flown again: the
+// second flight's own-code allocations per battle frame, and the share of its frames with none.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -107,6 +109,39 @@ void BM_DrawnBattleFrame(benchmark::State& state) {
         ours += bench::Mallocs() - bench::ForeignMallocs();
     }
     bench::SplitByCaller(false);
+    // The rest of this first flight, then the same stage flown again: a second flight meets only what
+    // the first left ready (textures, particle files, shelves of nodes, kept blocks), which is the
+    // steady state of a player's session. Its own-code allocations are counted over every battle frame
+    // from 20 s in until the battle ends (the frame that ends it, which builds the results screen, is
+    // left out).
+    for (int i = 0; i < 60 * 600 && GAutoPilot::Get().InBattle(); ++i) rig->Step();
+    for (int i = 0; i < 60 * 60 && GAutoPilot::Get().Running(); ++i) rig->Step();
+    skybolt::SetDeveloperOptions({{"stage", "20"}});
+    GAutoPilot::Get().Start(po);
+    for (int i = 0; i < 60 * 40 && !GAutoPilot::Get().InBattle(); ++i) rig->Step();
+    rig->Step(60 * 20);
+    long secondFrames = 0, secondOurs = 0, secondQuietFrames = 0, lastFrameOurs = 0;
+    bench::SplitByCaller(true);
+    for (int i = 0; i < 60 * 600 && GAutoPilot::Get().InBattle(); ++i) {
+        bench::CountMallocs(true);
+        rig->Step();
+        bench::CountMallocs(false);
+        lastFrameOurs = bench::Mallocs() - bench::ForeignMallocs();
+        secondOurs += lastFrameOurs;
+        secondQuietFrames += lastFrameOurs == 0;
+        ++secondFrames;
+    }
+    bench::SplitByCaller(false);
+    if (secondFrames > 0 && !GAutoPilot::Get().InBattle()) {  // the battle's last frame is left out
+        secondOurs -= lastFrameOurs;
+        secondQuietFrames -= lastFrameOurs == 0;
+        --secondFrames;
+    }
+    state.counters["second_flight_frames"] = static_cast<double>(secondFrames);
+    state.counters["second_flight_own_allocs_per_frame"] =
+        static_cast<double>(secondOurs) / static_cast<double>(std::max(1L, secondFrames));
+    state.counters["second_flight_frames_without_own_allocs"] =
+        static_cast<double>(secondQuietFrames) / static_cast<double>(std::max(1L, secondFrames));
     state.counters["own_code_allocs_per_frame"] = static_cast<double>(ours) / kSplitFrames;
     state.counters["driver_stack_allocs_per_frame"] = static_cast<double>(foreign) / kSplitFrames;
     auto per = [&](double v) { return v / static_cast<double>(std::max(1L, frames)); };

@@ -559,8 +559,8 @@ void GBulletManager::Release() {
 
 void GBulletManager::Reset() {
     Release();
-    puppetShelves.clear();
-    sparkShelves.clear();
+    // The shelves stay for the next battle (its shots take their nodes from them); they are emptied
+    // when the content they were made from changes.
     stopped = false;
     spriteParent = particleParent = nodeParent = nullptr;
     tickCount = 0;
@@ -603,6 +603,9 @@ gx::Puppet* GBulletManager::TakePuppet(const std::string& name) {
     auto shelf = puppetShelves.find(name);
     if (shelf == puppetShelves.end())
         shelf = puppetShelves.emplace(name, std::vector<gx::Ptr<gx::Puppet>>{}).first;
+    // Puppets made from data loaded since are not reused: the shelf starts again.
+    if (!shelf->second.empty() && shelf->second.front()->Data() != gx::PuppetStore::Find(name).get())
+        shelf->second.clear();
     if (gx::Puppet* p = FreeNodeOn(shelf->second)) return p;  // its clip is played again by the bullet
     gx::Puppet* p = gx::Puppet::Create(name);
     if (p) shelf->second.emplace_back(p);
@@ -610,6 +613,10 @@ gx::Puppet* GBulletManager::TakePuppet(const std::string& name) {
 }
 
 gx::Sparks* GBulletManager::TakeSparks(const std::string& name) {
+    if (sparksGeneration != gx::Assets::Generation()) {  // made from files found before the assets changed
+        sparkShelves.clear();
+        sparksGeneration = gx::Assets::Generation();
+    }
     auto shelf = sparkShelves.find(name);
     if (shelf == sparkShelves.end())
         shelf = sparkShelves.emplace(name, std::vector<gx::Ptr<gx::Sparks>>{}).first;

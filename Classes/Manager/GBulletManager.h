@@ -319,6 +319,7 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
     using Shelves = std::map<std::string, std::vector<gx::Ptr<T>>, std::less<>>;
     Shelves<gx::Puppet> puppetShelves;  // a node is free again once only its shelf holds it
     Shelves<gx::Sparks> sparkShelves;
+    uint64_t sparksGeneration = 0;  // the assets' generation the spark shelves were made in
 
     bool passCache = false;
     unsigned passEpoch = 0;  // grows whenever the pass cache is refreshed or a candidate list made

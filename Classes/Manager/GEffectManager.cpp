@@ -282,6 +282,10 @@ void GEffectManager::DestroyAll() {
 
 void GEffectManager::CreateParticle(std::string_view name, gx::Pt world) {
     if (!particleParent) return;
+    if (sparksGeneration != gx::Assets::Generation()) {  // made from files found before the assets changed
+        sparkShelves.clear();
+        sparksGeneration = gx::Assets::Generation();
+    }
     auto shelf = sparkShelves.find(name);
     if (shelf == sparkShelves.end()) shelf = sparkShelves.emplace(std::string(name), SparkShelf{}).first;
     if (shelf->second.missingIn != 0 && shelf->second.missingIn == gx::Assets::Generation()) return;
@@ -342,6 +346,10 @@ void GEffectManager::ListenAimMarker(gx::Puppet* marker) {
 }
 
 gx::Puppet* GEffectManager::TakeAimMarker() {
+    static const std::string kAimMarker = "tx_miaozhunquan";
+    // Markers made from data loaded since are not reused.
+    if (!aimMarkers.empty() && aimMarkers.front()->Data() != gx::PuppetStore::Find(kAimMarker).get())
+        aimMarkers.clear();
     for (const gx::Ptr<gx::Puppet>& kept : aimMarkers) {
         gx::Puppet* m = kept.get();
         if (m->Parent() || m->Refs() != 1) continue;
@@ -353,7 +361,6 @@ gx::Puppet* GEffectManager::TakeAimMarker() {
         m->StopClip();
         return m;  // its listeners stay; the plane plays its clip
     }
-    static const std::string kAimMarker = "tx_miaozhunquan";
     gx::Puppet* m = gx::Puppet::Create(kAimMarker);
     if (!m) return nullptr;
     aimMarkers.emplace_back(m);
@@ -411,8 +418,8 @@ void GEffectManager::SetParents(gx::Visual* effectLayer, gx::Visual* fireBatch) 
 
 void GEffectManager::Reset() {
     DestroyAll();
-    sparkShelves.clear();
-    aimMarkers.clear();
+    // The spark shelves and aim markers stay for the next battle; they are emptied when the content they
+    // were made from changes.
     effectParent = nullptr;
     particleParent = nullptr;
 }

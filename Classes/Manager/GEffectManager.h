@@ -109,6 +109,7 @@ class GEffectManager : public gx::Counted, public GBattleTickable {
         std::vector<gx::Ptr<gx::Sparks>> made;
     };
     std::map<std::string, SparkShelf, std::less<>> sparkShelves;
+    uint64_t sparksGeneration = 0;                // the assets' generation the shelves were made in
     std::vector<gx::Ptr<gx::Puppet>> aimMarkers;  // free again once only this list holds one
     std::vector<uint32_t> freeSlots;
 };

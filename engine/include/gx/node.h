@@ -37,8 +37,9 @@ class Visual : public Counted {
     void Detach(bool cleanup = true);
     void DetachKid(Visual* kid, bool cleanup = true);
     void DetachAll(bool cleanup = true);
-    Visual* KidByTag(int tag) const;           // first match in child order
-    const std::vector<Visual*>& Kids() const;  // sorted by (z, order of attaching)
+    Visual* KidByTag(int tag) const;                           // first match in child order
+    using KidList = std::vector<Visual*, KeptAlloc<Visual*>>;  // in the kept blocks
+    const KidList& Kids() const;                               // sorted by (z, order of attaching)
     Visual* Parent() const { return parent_; }
     void Reorder(Visual* kid, int z);
     void SetZ(int z);  // reorders within the parent
@@ -168,7 +169,7 @@ class Visual : public Counted {
     Pt pos_;
     bool shown_ = true;
     mutable bool dirty_ = true;
-    std::vector<Visual*> kids_;
+    KidList kids_;
     bool kidsDirty_ = false;
     int z_ = 0;
     int tag_ = -1;

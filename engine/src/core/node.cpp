@@ -145,7 +145,7 @@ Visual* Visual::KidByTag(int tag) const {
     return nullptr;
 }
 
-const std::vector<Visual*>& Visual::Kids() const {
+const Visual::KidList& Visual::Kids() const {
     return kids_;
 }
 
