@@ -407,17 +407,6 @@ gx::Pt Common::GetSymmetryPointByLine(gx::Pt a, gx::Pt b, gx::Pt p) {
     return {p.x - 2 * la * k, p.y - 2 * lb * k};
 }
 
-void Common::GetBezierPath3Points(gx::Pt start, gx::Pt end, gx::Pt control, int n, std::vector<gx::Pt>& out) {
-    out.clear();
-    if (n <= 0) return;
-    out.reserve(static_cast<size_t>(n));
-    for (int i = 1; i <= n; ++i) {
-        float t = static_cast<float>(i) / static_cast<float>(n);
-        float u = 1.0f - t;
-        out.push_back(start * (u * u) + control * (2 * t * u) + end * (t * t));
-    }
-}
-
 void Common::GetBezierPath4Points(gx::Pt start, gx::Pt end, gx::Pt control1, gx::Pt control2, int n,
                                   std::vector<gx::Pt>& out) {
     out.clear();

@@ -87,8 +87,18 @@ class Common {
     // ---- geometry
     static float GetAngle(eAngleType type, gx::Pt from, gx::Pt to);
     static gx::Pt GetSymmetryPointByLine(gx::Pt a, gx::Pt b, gx::Pt p);
-    static void GetBezierPath3Points(gx::Pt start, gx::Pt end, gx::Pt control, int n,
-                                     std::vector<gx::Pt>& out);
+    // The n points after `start` of the quadratic curve to `end`, into any vector of points.
+    template <class Points>
+    static void GetBezierPath3Points(gx::Pt start, gx::Pt end, gx::Pt control, int n, Points& out) {
+        out.clear();
+        if (n <= 0) return;
+        out.reserve(static_cast<size_t>(n));
+        for (int i = 1; i <= n; ++i) {
+            float t = static_cast<float>(i) / static_cast<float>(n);
+            float u = 1.0f - t;
+            out.push_back(start * (u * u) + control * (2 * t * u) + end * (t * t));
+        }
+    }
     static void GetBezierPath4Points(gx::Pt start, gx::Pt end, gx::Pt control1, gx::Pt control2, int n,
                                      std::vector<gx::Pt>& out);
 

@@ -267,7 +267,7 @@ void GEnemyPlane::SetBezierPath(gx::Pt start, gx::Pt end, gx::Pt inflect, bool l
     loopPath = false;
     if (loop) {
         loopPath = true;
-        std::vector<gx::Pt> back;
+        Path back;
         gx::Pt mirrored = Common::GetSymmetryPointByLine(start, end, inflect);
         Common::GetBezierPath3Points(end, start, mirrored, 20, back);
         path.insert(path.end(), back.begin(), back.end());

@@ -74,7 +74,9 @@ class GEnemyPlane : public GBaseObj {
     bool SetNextPosition(gx::Pt p);
     gx::Pt GetNextPosition() const { return nextPosition; }
     void SetBezierPath(gx::Pt start, gx::Pt end, gx::Pt inflect, bool loop);
-    const std::vector<gx::Pt>& GetPath() const { return path; }
+    // In the kept blocks: a plane's path is made at its spawn and goes with it.
+    using Path = std::vector<gx::Pt, gx::KeptAlloc<gx::Pt>>;
+    const Path& GetPath() const { return path; }
     bool IsLoopPath() const { return loopPath; }
     float GetSpeed() const { return speed; }
     // Nowhere left to fly (no destination, no path) and outside the visible screen: it cannot be shot.
@@ -131,7 +133,7 @@ class GEnemyPlane : public GBaseObj {
 
     float speed = 0;
     gx::Pt nextPosition{0, 0};
-    std::vector<gx::Pt> path;
+    Path path;
     bool loopPath = false;
     int planeType = 0;
     int level = 0;

@@ -151,7 +151,7 @@ TEST_F(Enemy, APathGroupFliesItsBezierCurve) {
     GEnemyPlane* p = Planes().back();
     EXPECT_EQ(p->WorldPos(), gx::Pt(-50, 600));
     EXPECT_EQ(p->GetNextPosition(), gx::Pt(0, 0));
-    const std::vector<gx::Pt>& path = p->GetPath();
+    const GEnemyPlane::Path& path = p->GetPath();
     ASSERT_EQ(path.size(), 40u);
     EXPECT_TRUE(p->IsLoopPath());
     EXPECT_NEAR(path[0].x, -50 * 0.9025f + 0.095f * 240 + 0.0025f * 530,
