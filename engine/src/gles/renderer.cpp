@@ -529,24 +529,25 @@ ImageTex* Renderer::Impl::TexOf(Image* img) {
 // A place in a page for a picture small enough (a new page when none has room); false: it keeps a
 // texture of its own.
 bool Renderer::Impl::Pack(ImageTex* t) {
+    if (t->px.w > kMaxPackedSide || t->px.h > kMaxPackedSide) return false;
     Shared& g = G();
-    int side = std::min(kPageSide, static_cast<int>(maxSide));
-    int w = t->px.w + 2 * kGutter, h = t->px.h + 2 * kGutter;
-    if (t->px.w > kMaxPackedSide || t->px.h > kMaxPackedSide || w > side || h > side) return false;
-    for (size_t i = 0;; ++i) {
-        if (i == g.pages.size()) {
-            g.pages.emplace_back();
-            g.pages.back().side = side;
-            EmptyPage(g.pages.back());
-        }
-        TexPage& p = g.pages[i];
-        if (p.side <= maxSide && TakeRect(p, w, h, t->at)) {
-            t->page = static_cast<int>(i);
-            t->generation = 0;  // not uploaded yet
-            ++p.pictures;
-            return true;
-        }
+    const int w = t->px.w + 2 * kGutter, h = t->px.h + 2 * kGutter;
+    int at = -1;
+    for (size_t i = 0; i < g.pages.size() && at < 0; ++i)
+        if (g.pages[i].side <= maxSide && TakeRect(g.pages[i], w, h, t->at)) at = static_cast<int>(i);
+    if (at < 0) {
+        // A new page; on a GPU whose limit leaves no page room for it, a texture of its own.
+        TexPage fresh;
+        fresh.side = std::min(kPageSide, static_cast<int>(maxSide));
+        EmptyPage(fresh);
+        if (!TakeRect(fresh, w, h, t->at)) return false;
+        at = static_cast<int>(g.pages.size());
+        g.pages.push_back(std::move(fresh));
     }
+    t->page = at;
+    t->generation = 0;  // not uploaded yet
+    ++g.pages[static_cast<size_t>(at)].pictures;
+    return true;
 }
 
 // The page's texture in this context (made, with its white texel, when it is not).
