@@ -112,31 +112,28 @@ void BM_DrawnBattleFrame(benchmark::State& state) {
     // The rest of this first flight, then the same stage flown again: a second flight meets only what
     // the first left ready (textures, particle files, shelves of nodes, kept blocks), which is the
     // steady state of a player's session. Its own-code allocations are counted over every battle frame
-    // from 20 s in until the battle ends (the frame that ends it, which builds the results screen, is
-    // left out).
+    // from 20 s in until the screens change at the battle's end.
     for (int i = 0; i < 60 * 600 && GAutoPilot::Get().InBattle(); ++i) rig->Step();
     for (int i = 0; i < 60 * 60 && GAutoPilot::Get().Running(); ++i) rig->Step();
     skybolt::SetDeveloperOptions({{"stage", "20"}});
     GAutoPilot::Get().Start(po);
     for (int i = 0; i < 60 * 40 && !GAutoPilot::Get().InBattle(); ++i) rig->Step();
     rig->Step(60 * 20);
-    long secondFrames = 0, secondOurs = 0, secondQuietFrames = 0, lastFrameOurs = 0;
+    long secondFrames = 0, secondOurs = 0, secondQuietFrames = 0;
     bench::SplitByCaller(true);
-    for (int i = 0; i < 60 * 600 && GAutoPilot::Get().InBattle(); ++i) {
+    for (int i = 0; i < 60 * 600; ++i) {
         bench::CountMallocs(true);
         rig->Step();
         bench::CountMallocs(false);
-        lastFrameOurs = bench::Mallocs() - bench::ForeignMallocs();
-        secondOurs += lastFrameOurs;
-        secondQuietFrames += lastFrameOurs == 0;
+        // The battle is over once the screens change (its end's fade and the results screen are not
+        // battle frames): this frame is not counted.
+        if (!GAutoPilot::Get().InBattle() || run.Swapping()) break;
+        const long own = bench::Mallocs() - bench::ForeignMallocs();
+        secondOurs += own;
+        secondQuietFrames += own == 0;
         ++secondFrames;
     }
     bench::SplitByCaller(false);
-    if (secondFrames > 0 && !GAutoPilot::Get().InBattle()) {  // the battle's last frame is left out
-        secondOurs -= lastFrameOurs;
-        secondQuietFrames -= lastFrameOurs == 0;
-        --secondFrames;
-    }
     state.counters["second_flight_frames"] = static_cast<double>(secondFrames);
     state.counters["second_flight_own_allocs_per_frame"] =
         static_cast<double>(secondOurs) / static_cast<double>(std::max(1L, secondFrames));

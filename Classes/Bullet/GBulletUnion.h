@@ -13,6 +13,8 @@ class GBulletUnion {
   public:
     GBulletUnion() = default;
     virtual ~GBulletUnion() = default;
+    // Room for any shot's texture name, made once: a recycled emitter keeps it (for emitters made ahead).
+    void MakeNameRoom() { textureName.reserve(64); }
     virtual void Tick(float dt);
 
     bool InitData(int type, int index, float speed, int atk, gx::Pt offset, float startAngle, int interval,

@@ -72,12 +72,26 @@ gx::Tween* GBaseItem::Loop() {
     if (itemType < DROP_GEM_1 || itemType > DROP_BULLET_UP) return nullptr;
     // Made again when the pack has been loaded anew (its animation is another one then).
     const void* book = gx::FlipbookStore::Find(GItemManager::PropAniName(itemType));
-    if (!loops[itemType] || loops[itemType]->liveRuns > 0 || loopBooks[itemType] != book) {
-        gx::Tween* anim = GSingleton<GItemManager>::Instance()->GetPropAniByIndex(itemType);
-        loops[itemType] = anim ? gx::tw::Forever(anim) : nullptr;
-        loopBooks[itemType] = book;
+    if (loop && (loopType != itemType || loopBook != book || loop->liveRuns > 0)) GiveLoopBack();
+    if (!loop) {
+        loop = Drops()->TakeLoop(itemType, book);
+        if (!loop) {
+            gx::Tween* anim = GSingleton<GItemManager>::Instance()->GetPropAniByIndex(itemType);
+            loop = anim ? gx::tw::Forever(anim) : nullptr;
+        }
+        loopBook = book;
+        loopType = itemType;
     }
-    return loops[itemType].get();
+    return loop.get();
+}
+
+void GBaseItem::GiveLoopBack() {
+    if (!loop) return;
+    if (textureNode) textureNode->StopTweens();
+    if (loop->liveRuns == 0) Drops()->GiveLoop(loopType, std::move(loop), loopBook);
+    loop = nullptr;
+    loopBook = nullptr;
+    loopType = -1;
 }
 
 void GBaseItem::Tick(float) {

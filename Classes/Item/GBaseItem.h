@@ -23,6 +23,8 @@ class GBaseItem {
         Init();
     }
     bool IsEmployed() const { return employed; }
+    // Stops the sprite's animation and gives it to the drop registry's shelf for the next entry.
+    void GiveLoopBack();
     void SetItemType(int t) { itemType = t; }
     int GetItemType() const { return itemType; }
     void SetTextureNode(gx::Visual* node) {
@@ -47,9 +49,11 @@ class GBaseItem {
 
     int itemType = -1;
     gx::Ptr<gx::Visual> textureNode;  // kept for the entry's life
-    // The endless animation of each type, made once per entry (a recycled gem starts it again).
-    gx::Ptr<gx::Tween> loops[5];
-    const void* loopBooks[5] = {};
+    // The endless animation of the entry's type, taken from the drop registry's shelf when placed and
+    // given back with the entry (a recycled gem of the same type starts its own again).
+    gx::Ptr<gx::Tween> loop;
+    const void* loopBook = nullptr;  // the flipbook it was made from
+    int loopType = -1;
     float speedX = 0, speedY = 0;
     int time = 0;
     bool dead = false;

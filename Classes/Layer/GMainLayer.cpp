@@ -653,10 +653,12 @@ void GMainLayer::StartLayerShake() {
     if (!battleRoot) return;
     battleRoot->StopTweens();
     battleRoot->SetPos(gx::Pt(0, 0));
-    gx::Tween* swing = gx::tw::Shift(0.02f, gx::Pt(20, 20));
-    gx::Tween* back = swing->Reversed();
-    battleRoot->StartTween(
-        gx::tw::Chain({gx::tw::Times(gx::tw::Chain({swing, back}), 60), gx::tw::PutAt(gx::Pt(0, 0))}));
+    if (!shake) {  // made once and started again by every shake
+        gx::Tween* swing = gx::tw::Shift(0.02f, gx::Pt(20, 20));
+        gx::Tween* back = swing->Reversed();
+        shake = gx::tw::Chain({gx::tw::Times(gx::tw::Chain({swing, back}), 60), gx::tw::PutAt(gx::Pt(0, 0))});
+    }
+    battleRoot->StartTween(shake.get());
     if (GBulletManager* bm = GSingleton<GBulletManager>::Peek()) bm->InvalidatePassCache();
 }
 

@@ -117,6 +117,7 @@ class GMainLayer : public GBaseLayer {
     gx::Gauge* bossHpBars[2] = {};
     gx::Visual* eruptionMark = nullptr;
     gx::Visual* battleRoot = nullptr;
+    gx::Ptr<gx::Tween> shake;  // the battle field's shake when a big plane goes
     gx::Visual* longMapBatch = nullptr;
     gx::Visual* nearMapBatch = nullptr;
     gx::Visual* enemyLayer = nullptr;

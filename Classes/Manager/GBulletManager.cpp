@@ -104,7 +104,10 @@ GBulletManager::GBulletManager() {
     flights.Reserve(kBulletsAhead);
     unionList.reserve(kUnionsMadeAhead * 2);
     freeUnions.reserve(kUnionsMadeAhead * 2);
-    for (size_t i = 0; i < kUnionsMadeAhead; ++i) freeUnions.push_back(new GBulletUnion());
+    for (size_t i = 0; i < kUnionsMadeAhead; ++i) {
+        freeUnions.push_back(new GBulletUnion());
+        freeUnions.back()->MakeNameRoom();
+    }
     for (auto* v : {&cand1, &cand12, &candOther}) v->reserve(kCandidatesAhead);
     scratch.reserve(kCandidatesAhead);
     grid1.Reserve(kCandidatesAhead);

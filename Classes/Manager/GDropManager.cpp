@@ -73,12 +73,29 @@ GItemBullet* GDropManager::GetItemBullet() {
 
 void GDropManager::GiveBack(GBaseItem* item) {
     if (!item || !item->IsEmployed()) return;
+    item->GiveLoopBack();
     item->InitForUsed();
     if (auto* b = dynamic_cast<GItemBullet*>(item))
         idleLevelUps.push_back(b);
     else if (auto* g = dynamic_cast<GItemGem*>(item))
         idleGems.push_back(g);
     item->SetItemType(-1);
+}
+
+gx::Ptr<gx::Tween> GDropManager::TakeLoop(int type, const void* book) {
+    if (type < 0 || type >= kLoopTypes) return nullptr;
+    std::vector<KeptLoop>& shelf = loopShelves[type];
+    while (!shelf.empty()) {
+        KeptLoop k = std::move(shelf.back());
+        shelf.pop_back();
+        if (k.book == book && k.tween && k.tween->liveRuns == 0) return k.tween;
+    }
+    return nullptr;
+}
+
+void GDropManager::GiveLoop(int type, gx::Ptr<gx::Tween> loop, const void* book) {
+    if (type < 0 || type >= kLoopTypes || !loop) return;
+    loopShelves[type].push_back(KeptLoop{std::move(loop), book});
 }
 
 // ---------------------------------------------------------------- making pickups

@@ -33,6 +33,13 @@ class GDropManager : public gx::Counted, public GBattleTickable {
     size_t IdleGems() const { return idleGems.size(); }
     size_t IdleLevelUps() const { return idleLevelUps.size(); }
 
+    // ---- the pickups' endless animations, shared by the entries: an entry takes one of its type when it
+    // is placed and gives it back with itself, so one is made only when more pickups of a type lie on
+    // the field than ever before. Kept from one battle to the next; one made from a flipbook loaded
+    // since is let go.
+    gx::Ptr<gx::Tween> TakeLoop(int type, const void* book);
+    void GiveLoop(int type, gx::Ptr<gx::Tween> loop, const void* book);
+
     // ---- making pickups
     void CreateProp(int dropId, GBaseObj* owner, gx::Pt world);
     void CreatePropByBullet(gx::Pt world, int type, int value);
@@ -78,6 +85,12 @@ class GDropManager : public gx::Counted, public GBattleTickable {
     std::vector<std::unique_ptr<GItemBullet>> levelUpPool;
     std::vector<GItemGem*> idleGems;
     std::vector<GItemBullet*> idleLevelUps;
+    struct KeptLoop {
+        gx::Ptr<gx::Tween> tween;
+        const void* book = nullptr;
+    };
+    static constexpr int kLoopTypes = 5;  // the four gems and the level-up
+    std::vector<KeptLoop> loopShelves[kLoopTypes];
 
     bool passCache = false;
     gx::Affine toWorld, toLocal;

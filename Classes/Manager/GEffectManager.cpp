@@ -86,6 +86,10 @@ const char* GEffectManager::AssetOf(int type) {
 
 GEffectManager::GEffectManager() {
     GGameManager::RegisterBattleManager(eBattleSlotEffect, this);
+    // Room for a busy battle's effects, made before the first one.
+    effects.reserve(kEffectsAhead);
+    slots.reserve(kEffectsAhead);
+    freeSlots.reserve(kEffectsAhead);
 }
 
 GEffectManager::~GEffectManager() {
@@ -276,6 +280,8 @@ void GEffectManager::DestroyAll() {
     for (GEffect* e : all)
         if (e) Unname(e);
     for (GEffect* e : all) Destroy(e);
+    all.clear();
+    if (effects.empty()) effects.swap(all);  // the list keeps its room for the next battle
 }
 
 // ---------------------------------------------------------------- one-shot displays

@@ -112,4 +112,5 @@ class GEffectManager : public gx::Counted, public GBattleTickable {
     uint64_t sparksGeneration = 0;                // the assets' generation the shelves were made in
     std::vector<gx::Ptr<gx::Puppet>> aimMarkers;  // free again once only this list holds one
     std::vector<uint32_t> freeSlots;
+    static constexpr size_t kEffectsAhead = 64;
 };

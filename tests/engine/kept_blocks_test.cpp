@@ -1,10 +1,8 @@
-// The kept blocks the scene's objects and kid lists are made in: a block given back is the next one of
-// its size class handed out, sizes of other classes and large requests never share it, and objects made
-// in them live and go like any other.
+// The kept blocks the scene's kid lists are made in: a block given back is the next one of its size
+// class handed out, sizes of other classes and large requests never share it.
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <set>
 #include <vector>
 
 #include "gx/blocks.h"
@@ -33,9 +31,9 @@ TEST(KeptBlocks, AGivenBackBlockIsReusedOnlyByItsOwnSizeClass) {
     Give(nullptr, 16);
 }
 
-TEST(KeptBlocks, NodesAndTheirKidListsLiveInThemAndAreMadeAgainInThem) {
+TEST(KeptBlocks, AKidListIsMadeInTheMemoryTheLastOneGaveBack) {
     if (!gx::blocks::Kept()) GTEST_SKIP() << "this build takes every block from the heap";
-    std::set<const void*> first;
+    const gx::Visual* const* first = nullptr;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         gx::Ptr<gx::Visual> root(gx::Make<gx::Visual>());
@@ -43,12 +41,10 @@ TEST(KeptBlocks, NodesAndTheirKidListsLiveInThemAndAreMadeAgainInThem) {
         ASSERT_EQ(root->Kids().size(), 20u);
         for (size_t i = 1; i < root->Kids().size(); ++i)  // sorted by z, then the order of attaching
             EXPECT_LE(root->Kids()[i - 1]->Z(), root->Kids()[i]->Z());
-        std::set<const void*> now;
-        for (const gx::Visual* k : root->Kids()) now.insert(k);
         if (round == 0)
-            first = now;
-        else  // the second round's nodes are made in the memory the first round's gave back
-            EXPECT_EQ(now, first);
+            first = root->Kids().data();
+        else
+            EXPECT_EQ(root->Kids().data(), first);
         gx::DeferPool::Drain();
     }
 }

@@ -1,8 +1,10 @@
-// Small blocks of memory kept for reuse: what the scene's objects and kid lists are made in. A block
-// that is given back waits in a list by its size and is handed to the next request of that size, so
-// a game that keeps making and dropping nodes, tweens and effects stops asking the heap once it has
-// reached its busiest moment. Blocks are never returned to the heap. Under AddressSanitizer every
-// request goes to the heap (and nothing waits), so a use of an object that went is still caught.
+// Small blocks of memory kept for reuse, for the containers that are made and dropped all game long
+// (a node's list of kids, an enemy's path): a block that is given back waits in a list by its size and
+// is handed to the next request of that size, so once the game has reached its busiest moment they
+// stop asking the heap. (The objects themselves stay on the heap: reused blocks lie scattered, and a
+// frame that walks thousands of objects made in them runs markedly slower.) Blocks are never returned
+// to the heap. Under AddressSanitizer every request goes to the heap (and nothing waits), so a use of
+// memory that was given back is still caught.
 #pragma once
 
 #include <cstddef>

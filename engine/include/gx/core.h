@@ -7,9 +7,6 @@
 #include <random>
 #include <string>
 #include <utility>
-#include <cstddef>
-
-#include "gx/blocks.h"
 
 namespace gx {
 
@@ -69,10 +66,6 @@ class Counted {
     void Release();    // deletes at zero
     Counted* Defer();  // one release at the next DeferPool::Drain()
     int Refs() const { return refs_; }
-    // Made in the kept blocks: the nodes, tweens and effects of a battle reuse the memory of those that
-    // went before them.
-    static void* operator new(size_t bytes) { return blocks::Take(bytes); }
-    static void operator delete(void* p, size_t bytes) { blocks::Give(p, bytes); }
 
   protected:
     virtual ~Counted() = default;

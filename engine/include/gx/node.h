@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gx/blocks.h"
 #include "gx/core.h"
 
 namespace gx {

@@ -173,8 +173,17 @@ class TouchRouter {
         TouchPoint point;
         std::vector<TouchClient*> owners;
     };
+    struct Candidate {
+        Entry e;
+        uint64_t recency;
+    };
     std::vector<Entry> entries_;
     std::vector<Claim> claims_;
+    // Kept for the next touch: the order of the handlers a down goes round (while no other down goes
+    // round meanwhile) and the owner lists of finished touches.
+    std::vector<Candidate> order_;
+    int downsGoingRound_ = 0;
+    std::vector<std::vector<TouchClient*>> spareOwners_;
     bool enabled_ = true;
 };
 

@@ -3,8 +3,8 @@
 #include <mutex>
 #include <new>
 
-// Under AddressSanitizer every block goes to the heap and back: a use of an object that went is then
-// caught however soon its memory would have been reused.
+// Under AddressSanitizer every block goes to the heap and back: a use of memory that was given back is
+// then caught however soon it would have been reused.
 #if defined(__SANITIZE_ADDRESS__)
 #define GX_BLOCKS_FROM_HEAP 1
 #elif defined(__has_feature)
@@ -24,8 +24,8 @@ constexpr bool kFromHeap = true;
 constexpr bool kFromHeap = false;
 #endif
 
-// One list per size class, linked through the first word of each waiting block. Objects are made on
-// the game's thread almost always; the lock is for the rare one made elsewhere.
+// One list per size class, linked through the first word of each waiting block. The scene is changed
+// on the game's thread; the lock is for the rare container used elsewhere.
 struct Lists {
     std::mutex lock;
     void* head[kClasses] = {};
@@ -33,7 +33,7 @@ struct Lists {
 };
 
 Lists& TheLists() {
-    static auto* lists = new Lists();  // never destroyed: objects may go after static destructors ran
+    static auto* lists = new Lists();  // never destroyed: containers may go after static destructors ran
     return *lists;
 }
 

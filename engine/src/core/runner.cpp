@@ -163,19 +163,27 @@ void TouchRouter::Feed(int phase, int id, Pt design) {
                 break;
             }
         if (!enabled_) return;
-        struct Cand {
-            Entry e;
-            uint64_t recency;
-        };
-        std::vector<Cand> order;
-        order.reserve(entries_.size());
+        // A handler may feed a touch of its own: that down goes round a list of its own.
+        std::vector<Candidate> nested;
+        std::vector<Candidate>& order = downsGoingRound_ == 0 ? order_ : nested;
+        ++downsGoingRound_;
+        order.clear();
         for (auto& e : entries_) order.push_back({e, std::max(e.order, TreeRecency(e.client))});
-        std::stable_sort(order.begin(), order.end(), [](const Cand& l, const Cand& r) {
+        // Stable, in place: a handful of handlers.
+        auto before = [](const Candidate& l, const Candidate& r) {
             if (l.e.priority != r.e.priority) return l.e.priority < r.e.priority;
             if (l.recency != r.recency) return l.recency > r.recency;
             return l.e.order > r.e.order;
-        });
+        };
+        for (size_t i = 1; i < order.size(); ++i)
+            for (size_t j = i; j > 0 && before(order[j], order[j - 1]); --j)
+                std::swap(order[j], order[j - 1]);
         Claim claim{id, TouchPoint{id, design, design, design}, {}};
+        if (!spareOwners_.empty()) {
+            claim.owners = std::move(spareOwners_.back());
+            spareOwners_.pop_back();
+            claim.owners.clear();
+        }
         for (auto& c : order) {
             // A handler may remove others (or itself) while the touch goes round.
             bool still = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
@@ -200,7 +208,11 @@ void TouchRouter::Feed(int phase, int id, Pt design) {
                                                   [o](const Entry& e) { return e.client == o; });
                                           }),
                            claim.owners.end());
-        if (!claim.owners.empty()) claims_.push_back(std::move(claim));
+        --downsGoingRound_;
+        if (!claim.owners.empty())
+            claims_.push_back(std::move(claim));
+        else
+            spareOwners_.push_back(std::move(claim.owners));
         return;
     }
     auto it = std::find_if(claims_.begin(), claims_.end(), [id](const Claim& c) { return c.id == id; });
@@ -220,7 +232,10 @@ void TouchRouter::Feed(int phase, int id, Pt design) {
     } else {
         std::copy(it->owners.begin(), it->owners.end(), few);
     }
-    if (phase != 1) claims_.erase(it);
+    if (phase != 1) {
+        spareOwners_.push_back(std::move(it->owners));
+        claims_.erase(it);
+    }
     for (size_t k = 0; k < count; ++k) {
         TouchClient* o = owners[k];
         if (phase == 1) {
