@@ -8,8 +8,10 @@
 // (game, renderer and GL driver), of the renderer (the frame built without handing it to GL) and of
 // the GL driver (the rest of a drawing). After the timed frames, 300 more whole frames are counted with
 // each allocation's call stack looked at: own_code (the game and the renderer) against those whose stack
-// passes through the GL driver's libraries. Then the stage is flown to its end and flown again: the
-// second flight's own-code allocations per battle frame, and the share of its frames with none.
+// passes through the GL driver's libraries, and 120 frames are timed with the driver's pixel work
+// waited for (finished_frame_us). Then the stage is flown to its end and flown again: the second
+// flight's own-code allocations per battle frame, and the share of its frames with none.
+#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -109,6 +111,19 @@ void BM_DrawnBattleFrame(benchmark::State& state) {
         ours += bench::Mallocs() - bench::ForeignMallocs();
     }
     bench::SplitByCaller(false);
+    // Whole frames with the driver's pixel work waited for (glFinish). llvmpipe rasterises on threads of
+    // its own, and what a later opaque pass covers whole (a clear of part of the surface is one) may
+    // never be rasterised at all, so frame_us counts only the pixel work a call happened to wait for:
+    // this is what a frame costs with every pixel of it drawn.
+    constexpr int kFinishedFrames = 120;
+    auto f0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFinishedFrames; ++i) {
+        rig->Step();
+        glFinish();
+    }
+    state.counters["finished_frame_us"] =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - f0).count() /
+        kFinishedFrames;
     // The rest of this first flight, then the same stage flown again: a second flight meets only what
     // the first left ready (textures, particle files, shelves of nodes, kept blocks), which is the
     // steady state of a player's session. Its own-code allocations are counted over every battle frame

@@ -281,7 +281,6 @@ struct Renderer::Impl : walk::SceneWalk<Renderer::Impl, TexSlot> {
     bool Quad(const TexSlot& tex, const Affine& m, const Pt local[4], const UV uv[4], Color col, bool add);
     void DrawText(const std::string& text, const std::string& font, float size, const Affine& m, float w,
                   float h, const Paint& p);
-    void FillMargins(const IRect& picture);
     void PushClip(const Affine& m, Box local);
     void PopClip();
 };
@@ -465,20 +464,22 @@ void Renderer::Draw(Stage* stage, float fadeAlpha, Rgb fadeColor) {
     d.clips.push_back(picture);
     d.clipStack.push_back(0);
 
-    // The whole surface cleared black (a clear of part of it is a draw of its own on many drivers);
-    // the margins are painted over last, in the frame's run, so what reaches past the picture's
-    // edge is covered too.
+    // The margins' colour, then the picture's black. (Painting the margins or the picture as quads of
+    // the frame's run would spare the driver the second clear's allocations, but costs a software
+    // rasteriser a blended pass over those pixels, several milliseconds a frame on a tall phone.)
     if (d.submit) {
         glViewport(0, 0, d.outW, d.outH);
         glDisable(GL_SCISSOR_TEST);
-        glClearColor(0, 0, 0, 1);
+        glClearColor(kMargin.r / 255.0f, kMargin.g / 255.0f, kMargin.b / 255.0f, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glEnable(GL_SCISSOR_TEST);
+        glScissor(picture.x, d.outH - picture.y - picture.h, picture.w, picture.h);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
     }
 
     if (stage) d.Walk(stage, f.screen);
     d.DrawFade(f, fadeAlpha, fadeColor);
-    d.FillMargins(picture);
     d.Flush();
     for (const TexPage& p : G().pages) d.stats.pages += p.pictures > 0;
     stats_ = d.stats;
@@ -656,9 +657,7 @@ void Renderer::Impl::Flush() {
             boundTex = b.tex;
         }
         if (b.clip != boundClip) {
-            // The picture's own clip is the whole surface: nothing is drawn past the picture but what
-            // the margins cover (quads wholly outside it were culled).
-            IRect c = b.clip == 0 ? IRect{0, 0, outW, outH} : clips[static_cast<size_t>(b.clip)];
+            const IRect& c = clips[static_cast<size_t>(b.clip)];
             glScissor(c.x, outH - c.y - c.h, c.w, c.h);
             boundClip = b.clip;
         }
@@ -794,28 +793,6 @@ void Renderer::Impl::DrawText(const std::string& text, const std::string& font, 
             Quad(TexSlot{PageTex(g->page)}, m, q, uv, col, p.additive);
         }
         penX += g->advance;
-    }
-}
-
-// The frame around the picture: up to four opaque bands in the frame's run (the picture's clip does
-// not cut them, see Flush). Not counted among the quads drawn.
-void Renderer::Impl::FillMargins(const IRect& pic) {
-    const IRect bands[4] = {{0, 0, outW, pic.y},
-                            {0, pic.y + pic.h, outW, outH - pic.y - pic.h},
-                            {0, pic.y, pic.x, pic.h},
-                            {pic.x + pic.w, pic.y, outW - pic.x - pic.w, pic.h}};
-    for (const IRect& r : bands) {
-        if (r.w <= 0 || r.h <= 0) continue;
-        TexSlot t = Solid();
-        if (batches.empty() || batches.back().tex != t.tex || batches.back().clip != 0 ||
-            batches.back().quads >= static_cast<uint32_t>(kQuadsPerCall))
-            batches.push_back(Batch{t.tex, t.page, 0, static_cast<uint32_t>(verts.size() / 4), 0});
-        ++batches.back().quads;
-        auto x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y), x1 = static_cast<float>(r.x + r.w),
-             y1 = static_cast<float>(r.y + r.h);
-        const Pt q[4] = {{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
-        for (const Pt& c : q)
-            verts.push_back(Vertex{c.x, c.y, t.u0, t.v0, kMargin.r, kMargin.g, kMargin.b, 255});
     }
 }
 
