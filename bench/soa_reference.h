@@ -10,12 +10,20 @@
 #include <vector>
 
 #include <gx/core.h>
+#include <gx/staggered.h>
 
 namespace soa {
 
+// Each array in a lane of its own within its pages, as the game's flight arrays are (no 4K aliasing
+// between the streams the loops walk in step).
 struct Side {
-    std::vector<float> x, y, tx, ty, speed;
-    std::vector<std::uint8_t> live, hit;
+    gx::StaggeredArray<float, 0> x;
+    gx::StaggeredArray<float, 1> y;
+    gx::StaggeredArray<float, 2> tx;
+    gx::StaggeredArray<float, 3> ty;
+    gx::StaggeredArray<float, 4> speed;
+    gx::StaggeredArray<std::uint8_t, 5> live;
+    gx::StaggeredArray<std::uint8_t, 6> hit;
     void Add(float px, float py, float ptx, float pty, float pspeed);
     std::size_t Size() const { return x.size(); }
     std::size_t Live() const;

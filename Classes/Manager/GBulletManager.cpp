@@ -502,12 +502,7 @@ uint32_t GBulletManager::Flights::Take(GBaseBullet* b) {
         free.pop_back();
     } else {
         i = static_cast<uint32_t>(kind.size());
-        for (auto* v : {&x, &y, &aimX, &aimY, &speed, &accel}) v->push_back(0);
-        for (auto* v : {&accelFrames, &crashType, &mode, &look}) v->push_back(0);
-        for (auto* v : {&kind, &out, &tailing}) v->push_back(0);
-        parent.push_back(nullptr);
-        node.push_back(nullptr);
-        bullet.push_back(nullptr);
+        EachArray([](auto& v) { v.emplace_back(); });
     }
     kind[i] = eFlightNew;
     mode[i] = eFlightModeNone;
@@ -529,24 +524,14 @@ void GBulletManager::Flights::Give(uint32_t i) {
 }
 
 void GBulletManager::Flights::Reserve(size_t n) {
-    for (auto* v : {&x, &y, &aimX, &aimY, &speed, &accel}) v->reserve(n);
-    for (auto* v : {&accelFrames, &crashType, &mode, &look}) v->reserve(n);
-    for (auto* v : {&kind, &out, &tailing}) v->reserve(n);
-    parent.reserve(n);
-    node.reserve(n);
-    bullet.reserve(n);
+    EachArray([n](auto& v) { v.reserve(n); });
     free.reserve(n);
 }
 
 void GBulletManager::Flights::Clear() {
     for (GBaseBullet* b : bullet)
         if (b) b->flightSlot = -1;
-    for (auto* v : {&x, &y, &aimX, &aimY, &speed, &accel}) v->clear();
-    for (auto* v : {&accelFrames, &crashType, &mode, &look}) v->clear();
-    for (auto* v : {&kind, &out, &tailing}) v->clear();
-    parent.clear();
-    node.clear();
-    bullet.clear();
+    EachArray([](auto& v) { v.clear(); });
     free.clear();
 }
 

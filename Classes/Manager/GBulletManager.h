@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gx/gx.h>
+#include <gx/staggered.h>
 
 #include "Bullet/GBaseBullet.h"
 #include "Bullet/GBulletUnion.h"
@@ -240,16 +241,24 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
         eFlightArrays = 2,  // flies from the arrays
         eFlightOwn = 3,     // flies through its own code (curves, tails, the beam's pieces)
     };
+    // The arrays the flight loops walk in step, each in a lane of its own (no 4K aliasing between them).
+    template <class T, size_t Lane>
+    using FlightArray = gx::StaggeredArray<T, Lane>;
     struct Flights {
-        std::vector<float> x, y, aimX, aimY;  // the node's position and the aim, in the parent's space
-        std::vector<float> speed, accel;
+        // The node's position and the aim, in the parent's space.
+        FlightArray<float, 0> x;
+        FlightArray<float, 1> y;
+        FlightArray<float, 2> aimX;
+        FlightArray<float, 3> aimY;
+        FlightArray<float, 4> speed;
+        std::vector<float> accel;
         std::vector<int> accelFrames;
         std::vector<const gx::Visual*> parent;
-        std::vector<int32_t> mode;  // eFlightMode
-        std::vector<int32_t> look;  // this frame's tests want a closer look
+        FlightArray<int32_t, 5> mode;  // eFlightMode
+        FlightArray<int32_t, 6> look;  // this frame's tests want a closer look
         std::vector<gx::Visual*> node;
         std::vector<GBaseBullet*> bullet;
-        std::vector<int32_t> crashType;
+        FlightArray<int32_t, 7> crashType;
         std::vector<uint8_t> kind;     // eFlight
         std::vector<uint8_t> out;      // the bullet's dying flag
         std::vector<uint8_t> tailing;  // kept in the missile animation's rectangle
@@ -258,6 +267,11 @@ class GBulletManager : public gx::Counted, public GBattleTickable {
         void Give(uint32_t slot);
         void Clear();
         void Reserve(size_t n);
+        template <class F>
+        void EachArray(F f) {
+            f(x), f(y), f(aimX), f(aimY), f(speed), f(accel), f(accelFrames), f(parent), f(mode), f(look);
+            f(node), f(bullet), f(crashType), f(kind), f(out), f(tailing);
+        }
     };
     // Keeps the bullets for which keep(b) holds, in order; the others' slots are freed.
     template <class Keep>
