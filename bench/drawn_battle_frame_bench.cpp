@@ -4,7 +4,7 @@
 // (game logic, the walk that builds the vertex array, and the GL calls; llvmpipe rasterises on
 // threads of its own, so its pixel work is counted only where a call waits for it), of the drawing
 // alone (walk and submission), of building it without submitting (the renderer's own share), draw
-// calls, quads drawn, and heap allocations: of the whole frame
+// calls, quads drawn, the texture pages in use, and heap allocations: of the whole frame
 // (game, renderer and GL driver), of the renderer (the frame built without handing it to GL) and of
 // the GL driver (the rest of a drawing). After the timed frames, 300 more whole frames are counted with
 // each allocation's call stack looked at: own_code (the game and the renderer) against those whose stack
@@ -66,7 +66,7 @@ void BM_DrawnBattleFrame(benchmark::State& state) {
         return;
     }
     double frameNs = 0, drawNs = 0, buildNs = 0;
-    long frames = 0, allocs = 0, ownAllocs = 0, driverAllocs = 0, calls = 0, quads = 0;
+    long frames = 0, allocs = 0, ownAllocs = 0, driverAllocs = 0, calls = 0, quads = 0, pages = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         bench::CountMallocs(true);
@@ -76,6 +76,7 @@ void BM_DrawnBattleFrame(benchmark::State& state) {
         auto t1 = std::chrono::steady_clock::now();
         gx::gles::FrameStats f = renderer->LastFrame();
         calls += f.drawCalls;
+        pages = std::max(pages, static_cast<long>(f.pages));
         quads += f.drawn;
         // The same frame drawn again alone: the walk and the GL calls.
         auto t2 = std::chrono::steady_clock::now();
@@ -161,6 +162,7 @@ void BM_DrawnBattleFrame(benchmark::State& state) {
     state.counters["draw_us"] = per(drawNs) / 1000;
     state.counters["build_us"] = per(buildNs) / 1000;
     state.counters["draw_calls"] = per(static_cast<double>(calls));
+    state.counters["texture_pages"] = static_cast<double>(pages);
     state.counters["quads"] = per(static_cast<double>(quads));
     state.counters["allocs_per_frame"] = per(static_cast<double>(allocs));
     state.counters["renderer_allocs_per_frame"] = per(static_cast<double>(ownAllocs));
