@@ -409,15 +409,10 @@ gx::Pt Common::GetSymmetryPointByLine(gx::Pt a, gx::Pt b, gx::Pt p) {
 
 void Common::GetBezierPath4Points(gx::Pt start, gx::Pt end, gx::Pt control1, gx::Pt control2, int n,
                                   std::vector<gx::Pt>& out) {
-    out.clear();
-    if (n <= 0) return;
-    out.reserve(static_cast<size_t>(n));
-    for (int i = 1; i <= n; ++i) {
-        float t = static_cast<float>(i) / static_cast<float>(n);
-        float u = 1.0f - t;
-        out.push_back(start * (u * u * u) + control1 * (3 * t * u * u) + control2 * (3 * t * t * u) +
-                      end * (t * t * t));
-    }
+    SampleCurve(n, out, [&](float t, float u) {
+        return start * (u * u * u) + control1 * (3 * t * u * u) + control2 * (3 * t * t * u) +
+               end * (t * t * t);
+    });
 }
 
 // The names made once: a bullet fired with the highlight builds no string.

@@ -90,17 +90,23 @@ class Common {
     // The n points after `start` of the quadratic curve to `end`, into any vector of points.
     template <class Points>
     static void GetBezierPath3Points(gx::Pt start, gx::Pt end, gx::Pt control, int n, Points& out) {
+        SampleCurve(n, out, [&](float t, float u) {
+            return start * (u * u) + control * (2 * t * u) + end * (t * t);
+        });
+    }
+    static void GetBezierPath4Points(gx::Pt start, gx::Pt end, gx::Pt control1, gx::Pt control2, int n,
+                                     std::vector<gx::Pt>& out);
+    // Fills `out` with at(t, 1 - t) for t = 1/n, 2/n, ... 1 (nothing for n <= 0).
+    template <class Points, class At>
+    static void SampleCurve(int n, Points& out, At at) {
         out.clear();
         if (n <= 0) return;
         out.reserve(static_cast<size_t>(n));
         for (int i = 1; i <= n; ++i) {
             float t = static_cast<float>(i) / static_cast<float>(n);
-            float u = 1.0f - t;
-            out.push_back(start * (u * u) + control * (2 * t * u) + end * (t * t));
+            out.push_back(at(t, 1.0f - t));
         }
     }
-    static void GetBezierPath4Points(gx::Pt start, gx::Pt end, gx::Pt control1, gx::Pt control2, int n,
-                                     std::vector<gx::Pt>& out);
 
     // ---- shaders
     static void AddTextureHighLight(gx::Visual* node);

@@ -14,6 +14,7 @@
 #include "gx/draw.h"
 #include "gx/gles.h"
 #include "gx/rig.h"
+#include "offscreen_drawing.h"
 #include "support/engine_scopes.h"
 
 namespace {
@@ -97,35 +98,21 @@ TEST(PictureDecoding, HostileAndBrokenFilesAreRefusedWithAReason) {
     }
 }
 
-class DamagedAssets : public ::testing::Test {
+class DamagedAssets : public OffscreenDrawing {
   protected:
     void SetUp() override {
-        target = gx::gles::Offscreen::Open(480, 800);
-        if (!target) GTEST_SKIP() << "no off-screen OpenGL ES context here";
-        rig = std::make_unique<gx::TestRig>();
-        renderer = gx::gles::Renderer::Create();
-        ASSERT_NE(renderer, nullptr);
-        renderer->SetOutputSize(480, 800);
-        gx::Runner::Get().SetBackend(renderer.get());
+        OffscreenDrawing::SetUp();
         gx::SetLogSink([this](const std::string& l) { log.push_back(l); });
     }
     void TearDown() override {
         gx::SetLogSink(nullptr);
-        gx::Runner::Get().SetBackend(nullptr);
-        renderer.reset();
-        rig.reset();
-        gx::ImageStore::Purge();
-        gx::Assets::ClearVirtual();
-        target.reset();
+        OffscreenDrawing::TearDown();
     }
     int LinesWith(const std::string& a, const std::string& b) const {
         int n = 0;
         for (const auto& l : log) n += l.find(a) != std::string::npos && l.find(b) != std::string::npos;
         return n;
     }
-    std::unique_ptr<gx::gles::Offscreen> target;
-    std::unique_ptr<gx::TestRig> rig;
-    std::unique_ptr<gx::gles::Renderer> renderer;
     std::vector<std::string> log;
 };
 

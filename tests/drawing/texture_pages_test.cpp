@@ -16,6 +16,7 @@
 #include "gx/draw.h"
 #include "gx/gles.h"
 #include "gx/rig.h"
+#include "offscreen_drawing.h"
 #include "support/engine_scopes.h"
 
 namespace {
@@ -68,28 +69,12 @@ void BlendOnto(double dst[3], const Layer& l) {
     }
 }
 
-class TexturePages : public ::testing::Test {
+class TexturePages : public OffscreenDrawing {
   protected:
-    void SetUp() override {
-        target = gx::gles::Offscreen::Open(480, 800);
-        if (!target) GTEST_SKIP() << "no off-screen OpenGL ES context here";
-        // Pictures another test left alive would take room in the pages these tests look at.
+    // Pictures another test left alive would take room in the pages these tests look at.
+    void BeforeRig() override {
         gx::CellBook::Purge();
         gx::ImageStore::Purge();
-        rig = std::make_unique<gx::TestRig>();
-        renderer = gx::gles::Renderer::Create();
-        ASSERT_NE(renderer, nullptr);
-        renderer->SetOutputSize(480, 800);
-        gx::Runner::Get().SetFrameSize(gx::Extent{480, 800});
-        gx::Runner::Get().SetBackend(renderer.get());
-    }
-    void TearDown() override {
-        gx::Runner::Get().SetBackend(nullptr);
-        renderer.reset();
-        rig.reset();
-        gx::ImageStore::Purge();
-        gx::Assets::ClearVirtual();
-        target.reset();
     }
     // A picture of the file at a design point, its pixels scaled by `scale`.
     static gx::Picture* Sprite(gx::Visual* parent, const std::string& file, gx::Pt at, float scale = 1) {
@@ -105,9 +90,6 @@ class TexturePages : public ::testing::Test {
         int ix = static_cast<int>(x), iy = 799 - static_cast<int>(y);
         return &px.rgba[(static_cast<size_t>(iy) * px.w + ix) * 4];
     }
-    std::unique_ptr<gx::gles::Offscreen> target;
-    std::unique_ptr<gx::TestRig> rig;
-    std::unique_ptr<gx::gles::Renderer> renderer;
 };
 
 TEST_F(TexturePages, SpritesOfSeveralPicturesAndBothBlendModesMatchStraightAlphaInOneDrawCall) {
